@@ -1,0 +1,37 @@
+# Shared compile settings for every Tether target.
+add_library(tether_options INTERFACE)
+target_compile_features(tether_options INTERFACE cxx_std_20)
+target_include_directories(tether_options INTERFACE ${PROJECT_SOURCE_DIR})
+target_compile_options(tether_options INTERFACE
+  -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor -Wno-missing-field-initializers
+  $<$<BOOL:${TETHER_WERROR}>:-Werror>)
+if(TETHER_SANITIZE)
+  target_compile_options(tether_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(tether_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+# tether_add_library(NAME DIRS dir... DEPS target...)
+# A static library of every source below the given folders. Consumers link it whole, because
+# types, fields and start-up hooks register themselves from static initialisers that nothing
+# else references.
+function(tether_add_library name)
+  cmake_parse_arguments(ARG "" "" "DIRS;DEPS" ${ARGN})
+  set(sources)
+  foreach(dir ${ARG_DIRS})
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
+    list(APPEND sources ${found})
+  endforeach()
+  add_library(${name}_objects STATIC ${sources})
+  target_link_libraries(${name}_objects PUBLIC tether_options ${ARG_DEPS})
+  add_library(${name} INTERFACE)
+  target_link_libraries(${name} INTERFACE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${name}_objects>")
+endfunction()
+
+# tether_add_test(NAME SOURCES... DEPS ...) : one GoogleTest executable registered with CTest.
+function(tether_add_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE tether_options ${ARG_DEPS} GTest::gtest GTest::gmock tether_test_main)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "TETHER_CONTENT_DIR=${PROJECT_SOURCE_DIR}/content")
+endfunction()

@@ -1,0 +1,45 @@
+#pragma once
+// The engine log. Every message goes to stderr, to the log file in the data folder (once one
+// is set) and to every subscriber as (message, stack trace or empty, level).
+#include <string>
+#include <string_view>
+
+#include "engine/core/CallbackList.h"
+
+namespace tether {
+
+class Object;
+
+enum class LogLevel { Info, Warning, Error, Assert, Exception };
+
+const char* LogLevelName(LogLevel level);
+
+class Log {
+public:
+    static void Info(std::string_view message, const Object* context = nullptr);
+    static void Warning(std::string_view message, const Object* context = nullptr);
+    static void Error(std::string_view message, const Object* context = nullptr);
+    // A failed invariant: logged with a stack trace; the program carries on.
+    static void Assert(std::string_view message, const Object* context = nullptr);
+    // An exception caught by the engine (a component threw): logged with a stack trace.
+    static void Exception(std::string_view message, const Object* context = nullptr);
+    static void Write(LogLevel level, std::string_view message, const Object* context = nullptr);
+
+    // Every message, after it is written.
+    static CallbackSink<const std::string&, const std::string&, LogLevel>& MessageReceived();
+
+    // Opens (appending) the log file; an empty path closes it.
+    static bool OpenFile(const std::string& path);
+    // Silences stderr (tests that expect errors); subscribers and the file still receive all.
+    static void SetEchoToStderr(bool echo);
+    // The stack of the caller as text, one frame a line.
+    static std::string CaptureStackTrace(int skipFrames = 1);
+};
+
+}  // namespace tether
+
+// An invariant check through the one log hook: logs "Assertion failed: <msg>" and carries on.
+#define TETHER_ASSERT(cond, msg)                                          \
+    do {                                                                  \
+        if (!(cond)) ::tether::Log::Assert(std::string("Assertion failed: ") + (msg)); \
+    } while (0)

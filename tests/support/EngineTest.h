@@ -1,0 +1,30 @@
+#pragma once
+// Fixture for tests that need a running engine: a fresh Engine per test, in fixed-frame-time
+// mode (60 fps), with Application and Time back at their start-up values.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/core/Application.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Time.h"
+
+namespace tether::test {
+
+class EngineTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine = std::make_unique<Engine>();
+        Time::SetFixedFrameTime(1.0f / 60.0f);
+    }
+    void TearDown() override { engine.reset(); }
+
+    // Runs n frames.
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) engine->Tick();
+    }
+
+    std::unique_ptr<Engine> engine;
+};
+
+}  // namespace tether::test
