@@ -1,0 +1,56 @@
+#pragma once
+// Base of every member of a data model: properties, collections and events.
+#include <memory>
+#include <string>
+#include <typeindex>
+
+#include "engine/core/Object.h"
+#include "mvvm/DataModelGuid.h"
+#include "mvvm/IDataModelMember.h"
+
+namespace tether {
+
+class DataModel;
+
+class DataModelMember : public Object, public IDataModelMember {
+    TETHER_TYPE(DataModelMember, Object)
+
+public:
+    const std::string& GUID() const override { return _guid.Value(); }
+    const DataModelGuid& GuidField() const { return _guid; }
+    // Replaces the identity (authoring, loading); the owning model's lookup table is rebuilt.
+    void SetGuidField(DataModelGuid guid);
+    void SetGUID(std::string guid);
+
+    // The model that holds this member; null for a member not yet added to one.
+    DataModel* Model() const { return _model.Get(); }
+
+    // The member's value type (the item type of a collection); void for a void event.
+    virtual std::type_index GetGenericType() const = 0;
+
+    // A copy of this member with the same identity and authored values, held by no model and
+    // with no subscribers.
+    virtual std::unique_ptr<DataModelMember> CloneMember() const = 0;
+
+protected:
+    // Copies identity and authored values from a member of the same concrete type.
+    virtual void CopyFrom(const DataModelMember& source);
+
+private:
+    friend class DataModel;
+    DataModelGuid _guid;
+    Ref<DataModel> _model;
+};
+
+}  // namespace tether
+
+// In the body of a concrete member type: the clone that copies through CopyFrom.
+#define TETHER_MEMBER_CLONE(Type)                                                  \
+public:                                                                            \
+    std::unique_ptr<::tether::DataModelMember> CloneMember() const override {      \
+        auto copy = std::make_unique<Type>();                                      \
+        copy->CopyFrom(*this);                                                     \
+        return copy;                                                               \
+    }                                                                              \
+                                                                                   \
+public:
