@@ -54,6 +54,9 @@ void DataModelBinder::Refresh() {
 }
 
 void DataModelBinder::Start() {
+    // A model handed over before the start (by a master binder that started first, or by
+    // code) stays: which binder starts first must not decide what a linked subtree shows.
+    if (_currentModel.Get()) return;
     DataModel* definition = _modelDefinition.Get();
     if (definition && _cloneDefinition) {
         _ownedClone = definition->Clone();
