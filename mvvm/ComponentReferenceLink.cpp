@@ -1,0 +1,7 @@
+#include "mvvm/ComponentReferenceLink.h"
+
+namespace tether {
+
+TETHER_REGISTER(ComponentReferenceLink) {}
+
+}  // namespace tether

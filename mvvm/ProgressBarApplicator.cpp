@@ -1,0 +1,150 @@
+#include "mvvm/ProgressBarApplicator.h"
+
+#include <algorithm>
+
+#include "engine/core/Time.h"
+#include "mvvm/MVVMErrors.h"
+#include "mvvm/MVVMExtensions.h"
+#include "mvvm/UIControls.h"
+
+namespace tether {
+
+void ProgressBarApplicator::Lerper::SetTarget(float progress) {
+    _target = progress;
+    _start = Current;
+    _elapsedTime = 0.0f;
+    Advance(0.0f);
+    if (_lerpSettings->smoothTime <= 0.0f) {
+        Current = progress;
+        Changed.Invoke();
+    }
+}
+
+void ProgressBarApplicator::Lerper::Advance(float delta) {
+    const float smoothTime = _lerpSettings->smoothTime;
+    if (_elapsedTime >= smoothTime) return;
+    _elapsedTime += delta;
+    const float t = std::clamp(_elapsedTime / smoothTime, 0.0f, 1.0f);
+    const float eased = std::clamp(_lerpSettings->smoothEase ? _lerpSettings->smoothEase(t) : t, 0.0f, 1.0f);
+    Current = _start + (_target - _start) * eased;
+    Changed.Invoke();
+}
+
+void ProgressBarApplicator::Lerper::Finish(float progress) {
+    _target = progress;
+    _start = progress;
+    Current = progress;
+    _elapsedTime = std::max(_lerpSettings->smoothTime, 0.0f);
+    Changed.Invoke();
+}
+
+ProgressBarApplicator::ProgressBarApplicator()
+    : _gradient{{0.0f, {1.0f, 0.0f, 0.0f, 1.0f}}, {0.2f, {0.0f, 1.0f, 0.0f, 1.0f}}, {1.0f, {0.0f, 1.0f, 0.0f, 1.0f}}} {}
+ProgressBarApplicator::~ProgressBarApplicator() = default;
+
+Vector4 ProgressBarApplicator::EvaluateGradient(float t) const {
+    if (_gradient.empty()) return Vector4(1.0f);
+    if (t <= _gradient.front().time) return _gradient.front().color;
+    for (std::size_t i = 1; i < _gradient.size(); ++i) {
+        const GradientKey& a = _gradient[i - 1];
+        const GradientKey& b = _gradient[i];
+        if (t <= b.time) {
+            const float span = b.time - a.time;
+            return span > 0.0f ? glm::mix(a.color, b.color, (t - a.time) / span) : b.color;
+        }
+    }
+    return _gradient.back().color;
+}
+
+float ProgressBarApplicator::TargetProgress() const {
+    const float min = _minValue.Value();
+    const float max = _maxValue.Value();
+    if (min == max) return 0.0f;
+    return std::clamp((_value.Value() - min) / (max - min), 0.0f, 1.0f);
+}
+
+void ProgressBarApplicator::RetargetFromValue() {
+    if (_value.HasReference()) _lerper.SetTarget(TargetProgress());
+}
+
+void ProgressBarApplicator::SetProgress(float progress, bool immediate) {
+    progress = std::clamp(progress, 0.0f, 1.0f);
+    if (immediate) _lerper.Finish(progress);
+    else _lerper.SetTarget(progress);
+}
+
+void ProgressBarApplicator::UpdateProgress() {
+    const float current = _lerper.Current;
+    switch (_mode) {
+        case Mode::ImageFill:
+            if (auto* image = dynamic_cast<IFillImage*>(_image.Get())) image->SetFillAmount(current);
+            break;
+        case Mode::Slider:
+            if (auto* slider = dynamic_cast<ISlider*>(_slider.Get())) {
+                slider->SetMinValue(0.0f);
+                slider->SetMaxValue(1.0f);
+                slider->SetValue(current);
+            }
+            break;
+        default:
+            throw std::out_of_range("ProgressBarApplicator mode " + std::to_string(static_cast<int>(_mode)));
+    }
+    if (_lerpColor)
+        if (auto* graphic = dynamic_cast<ITintable*>(_targetGraphic.Get())) graphic->SetColor(EvaluateGradient(current));
+}
+
+void ProgressBarApplicator::Subscribe() {
+    Unsubscribe();
+    auto watch = [this](Property<float>& property) {
+        if (DataModelProperty<float>* member = property.TypedMember())
+            _subscriptions.push_back(
+                {member, member->ValueChanged().Subscribe([this](const float&, const float&) { RetargetFromValue(); })});
+    };
+    if (_value.HasReference()) watch(_value);
+    if (ProviderIsBound(_minValue)) watch(_minValue.TypedProperty());
+    if (ProviderIsBound(_maxValue)) watch(_maxValue.TypedProperty());
+}
+
+void ProgressBarApplicator::Unsubscribe() {
+    for (auto& s : _subscriptions)
+        if (DataModelProperty<float>* member = s.member.Get()) member->ValueChanged().Unsubscribe(s.id);
+    _subscriptions.clear();
+}
+
+void ProgressBarApplicator::BeforeModelBinded() { Unsubscribe(); }
+
+DataModel::MemberReferences ProgressBarApplicator::GetUsedMembers() {
+    DataModel::MemberReferences out;
+    if (_value.HasReference()) out.push_back(MVVMExtensions::GetReference(_value));
+    if (ProviderIsBound(_minValue)) out.push_back(MVVMExtensions::GetReference(_minValue));
+    if (ProviderIsBound(_maxValue)) out.push_back(MVVMExtensions::GetReference(_maxValue));
+    return out;
+}
+
+void ProgressBarApplicator::AfterModelBinded() {
+    Subscribe();
+    RetargetFromValue();
+}
+
+void ProgressBarApplicator::Awake() {
+    _lerper.Changed.Subscribe([this] { UpdateProgress(); });
+}
+
+void ProgressBarApplicator::OnEnable() {
+    DataModelApplicator::OnEnable();
+    Subscribe();
+    if (_value.HasReference()) SetProgress(TargetProgress(), true);
+}
+
+void ProgressBarApplicator::OnDisable() {
+    DataModelApplicator::OnDisable();
+    Unsubscribe();
+}
+
+void ProgressBarApplicator::Update() {
+    _lerper.Advance(_lerpSettings.ignoreTimescale ? Time::UnscaledDeltaTime() : Time::DeltaTime());
+}
+
+TETHER_REGISTER(ProgressBarApplicator) {}
+
+}  // namespace tether
