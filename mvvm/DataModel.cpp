@@ -90,12 +90,14 @@ bool DataModel::TryGetMember(std::string_view guid, DataModelMember*& member) {
 
 std::vector<MemberSave> DataModel::GetState() {
     std::vector<MemberSave> out;
+    out.reserve(_members.size());
     GetState(out);
     return out;
 }
 
 void DataModel::GetState(std::vector<MemberSave>& out) {
     std::size_t count = 0;
+    if (out.capacity() < _members.size()) out.reserve(_members.size());
     auto emit = [&](const DataModelMember& member) {
         if (count < out.size()) {
             out[count].guid.assign(member.GUID());
@@ -126,12 +128,27 @@ void DataModel::GetState(std::vector<MemberSave>& out) {
 }
 
 void DataModel::SetState(std::span<const MemberSave> state) {
-    _dataPackedForSerialization.FromSave(state);
-    // Listeners run inside the loop and may read the model; the scratch map only points into
-    // `state`, which outlives the call.
+    // A save is usually written by this model, so its entries come in member order: match
+    // them one by one and build the GUID map only at the first entry out of place. With
+    // duplicate member GUIDs every member must see the first entry of its GUID: map only.
+    bool inOrder = !_membersCache.HasDuplicates();
+    bool mapped = false;
+    std::size_t next = 0;
     for (DataModelMember* member : _members) {
         if (!member || !member->SaveState()) continue;
-        if (const MemberState* saved = _dataPackedForSerialization.Find(member->GUID())) member->SetState(*saved);
+        const MemberState* saved = nullptr;
+        if (inOrder && next < state.size() && state[next].guid == member->GUID()) {
+            saved = &state[next++].data;
+        } else {
+            inOrder = false;
+            if (!mapped) {
+                _dataPackedForSerialization.FromSave(state);
+                mapped = true;
+            }
+            saved = _dataPackedForSerialization.Find(member->GUID());
+        }
+        // Listeners run inside this loop; `saved` points into `state`, which outlives it.
+        if (saved) member->SetState(*saved);
         else member->SetState(member->DefaultState());
     }
     _dataPackedForSerialization.Clear();

@@ -4,6 +4,10 @@
 
 namespace tether {
 
+DataModelMember::DataModelMember() : _lifetime(std::make_shared<MemberLifetime>()) {}
+
+DataModelMember::~DataModelMember() { _lifetime->alive = false; }
+
 void DataModelMember::SetGuidField(DataModelGuid guid) {
     _guid = std::move(guid);
     if (DataModel* model = _model.Get()) model->MarkMembersDirty();

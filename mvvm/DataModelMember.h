@@ -12,6 +12,11 @@ namespace tether {
 
 class DataModel;
 
+// Shared by a member and the handles that point at it; cleared when the member is destroyed.
+struct MemberLifetime {
+    bool alive = true;
+};
+
 class DataModelMember : public Object, public IDataModelMember {
     TETHER_TYPE(DataModelMember, Object)
 
@@ -32,6 +37,10 @@ public:
     // with no subscribers.
     virtual std::unique_ptr<DataModelMember> CloneMember() const = 0;
 
+    DataModelMember();
+    ~DataModelMember() override;
+    std::shared_ptr<const MemberLifetime> Lifetime() const { return _lifetime; }
+
 protected:
     // Copies identity and authored values from a member of the same concrete type.
     virtual void CopyFrom(const DataModelMember& source);
@@ -40,6 +49,22 @@ private:
     friend class DataModel;
     DataModelGuid _guid;
     Ref<DataModel> _model;
+    std::shared_ptr<MemberLifetime> _lifetime;
+};
+
+// A weak pointer to a member that reads as null once the member is destroyed. Reference
+// fields use it instead of Ref because every property access checks it: here the check is
+// one load, with no lookup in the object table.
+template <typename M>
+class MemberHandle {
+public:
+    MemberHandle() = default;
+    MemberHandle(M* member) : _member(member), _lifetime(member ? member->Lifetime() : nullptr) {}
+    M* Get() const { return _member && _lifetime->alive ? _member : nullptr; }
+
+private:
+    M* _member = nullptr;
+    std::shared_ptr<const MemberLifetime> _lifetime;
 };
 
 }  // namespace tether

@@ -32,7 +32,7 @@ protected:
         return *e;
     }
 
-    Ref<DataModelEvent<>> _event;
+    MemberHandle<DataModelEvent<>> _event;
 };
 
 template <typename T>

@@ -47,7 +47,7 @@ protected:
         throw UnboundReferenceException("Property reference does not point at a member");
     }
 
-    Ref<DataModelProperty<>> _property;
+    MemberHandle<DataModelProperty<>> _property;
 };
 
 // The message of a typed reference field authored against a member of another type.

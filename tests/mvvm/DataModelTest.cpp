@@ -270,6 +270,11 @@ TEST(Lookup, DuplicateGuidsLogOnceAndTheFirstMemberWins) {
     EXPECT_EQ(state[0], (MemberSave{kScoreGuid, 1}));
     EXPECT_EQ(state[1], (MemberSave{kNameGuid, ""}));
 
+    const std::vector<MemberSave> save{{kScoreGuid, 5}};
+    f.model.SetState(save);  // both members of the GUID take its one entry
+    EXPECT_EQ(f.score.Value(), 5);
+    EXPECT_EQ(duplicate.Value(), 5);
+
     EXPECT_FALSE(f.model.TryGetMember("nope", found));
     EXPECT_EQ(found, nullptr);
 }
@@ -314,6 +319,16 @@ TEST(State, SetStateWritesEntriesIgnoresUnknownGuidsAndRejectsWrongKinds) {
     f.model.SetState(save);
     EXPECT_EQ(f.name.Value(), "bob");
     EXPECT_EQ(f.score.Value(), 10);  // no entry: default
+
+    const std::vector<MemberSave> reversed{{kNameGuid, "cy"}, {kScoreGuid, 4}};
+    f.model.SetState(reversed);
+    EXPECT_EQ(f.score.Value(), 4);
+    EXPECT_EQ(f.name.Value(), "cy");
+
+    const std::vector<MemberSave> twice{{kScoreGuid, 1}, {kScoreGuid, 2}, {kNameGuid, "di"}};
+    f.model.SetState(twice);  // the first entry of a GUID counts
+    EXPECT_EQ(f.score.Value(), 1);
+    EXPECT_EQ(f.name.Value(), "di");
 
     const std::vector<MemberSave> wrong{{kScoreGuid, "ten"}};
     EXPECT_THROW(f.model.SetState(wrong), DataModelException);
