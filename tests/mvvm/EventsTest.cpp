@@ -5,11 +5,13 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "mvvm/AcceptAllEventsAttribute.h"
 #include "mvvm/DataModel.h"
 #include "mvvm/Event.h"
 #include "mvvm/EventMembers.h"
 #include "mvvm/EventsHub.h"
 #include "mvvm/MVVMEventInvokeButton.h"
+#include "mvvm/PropertyMembers.h"
 #include "mvvm/UIControls.h"
 #include "tests/mvvm/LogCapture.h"
 #include "tests/support/EngineTest.h"
@@ -68,6 +70,30 @@ TEST(Events, TypedReferenceToAnotherPayloadIsClearedAndUnboundReferenceRaises) {
     EXPECT_THROW(Event<>().Invoke(), UnboundReferenceException);
     EXPECT_THROW(Event<int>().GenericInvoked(), UnboundReferenceException);
     EXPECT_EQ(VoidEvent().GetGenericType(), typeid(void));
+}
+
+TEST(Events, AcceptAllEventsFiltersEventMembersByMode) {
+    using Mode = AcceptAllEventsAttribute::Mode;
+    DataModel model;
+    const Object* intEvent = &model.AddMember<IntEvent>();
+    const Object* voidEvent = &model.AddMember<VoidEvent>();
+    const Object* property = &model.AddMember<IntProperty>();
+    const std::vector<const TypeInfo*> ints{&IntEvent::StaticType()};
+    struct Case {
+        Mode mode;
+        const Object* object;
+        bool accepted;
+    };
+    for (const Case& c : std::vector<Case>{{Mode::All, intEvent, true},
+                                           {Mode::All, property, false},
+                                           {Mode::Whitelist, intEvent, true},
+                                           {Mode::Whitelist, voidEvent, false},
+                                           {Mode::Blacklist, intEvent, false},
+                                           {Mode::Blacklist, voidEvent, true},
+                                           {Mode::Blacklist, property, false}}) {
+        EXPECT_EQ(AcceptAllEventsAttribute(c.mode, ints).Accepts(c.object), c.accepted)
+            << static_cast<int>(c.mode) << " " << c.object->GetType().Name();
+    }
 }
 
 class Clickable : public Component, public IClickable {
