@@ -59,6 +59,10 @@ public:
     void SetPreWrapMode(WrapMode mode) { _preWrapMode = mode; }
     void SetPostWrapMode(WrapMode mode) { _postWrapMode = mode; }
 
+    // After the authored fields are read: authored keys may come in any order, so sort them
+    // and drop repeated times, as SetKeys does.
+    void OnLoaded() { Normalise(_keys); }
+
     bool operator==(const AnimationCurve&) const = default;
 
 private:

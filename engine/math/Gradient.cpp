@@ -40,6 +40,10 @@ Gradient::Gradient(std::vector<GradientColorKey> colorKeys, std::vector<Gradient
 void Gradient::SetKeys(std::vector<GradientColorKey> colorKeys, std::vector<GradientAlphaKey> alphaKeys) {
     _colorKeys = std::move(colorKeys);
     _alphaKeys = std::move(alphaKeys);
+    OnLoaded();
+}
+
+void Gradient::OnLoaded() {
     SortByTime(_colorKeys);
     SortByTime(_alphaKeys);
 }

@@ -56,6 +56,9 @@ public:
     GradientMode Mode() const { return _mode; }
     void SetMode(GradientMode mode) { _mode = mode; }
 
+    // After the authored fields are read: authored keys may come in any order.
+    void OnLoaded();
+
     bool operator==(const Gradient&) const = default;
 
 private:
