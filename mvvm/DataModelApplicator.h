@@ -1,9 +1,8 @@
 #pragma once
 // Base of the UI components that show model values. It finds the nearest binder up its
 // parents whenever it is enabled or disabled, and is re-pointed by that binder.
-#include <functional>
-
 #include "engine/core/Component.h"
+#include "engine/math/AnimationCurve.h"
 #include "mvvm/DataModelBinder.h"
 #include "mvvm/IDataModelBindable.h"
 
@@ -18,7 +17,7 @@ public:
         // Seconds over which a change is animated.
         float smoothTime = 0.5f;
         // Maps the animation's progress (0..1) to the share of the change shown (0..1).
-        std::function<float(float)> smoothEase = [](float t) { return t; };
+        AnimationCurve smoothEase = AnimationCurve::Linear(0.0f, 0.0f, 1.0f, 1.0f);
         // Animate on unscaled time, so slow motion does not slow the UI.
         bool ignoreTimescale = true;
     };

@@ -49,7 +49,7 @@ bool DynamicText::Lerper::Advance(float delta) {
     if (_elapsedTime >= duration) return false;
     _elapsedTime += delta;
     const float t = _smooth && smoothTime > 0.0f ? std::clamp(_elapsedTime / smoothTime, 0.0f, 1.0f) : 0.0f;
-    const double eased = std::clamp(_lerpSettings->smoothEase ? _lerpSettings->smoothEase(t) : t, 0.0f, 1.0f);
+    const double eased = std::clamp(_lerpSettings->smoothEase.Evaluate(t), 0.0f, 1.0f);
     const double v = _start + (_target - _start) * eased;
     if (std::fabs(v - Current) > std::pow(0.1, MaxDigitsAfterPoint) || _elapsedTime >= duration) {
         Current = v;

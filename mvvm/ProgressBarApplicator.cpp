@@ -25,7 +25,7 @@ void ProgressBarApplicator::Lerper::Advance(float delta) {
     if (_elapsedTime >= smoothTime) return;
     _elapsedTime += delta;
     const float t = std::clamp(_elapsedTime / smoothTime, 0.0f, 1.0f);
-    const float eased = std::clamp(_lerpSettings->smoothEase ? _lerpSettings->smoothEase(t) : t, 0.0f, 1.0f);
+    const float eased = std::clamp(_lerpSettings->smoothEase.Evaluate(t), 0.0f, 1.0f);
     Current = _start + (_target - _start) * eased;
     Changed.Invoke();
 }
@@ -39,22 +39,8 @@ void ProgressBarApplicator::Lerper::Finish(float progress) {
 }
 
 ProgressBarApplicator::ProgressBarApplicator()
-    : _gradient{{0.0f, {1.0f, 0.0f, 0.0f, 1.0f}}, {0.2f, {0.0f, 1.0f, 0.0f, 1.0f}}, {1.0f, {0.0f, 1.0f, 0.0f, 1.0f}}} {}
+    : _gradient({{Color::Red(), 0.0f}, {Color::Green(), 0.2f}, {Color::Green(), 1.0f}}, {{1.0f, 0.0f}, {1.0f, 1.0f}}) {}
 ProgressBarApplicator::~ProgressBarApplicator() = default;
-
-Vector4 ProgressBarApplicator::EvaluateGradient(float t) const {
-    if (_gradient.empty()) return Vector4(1.0f);
-    if (t <= _gradient.front().time) return _gradient.front().color;
-    for (std::size_t i = 1; i < _gradient.size(); ++i) {
-        const GradientKey& a = _gradient[i - 1];
-        const GradientKey& b = _gradient[i];
-        if (t <= b.time) {
-            const float span = b.time - a.time;
-            return span > 0.0f ? glm::mix(a.color, b.color, (t - a.time) / span) : b.color;
-        }
-    }
-    return _gradient.back().color;
-}
 
 float ProgressBarApplicator::TargetProgress() const {
     const float min = _minValue.Value();
@@ -90,7 +76,7 @@ void ProgressBarApplicator::UpdateProgress() {
             throw std::out_of_range("ProgressBarApplicator mode " + std::to_string(static_cast<int>(_mode)));
     }
     if (_lerpColor)
-        if (auto* graphic = dynamic_cast<ITintable*>(_targetGraphic.Get())) graphic->SetColor(EvaluateGradient(current));
+        if (auto* graphic = dynamic_cast<ITintable*>(_targetGraphic.Get())) graphic->SetColor(_gradient.Evaluate(current));
 }
 
 void ProgressBarApplicator::Subscribe() {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/core/CallbackList.h"
-#include "engine/math/Math.h"
+#include "engine/math/Gradient.h"
 #include "mvvm/DataModelApplicator.h"
 #include "mvvm/Property.h"
 #include "mvvm/ValueProvider.h"
@@ -16,12 +16,6 @@ class ProgressBarApplicator : public DataModelApplicator {
 
 public:
     enum class Mode : int { Slider = 0, ImageFill = 1 };
-
-    // Colour keys at positions 0..1, blended linearly between neighbours.
-    struct GradientKey {
-        float time;
-        Vector4 color;
-    };
 
     // The animation of the shown progress toward its target.
     class Lerper {
@@ -51,7 +45,7 @@ public:
     void SetImage(Component* image) { _image = image; }
     void SetTargetGraphic(Component* graphic) { _targetGraphic = graphic; }
     void SetLerpColor(bool lerp) { _lerpColor = lerp; }
-    std::vector<GradientKey>& Gradient() { return _gradient; }
+    tether::Gradient& GetGradient() { return _gradient; }
     Property<float>& ValueProperty() { return _value; }
     ValueProvider<float>& MinValue() { return _minValue; }
     ValueProvider<float>& MaxValue() { return _maxValue; }
@@ -64,7 +58,6 @@ public:
     void SetProgress(float progress, bool immediate);
     // Writes the shown progress into the widget and the tint.
     void UpdateProgress();
-    Vector4 EvaluateGradient(float t) const;
 
     void BeforeModelBinded() override;
     DataModel::MemberReferences GetUsedMembers() override;
@@ -96,7 +89,7 @@ private:
     ValueProvider<float> _maxValue{1.0f};
     bool _lerpColor = false;
     Ref<Component> _targetGraphic;
-    std::vector<GradientKey> _gradient;
+    tether::Gradient _gradient;
     LerpSettings _lerpSettings;
     Lerper _lerper{&_lerpSettings};
     std::vector<Subscription> _subscriptions;

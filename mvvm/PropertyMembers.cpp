@@ -10,6 +10,7 @@ TETHER_REGISTER(LongProperty) {}
 TETHER_REGISTER(FloatProperty) {}
 TETHER_REGISTER(DoubleProperty) {}
 TETHER_REGISTER(StringProperty) {}
+TETHER_REGISTER(AnimationCurveProperty) {}
 TETHER_REGISTER(ComponentProperty) {}
 TETHER_REGISTER(ObjectProperty) {}
 

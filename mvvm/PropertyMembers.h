@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/math/AnimationCurve.h"
 #include "mvvm/DataModelProperty.h"
 
 namespace tether {
@@ -21,6 +22,7 @@ TETHER_PROPERTY_MEMBER(LongProperty, std::int64_t)
 TETHER_PROPERTY_MEMBER(FloatProperty, float)
 TETHER_PROPERTY_MEMBER(DoubleProperty, double)
 TETHER_PROPERTY_MEMBER(StringProperty, std::string)
+TETHER_PROPERTY_MEMBER(AnimationCurveProperty, AnimationCurve)
 TETHER_PROPERTY_MEMBER(ComponentProperty, Ref<Component>)
 TETHER_PROPERTY_MEMBER(ObjectProperty, Ref<Object>)
 

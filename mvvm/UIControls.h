@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/core/CallbackList.h"
-#include "engine/math/Math.h"
+#include "engine/math/Color.h"
 
 namespace tether {
 
@@ -37,11 +37,11 @@ public:
     virtual void SetFillAmount(float amount) = 0;
 };
 
-// A graphic whose colour can be tinted; rgba in 0..1.
+// A graphic whose colour can be tinted.
 class ITintable {
 public:
     virtual ~ITintable() = default;
-    virtual void SetColor(const Vector4& rgba) = 0;
+    virtual void SetColor(const Color& color) = 0;
 };
 
 }  // namespace tether

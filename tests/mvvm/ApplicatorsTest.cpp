@@ -175,9 +175,9 @@ public:
     void SetMaxValue(float v) override { max = v; }
     void SetValue(float v) override { value = v; }
     void SetFillAmount(float v) override { fill = v; }
-    void SetColor(const Vector4& c) override { color = c; }
+    void SetColor(const Color& c) override { color = c; }
     float min = -1, max = -1, value = -1, fill = -1;
-    Vector4 color{0.0f};
+    Color color = Color::Clear();
 };
 
 class ApplicatorTest : public test::EngineTest {
@@ -306,16 +306,21 @@ TEST_F(ApplicatorTest, ProgressBarAnimatesFillAndTint) {
     root.SetActive(true);
     Frames(1);
     EXPECT_FLOAT_EQ(bar.fill, 0.0f);
-    EXPECT_EQ(bar.color, Vector4(1, 0, 0, 1));
+    EXPECT_EQ(bar.color, Color::Red());
 
     auto* cloneHealth = static_cast<FloatProperty*>(root.GetComponent<DataModelBinder>()->CurrentModel()->Members()[2]);
     cloneHealth->SetValue(1.0f);
     Frames(15);  // 0.25 s of 0.5 s
     EXPECT_NEAR(bar.fill, 0.5f, 1e-4f);
-    EXPECT_EQ(bar.color, Vector4(0, 1, 0, 1));
+    EXPECT_EQ(bar.color, Color::Green());
     Frames(30);
     EXPECT_FLOAT_EQ(bar.fill, 1.0f);
-    EXPECT_NEAR(progress.EvaluateGradient(0.1f).x, 0.5f, 1e-6f);
+    progress.GetLerpSettings().smoothEase = AnimationCurve::EaseInOut(0.0f, 0.0f, 1.0f, 1.0f);
+    cloneHealth->SetValue(0.0f);
+    Frames(15);  // half the time: half way on an ease-in-out curve too
+    EXPECT_NEAR(bar.fill, 0.5f, 1e-4f);
+    Frames(3);  // 60% of the time: the curve has covered 64.8% of the way, a line 60%
+    EXPECT_NEAR(bar.fill, 1.0f - 0.648f, 1e-3f);
 }
 
 }  // namespace
