@@ -15,8 +15,7 @@ DataModel::~DataModel() = default;
 DataModelMember& DataModel::AddMember(std::unique_ptr<DataModelMember> member) {
     DataModelMember& ref = *member;
     ref._model = this;
-    _members.push_back(&ref);
-    _ownedMembers.push_back(std::move(member));
+    _members.push_back(std::move(member));
     MarkMembersDirty();
     return ref;
 }
@@ -27,10 +26,9 @@ void DataModel::AddMissingMember() {
 }
 
 bool DataModel::RemoveMember(DataModelMember& member) {
-    auto it = std::find(_members.begin(), _members.end(), &member);
+    auto it = std::find_if(_members.begin(), _members.end(), [&](const auto& m) { return m.get() == &member; });
     if (it == _members.end()) return false;
     _members.erase(it);
-    std::erase_if(_ownedMembers, [&](const auto& owned) { return owned.get() == &member; });
     MarkMembersDirty();
     return true;
 }
@@ -41,8 +39,7 @@ std::unique_ptr<DataModel> DataModel::Clone() const {
     copy->_guid = _guid;
     copy->_clonedFrom = const_cast<DataModel*>(this);
     copy->_members.reserve(_members.size());
-    copy->_ownedMembers.reserve(_members.size());
-    for (const DataModelMember* member : _members) {
+    for (const auto& member : _members) {
         // A missing entry stays missing, so the clone's list lines up with the definition's.
         if (member) copy->AddMember(member->CloneMember());
         else copy->AddMissingMember();
@@ -109,14 +106,14 @@ void DataModel::GetState(std::vector<MemberSave>& out) {
     };
     if (!_membersCache.HasDuplicates()) {
         // Every GUID is unique, so the duplicate check of the scratch map cannot fire.
-        for (const DataModelMember* member : _members)
+        for (const auto& member : _members)
             if (member && member->SaveState()) emit(*member);
     } else {
         _dataPackedForSerialization.Clear();
-        for (const DataModelMember* member : _members) {
+        for (const auto& member : _members) {
             if (!member || !member->SaveState()) continue;
             if (!_dataPackedForSerialization.TryAdd(member->GUID(), nullptr)) {
-                Log::Error("Duplicate guid for member " + mvvm::Describe(member) + " with guid " + member->GUID() +
+                Log::Error("Duplicate guid for member " + mvvm::Describe(member.get()) + " with guid " + member->GUID() +
                            ". Its state won't be serialized");
                 continue;
             }
@@ -134,7 +131,7 @@ void DataModel::SetState(std::span<const MemberSave> state) {
     bool inOrder = !_membersCache.HasDuplicates();
     bool mapped = false;
     std::size_t next = 0;
-    for (DataModelMember* member : _members) {
+    for (const auto& member : _members) {
         if (!member || !member->SaveState()) continue;
         const MemberState* saved = nullptr;
         if (inOrder && next < state.size() && state[next].guid == member->GUID()) {
@@ -166,7 +163,8 @@ void MembersAccessCache::Refresh() {
     _dirty = false;
     if (!_model) return;
     _membersGUIDs.reserve(_model->MemberCount());
-    for (DataModelMember* member : _model->Members()) {
+    for (const auto& owned : _model->Members()) {
+        DataModelMember* member = owned.get();
         if (!member) continue;
         if (!_membersGUIDs.emplace(member->GUID(), member).second) {
             _hasDuplicates = true;

@@ -71,10 +71,9 @@ public:
     bool RemoveMember(DataModelMember& member);
 
     // Members in list order; an entry may be null (missing).
-    std::span<DataModelMember* const> Members() const { return _members; }
+    const std::vector<std::unique_ptr<DataModelMember>>& Members() const { return _members; }
+    DataModelMember* MemberAt(std::size_t index) const { return _members.at(index).get(); }
     std::size_t MemberCount() const { return _members.size(); }
-    auto begin() const { return _members.begin(); }
-    auto end() const { return _members.end(); }
 
     // A copy with the same GUIDs and authored values, no subscribers, cloned from this model.
     // The caller owns it.
@@ -119,11 +118,10 @@ public:
 
 private:
     DataModelGuid _guid;
-    std::vector<DataModelMember*> _members;
+    std::vector<std::unique_ptr<DataModelMember>> _members;
     Ref<DataModel> _clonedFrom;
     MembersAccessCache _membersCache{this};
     SerializedData _dataPackedForSerialization;
-    std::vector<std::unique_ptr<DataModelMember>> _ownedMembers;
 };
 
 // Wraps one reference field; never accepts pointing at nothing.

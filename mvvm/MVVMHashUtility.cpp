@@ -42,7 +42,7 @@ std::string Hash128::ToString() const {
 
 Hash128 MVVMHashUtility::ScriptGenerationSensitiveHash(const DataModel& model) {
     IncrementalHash128 hash;
-    const auto members = model.Members();
+    const auto& members = model.Members();
     for (std::size_t i = 0; i < members.size(); ++i) {
         if (!members[i]) {
             Log::Error("Member on index " + std::to_string(i) + " is missing in model " + mvvm::Describe(&model));

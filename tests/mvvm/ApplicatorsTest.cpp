@@ -213,7 +213,7 @@ TEST_F(ApplicatorTest, TextShowsTheBoundValueInPlaceOfItsWildcard) {
     auto* model = root.GetComponent<DataModelBinder>()->CurrentModel();
     ASSERT_NE(model, &definition);
     EXPECT_EQ(label.text, "Kills: 0");
-    auto* cloneKills = static_cast<IntProperty*>(model->Members()[0]);
+    auto* cloneKills = static_cast<IntProperty*>(model->MemberAt(0));
     cloneKills->SetValue(7);
     EXPECT_EQ(label.text, "Kills: 7");  // not smooth: at once
     kills.SetValue(9);                   // the definition is not what this copy shows
@@ -254,7 +254,7 @@ TEST_F(ApplicatorTest, SmoothTextAnimatesOnUnscaledTime) {
     applicator.TextParts().push_back({Property<>(&health), "{h}", true, 1});
     root.SetActive(true);
     Frames(1);
-    auto* cloneHealth = static_cast<FloatProperty*>(root.GetComponent<DataModelBinder>()->CurrentModel()->Members()[2]);
+    auto* cloneHealth = static_cast<FloatProperty*>(root.GetComponent<DataModelBinder>()->CurrentModel()->MemberAt(2));
     Time::SetTimeScale(0.0f);  // the UI keeps animating in a paused game
     cloneHealth->SetValue(10.0f);
     EXPECT_EQ(label.text, "HP 0");
@@ -282,8 +282,8 @@ TEST_F(ApplicatorTest, ProgressBarMapsBetweenMinAndMax) {
     Frames(1);
 
     DataModel* model = root.GetComponent<DataModelBinder>()->CurrentModel();
-    auto* cloneHealth = static_cast<FloatProperty*>(model->Members()[2]);
-    auto* cloneMax = static_cast<FloatProperty*>(model->Members()[3]);
+    auto* cloneHealth = static_cast<FloatProperty*>(model->MemberAt(2));
+    auto* cloneMax = static_cast<FloatProperty*>(model->MemberAt(3));
     cloneHealth->SetValue(12.5f);  // smoothTime 0: at once
     EXPECT_FLOAT_EQ(bar.value, 0.25f);
     cloneMax->SetValue(10.0f);  // min = max
@@ -308,7 +308,7 @@ TEST_F(ApplicatorTest, ProgressBarAnimatesFillAndTint) {
     EXPECT_FLOAT_EQ(bar.fill, 0.0f);
     EXPECT_EQ(bar.color, Color::Red());
 
-    auto* cloneHealth = static_cast<FloatProperty*>(root.GetComponent<DataModelBinder>()->CurrentModel()->Members()[2]);
+    auto* cloneHealth = static_cast<FloatProperty*>(root.GetComponent<DataModelBinder>()->CurrentModel()->MemberAt(2));
     cloneHealth->SetValue(1.0f);
     Frames(15);  // 0.25 s of 0.5 s
     EXPECT_NEAR(bar.fill, 0.5f, 1e-4f);

@@ -157,9 +157,9 @@ TEST(CloneAndBind, CloneKeepsGuidsAndValuesAndBindRepointsByGuid) {
 
     ASSERT_EQ(clone->MemberCount(), f.model.MemberCount());
     for (std::size_t i = 0; i < clone->MemberCount(); ++i) {
-        EXPECT_EQ(clone->Members()[i]->GUID(), f.model.Members()[i]->GUID());
-        EXPECT_NE(clone->Members()[i], f.model.Members()[i]);
-        EXPECT_EQ(clone->Members()[i]->Model(), clone.get());
+        EXPECT_EQ(clone->MemberAt(i)->GUID(), f.model.MemberAt(i)->GUID());
+        EXPECT_NE(clone->MemberAt(i), f.model.MemberAt(i));
+        EXPECT_EQ(clone->MemberAt(i)->Model(), clone.get());
     }
     EXPECT_EQ(clone->GUID(), f.model.GUID());
     EXPECT_TRUE(clone->Cloned());
@@ -383,7 +383,7 @@ TEST(Hash, StableOverGuidsAndNamesAndLogsMissingEntries) {
               MVVMHashUtility::ScriptGenerationSensitiveHash(*b));
     EXPECT_EQ(MVVMHashUtility::ScriptGenerationSensitiveHash(a.model).ToString().size(), 32u);
     const auto before = MVVMHashUtility::ScriptGenerationSensitiveHash(*b);
-    b->Members()[0]->SetName("Renamed");
+    b->MemberAt(0)->SetName("Renamed");
     EXPECT_NE(MVVMHashUtility::ScriptGenerationSensitiveHash(*b), before);
 
     LogCapture logs;

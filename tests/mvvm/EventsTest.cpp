@@ -52,7 +52,7 @@ TEST(Events, PresetRaiseDeliversThePresetAndEventsHaveNoState) {
     EXPECT_TRUE(model.GetState().empty());
 
     auto clone = model.Clone();
-    EXPECT_EQ(static_cast<IntPresetEvent*>(clone->Members()[0])->preset, 3);
+    EXPECT_EQ(static_cast<IntPresetEvent*>(clone->MemberAt(0))->preset, 3);
 }
 
 TEST(Events, TypedReferenceToAnotherPayloadIsClearedAndUnboundReferenceRaises) {
