@@ -47,6 +47,12 @@ void WriteObjectFields(const Reflected& object, nlohmann::json& out, SerializeCo
     WriteFields(type, type.FromReflected(&object), out, ctx);
 }
 
+std::string ShortTypeName(const std::type_info& type) {
+    std::string name = DemangledName(type);
+    if (auto cut = name.rfind("::"); cut != std::string::npos) name.erase(0, cut + 2);
+    return name;
+}
+
 bool ReadInteger(const nlohmann::json& in, long double min, long double max, long double& out, SerializeContext& ctx) {
     long double value = 0;
     if (in.is_number_unsigned()) {

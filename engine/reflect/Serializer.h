@@ -108,6 +108,9 @@ struct Serializer<bool> {
     static void Write(nlohmann::json& out, const bool& v, SerializeContext&) { out = v; }
 };
 
+// The unqualified C++ name of a type, for messages ("Color" for tether::game::Color).
+std::string ShortTypeName(const std::type_info& type);
+
 // Checks and converts an authored integer; false (with an error) when out of range or not whole.
 bool ReadInteger(const nlohmann::json& in, long double min, long double max, long double& out, SerializeContext& ctx);
 
@@ -147,9 +150,9 @@ struct Serializer<E, std::enable_if_t<std::is_enum_v<E>>> {
                     if (!known.empty()) known += ", ";
                     known += entry.name;
                 }
-                ctx.Error("unknown " + DemangledName(typeid(E)) + " \"" + name + "\" (one of: " + known + ")");
+                ctx.Error("unknown " + ShortTypeName(typeid(E)) + " \"" + name + "\" (one of: " + known + ")");
             } else {
-                ctx.ExpectedError("a number (" + DemangledName(typeid(E)) + " has no names)", in);
+                ctx.ExpectedError("a number (" + ShortTypeName(typeid(E)) + " has no names)", in);
             }
             return;
         }
