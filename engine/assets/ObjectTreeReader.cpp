@@ -227,7 +227,7 @@ GameObject* ObjectTreeReader::ReadTemplateInstance(const nlohmann::json& in, Sce
             return nullptr;
         }
         for (const ObjectTreeReader* r = this; r; r = r->_outer)
-            if (r->_templatePath == source->GetPath()) {
+            if (!source->GetPath().empty() && r->_templatePath == source->GetPath()) {
                 _ctx.Error("template " + source->GetPath() + " contains itself");
                 return nullptr;
             }

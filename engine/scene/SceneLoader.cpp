@@ -92,6 +92,18 @@ Scene& ActivateScene(const std::string& path, const nlohmann::json& doc, LoadSce
     return scene;
 }
 
+void Unload(Scene& scene) {
+    Engine& engine = Engine::Current();
+    // The next active scene is chosen first, so its notification names the scene that was active.
+    if (engine.GetActiveScene() == &scene)
+        for (Scene* other : engine.LoadedScenes())
+            if (other != &scene) {
+                engine.SetActiveScene(*other);
+                break;
+            }
+    engine.UnloadSceneNow(scene);
+}
+
 // Runs the asynchronous operations from a persistent object, one step a frame.
 class SceneOperations final : public Component {
     TETHER_TYPE(SceneOperations, Component)
@@ -109,8 +121,9 @@ public:
 
     static SceneOperations& Get() {
         if (!sInstance) {
-            GameObject& host = GameObject::Create("scene_loader");
-            Engine::Current().DontDestroyOnLoad(host);
+            // Made in the persistent scene directly: with no scene loaded yet, a plain Create
+            // would make an "Untitled" scene to hold it.
+            GameObject& host = GameObject::Create("scene_loader", &Engine::Current().PersistentScene());
             sInstance = &host.AddComponent<SceneOperations>();
         }
         return *sInstance.Get();
@@ -128,7 +141,7 @@ public:
         Pending& front = _queue.front();
         if (front.unload) {
             Pending done = TakeFront();
-            if (Scene* s = done.scene.Get(); s && s->IsLoaded()) Engine::Current().UnloadSceneNow(*s);
+            if (Scene* s = done.scene.Get(); s && s->IsLoaded()) Unload(*s);
             done.operation->Complete();
             return;
         }
