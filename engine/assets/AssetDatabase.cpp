@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "engine/core/Application.h"
@@ -36,6 +37,23 @@ void ForEachNestedAsset(const nlohmann::json& value, F&& visit) {
         for (const auto& child : value) ForEachNestedAsset(child, visit);
     }
 }
+
+// Visits the run-time references ({"live": [index, generation]}) below `value`.
+template <typename F>
+void ForEachLiveReference(const nlohmann::json& value, F&& visit) {
+    if (value.is_object()) {
+        auto live = value.find("live");
+        if (value.size() == 1 && live != value.end() && live->is_array() && live->size() == 2 &&
+            (*live)[0].is_number_unsigned() && (*live)[1].is_number_unsigned()) {
+            visit(ObjectId{(*live)[0].get<std::uint32_t>(), (*live)[1].get<std::uint32_t>()});
+            return;
+        }
+        for (const auto& [key, child] : value.items()) ForEachLiveReference(child, visit);
+    } else if (value.is_array()) {
+        for (const auto& child : value) ForEachLiveReference(child, visit);
+    }
+}
+
 }  // namespace
 
 AssetDatabase::AssetDatabase(fs::path root) : _root(std::move(root)) {}
@@ -326,17 +344,37 @@ std::unique_ptr<Asset> AssetDatabase::Clone(const Asset& original) {
     SerializeContext writer("clone of " + (original.GetPath().empty() ? original.GetName() : DisplayName(original.GetPath())));
     writer.assets = this;
     writer.allowLiveReferences = true;
-    nlohmann::json doc = nlohmann::json::object();
-    doc["type"] = original.GetType().Name();
-    doc["name"] = original.GetName();
-    WriteObjectFields(original, doc, writer);
+    auto write = [&] {
+        nlohmann::json doc = nlohmann::json::object();
+        doc["type"] = original.GetType().Name();
+        doc["name"] = original.GetName();
+        WriteObjectFields(original, doc, writer);
+        return doc;
+    };
+    nlohmann::json doc = write();
+    // The sub-assets of an asset that is itself a copy are in no database, so their references
+    // were written as run-time ones. Name them by GUID and write again, so that the new copy's
+    // references follow its own sub-assets too.
+    std::set<std::string> owned;
+    if (!original.GetGuid().IsEmpty()) owned.insert(original.GetGuid().ToString());
+    ForEachNestedAsset(doc, [&](const nlohmann::json& guid) { owned.insert(guid.get<std::string>()); });
+    bool rewrite = false;
+    ForEachLiveReference(doc, [&](ObjectId id) {
+        auto* asset = dynamic_cast<Asset*>(Object::Find(id));
+        if (!asset || asset->GetGuid().IsEmpty() || !owned.count(asset->GetGuid().ToString())) return;
+        writer.AddLocalAlias(*asset, asset->GetGuid().ToString());
+        rewrite = true;
+    });
+    if (rewrite) doc = write();
 
     SerializeContext reader(writer.File());
     reader.assets = this;
     reader.allowLiveReferences = true;
     reader.onCreated = [&](Reflected& created) {
-        if (auto* a = dynamic_cast<Asset*>(&created); a && !a->GetGuid().IsEmpty())
+        if (auto* a = dynamic_cast<Asset*>(&created); a && !a->GetGuid().IsEmpty()) {
             reader.AddLocalGuid(a->GetGuid().ToString(), *a);
+            reader.AddLocal(a->GetGuid().ToString(), *a);
+        }
     };
     std::unique_ptr<Reflected> made = CreateReflected(doc, original.GetType(), reader);
     reader.ResolveReferences();

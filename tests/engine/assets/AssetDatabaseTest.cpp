@@ -196,6 +196,12 @@ TEST_F(AssetClone, CopiesFieldsAndSubAssetsAndRepointsInternalReferences) {
     EXPECT_EQ(content.Assets().Find<TestSettings>(audio->GetGuid()), audio);
     EXPECT_EQ(TestMember::sLoadSequence, loadsBefore);
 
+    // A copy of the copy follows its own members as well.
+    TestSettings& second = Instantiate(copy);
+    EXPECT_EQ(second.favourite.Get(), second.members[0].get());
+    EXPECT_EQ(second.members[0]->next.Get(), second.members[1].get());
+    EXPECT_EQ(second.other.Get(), audio->other.Get());
+
     // Changing the copy leaves the original alone; the engine owns the copy.
     copy.members[0]->value = 9.0f;
     EXPECT_FLOAT_EQ(audio->members[0]->value, 0.5f);

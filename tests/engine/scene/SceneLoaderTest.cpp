@@ -63,7 +63,7 @@ TEST_F(SceneLoaderTest, LoadsObjectsTransformsReferencesAndTemplateInstances) {
     EXPECT_EQ(scene->GetName(), "Level1");
     EXPECT_EQ(scene->GetPath(), "scenes/Level1.json");
     EXPECT_EQ(scene->GetBuildIndex(), 1);
-    ASSERT_EQ(scene->RootCount(), 4u);
+    ASSERT_EQ(scene->RootCount(), 5u);
 
     GameObject* anchor = scene->GetRootGameObjects()[0];
     GameObject* robot = scene->GetRootGameObjects()[1];
@@ -224,10 +224,13 @@ TEST_F(SceneLoaderTest, ErrorsNameFileAndFieldAndTheRestOfTheSceneLoads) {
             {"name": "Empty", "id": "empty"},
             {"template": "templates/Missing.json"},
             {"template": "templates/Pair.json", "children": []},
-            42
+            42,
+            {"template": "templates/Loop.json"}
         ],
         "lights": []
     })");
+    content.Write("templates/Loop.json", R"({"type": "Template",
+        "object": {"name": "Loop", "children": [{"template": "templates/Loop.json"}]}})");
     LogCapture log;
     Scene* scene = SceneLoader::LoadScene("scenes/Broken.json", LoadSceneMode::Additive);
     ASSERT_NE(scene, nullptr);
@@ -243,17 +246,19 @@ TEST_F(SceneLoaderTest, ErrorsNameFileAndFieldAndTheRestOfTheSceneLoads) {
              R"(content/scenes/Broken.json: objects[3].template: missing reference: file "templates/Missing.json" not found)",
              R"(content/scenes/Broken.json: objects[4].children: unknown field of a template instance)",
              R"(content/scenes/Broken.json: objects[5]: expected an object, got 42)",
-             R"(content/scenes/Broken.json: lights: unknown field of a scene)"})
+             R"(content/scenes/Broken.json: lights: unknown field of a scene)",
+             R"(content/templates/Loop.json: object.children[0].template: template templates/Loop.json contains itself)"})
         EXPECT_TRUE(log.Has(expected)) << expected << "\n--- logged:\n" << log.All();
 
     // What could be read, was.
-    ASSERT_EQ(scene->RootCount(), 4u);
+    ASSERT_EQ(scene->RootCount(), 5u);
     EXPECT_FLOAT_EQ(scene->GetRootGameObjects()[0]->GetComponent<Marker>()->mass, 3.0f);
     std::vector<Marker*> markers;
     scene->GetRootGameObjects()[1]->GetComponents(markers);
     EXPECT_EQ(markers.size(), 3u);
     EXPECT_FLOAT_EQ(markers[0]->mass, 1.0f);
     EXPECT_EQ(scene->GetRootGameObjects()[3]->GetName(), "Pair");
+    EXPECT_EQ(scene->GetRootGameObjects()[4]->GetTransform().GetChildCount(), 0u);  // the loop is cut
 }
 
 TEST_F(SceneLoaderTest, MalformedSceneFilesAreReportedAndGiveNoScene) {
