@@ -54,6 +54,16 @@ void ForEachLiveReference(const nlohmann::json& value, F&& visit) {
     }
 }
 
+// "text" in double quotes, for messages.
+std::string Quoted(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + 2);
+    out += '"';
+    out += text;
+    out += '"';
+    return out;
+}
+
 }  // namespace
 
 AssetDatabase::AssetDatabase(fs::path root) : _root(std::move(root)) {}
@@ -86,7 +96,7 @@ std::string AssetDatabase::DisplayName(std::string_view path) const {
 bool AssetDatabase::ReadDocument(std::string_view path, nlohmann::json& out, std::string& error) const {
     const std::string normal = NormalizePath(path);
     if (normal.empty()) {
-        error = "\"" + std::string(path) + "\" is not a path inside the content folder";
+        error = Quoted(path) + " is not a path inside the content folder";
         return false;
     }
     const fs::path full = _root / normal;
@@ -121,7 +131,7 @@ Asset* AssetDatabase::Loaded(std::string_view path) const {
 
 Asset* AssetDatabase::LoadAsset(std::string_view path, const TypeInfo& type) {
     std::string error;
-    Asset* asset = LoadInternal(NormalizePath(path).empty() ? std::string(path) : NormalizePath(path), type, error);
+    Asset* asset = LoadInternal(std::string(path), type, error);
     if (!asset && !error.empty()) Log::Error(error);
     return asset;
 }
@@ -129,7 +139,7 @@ Asset* AssetDatabase::LoadAsset(std::string_view path, const TypeInfo& type) {
 Asset* AssetDatabase::LoadInternal(const std::string& path, const TypeInfo& wanted, std::string& error) {
     const std::string normal = NormalizePath(path);
     if (normal.empty()) {
-        error = "\"" + path + "\" is not a path inside the content folder";
+        error = Quoted(path) + " is not a path inside the content folder";
         return nullptr;
     }
     if (auto it = _byPath.find(normal); it != _byPath.end()) {

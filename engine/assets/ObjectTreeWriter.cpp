@@ -5,6 +5,14 @@
 
 namespace tether {
 
+namespace {
+std::string LocalId(char prefix, int number) {
+    std::string id(1, prefix);
+    id += std::to_string(number);
+    return id;
+}
+}  // namespace
+
 nlohmann::json ObjectTreeWriter::Write(const GameObject& root) {
     AssignIds(root);
     return WriteObject(root);
@@ -12,11 +20,11 @@ nlohmann::json ObjectTreeWriter::Write(const GameObject& root) {
 
 void ObjectTreeWriter::AssignIds(const GameObject& root) {
     root.WalkDown(true, [&](const GameObject& go) {
-        const std::string id = "o" + std::to_string(_nextObject++);
+        const std::string id = LocalId('o', _nextObject++);
         _ctx.AddLocal(id, const_cast<GameObject&>(go));
         _ctx.AddLocalAlias(go.GetTransform(), id);
         for (const auto& c : go.Components())
-            if (c.get() != &go.GetTransform()) _ctx.AddLocal("c" + std::to_string(_nextComponent++), *c);
+            if (c.get() != &go.GetTransform()) _ctx.AddLocal(LocalId('c', _nextComponent++), *c);
         return true;
     });
 }
