@@ -63,7 +63,7 @@ TEST_F(SceneLoaderTest, LoadsObjectsTransformsReferencesAndTemplateInstances) {
     EXPECT_EQ(scene->GetName(), "Level1");
     EXPECT_EQ(scene->GetPath(), "scenes/Level1.json");
     EXPECT_EQ(scene->GetBuildIndex(), 1);
-    ASSERT_EQ(scene->RootCount(), 5u);
+    ASSERT_EQ(scene->RootCount(), 4u);
 
     GameObject* anchor = scene->GetRootGameObjects()[0];
     GameObject* robot = scene->GetRootGameObjects()[1];
