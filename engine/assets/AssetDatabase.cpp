@@ -316,21 +316,21 @@ std::size_t AssetDatabase::Preload(std::string_view folder) {
 Object* AssetDatabase::ResolveAsset(const nlohmann::json& value, SerializeContext& ctx) {
     std::string error;
     Asset* found = nullptr;
-    if (value.is_object() && value.contains("guid")) {
-        const nlohmann::json& text = value["guid"];
-        std::optional<Guid> guid = text.is_string() ? Guid::Parse(text.get_ref<const std::string&>()) : std::nullopt;
+    const auto guidIt = value.is_object() ? value.find("guid") : value.end();
+    const auto pathIt = value.is_object() ? value.find("path") : value.end();
+    if (value.is_object() && guidIt != value.end()) {
+        std::optional<Guid> guid = guidIt->is_string() ? Guid::Parse(guidIt->get_ref<const std::string&>()) : std::nullopt;
         if (!guid) {
-            ctx.ExpectedError("a GUID in \"guid\"", text);
+            ctx.ExpectedError("a GUID in \"guid\"", *guidIt);
             return nullptr;
         }
         found = FindInternal(*guid, Asset::StaticType(), error);
+    } else if (value.is_string() || (value.is_object() && pathIt != value.end() && pathIt->is_string())) {
+        found = LoadInternal(value.is_string() ? value.get<std::string>() : pathIt->get<std::string>(),
+                             Asset::StaticType(), error);
     } else {
-        const nlohmann::json& path = value.is_object() ? value["path"] : value;
-        if (!path.is_string()) {
-            ctx.ExpectedError("a path in \"path\"", path);
-            return nullptr;
-        }
-        found = LoadInternal(path.get<std::string>(), Asset::StaticType(), error);
+        ctx.ExpectedError("an asset reference (a path, {\"path\": ...} or {\"guid\": ...})", value);
+        return nullptr;
     }
     if (!found) ctx.Error("missing reference: " + error);
     return found;

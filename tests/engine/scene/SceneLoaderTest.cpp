@@ -225,7 +225,8 @@ TEST_F(SceneLoaderTest, ErrorsNameFileAndFieldAndTheRestOfTheSceneLoads) {
             {"template": "templates/Missing.json"},
             {"template": "templates/Pair.json", "children": []},
             42,
-            {"template": "templates/Loop.json"}
+            {"template": "templates/Loop.json"},
+            {"template": {"file": "templates/Pair.json"}}
         ],
         "lights": []
     })");
@@ -247,7 +248,8 @@ TEST_F(SceneLoaderTest, ErrorsNameFileAndFieldAndTheRestOfTheSceneLoads) {
              R"(content/scenes/Broken.json: objects[4].children: unknown field of a template instance)",
              R"(content/scenes/Broken.json: objects[5]: expected an object, got 42)",
              R"(content/scenes/Broken.json: lights: unknown field of a scene)",
-             R"(content/templates/Loop.json: object.children[0].template: template templates/Loop.json contains itself)"})
+             R"(content/templates/Loop.json: object.children[0].template: template templates/Loop.json contains itself)",
+             R"(content/scenes/Broken.json: objects[7].template: expected an asset reference (a path, {"path": ...} or {"guid": ...}), got an object {"file":"templates/Pair.json"})"})
         EXPECT_TRUE(log.Has(expected)) << expected << "\n--- logged:\n" << log.All();
 
     // What could be read, was.
