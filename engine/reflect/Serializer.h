@@ -11,7 +11,8 @@
 //     std::vector, std::array    arrays (std::array needs exactly its size)
 //     std::optional              null for none
 //     std::map<std::string, T>   objects
-//     TETHER_VALUE_TYPE structs  objects, field by field through their TypeInfo
+//     TETHER_VALUE_TYPE structs  objects, field by field through their TypeInfo, then OnLoaded()
+//                                when the struct has one
 //     Ref<T>                     references, resolved through the SerializeContext
 //     std::unique_ptr<T>         owned polymorphic values {"type": "RegisteredName", ...fields}
 //     nlohmann::json             copied as it stands
@@ -310,6 +311,8 @@ template <typename T>
 concept ReflectedValueType = std::is_class_v<T> && !std::is_base_of_v<Reflected, T> &&
                              requires { { T::StaticType() } -> std::same_as<const TypeInfo&>; };
 
+// A value type with a member `void OnLoaded()` has it called once its fields are read (to sort
+// or validate what was authored).
 template <ReflectedValueType T>
 struct Serializer<T> {
     static void Read(const nlohmann::json& in, T& v, SerializeContext& ctx) {
@@ -318,6 +321,7 @@ struct Serializer<T> {
             return;
         }
         ReadFields(T::StaticType(), &v, in, ctx);
+        if constexpr (requires { v.OnLoaded(); }) v.OnLoaded();
     }
     static void Write(nlohmann::json& out, const T& v, SerializeContext& ctx) {
         WriteFields(T::StaticType(), &v, out, ctx);

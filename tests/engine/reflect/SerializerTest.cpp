@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <memory>
@@ -46,6 +47,13 @@ struct Spring {
     bool operator==(const Spring&) const = default;
 };
 
+// Sorts what was authored once its fields are read.
+struct SortedList {
+    TETHER_VALUE_TYPE(SortedList)
+    std::vector<int> values;
+    void OnLoaded() { std::sort(values.begin(), values.end()); }
+};
+
 struct Sample {
     TETHER_VALUE_TYPE(Sample)
     bool flag = false;
@@ -70,6 +78,7 @@ struct Sample {
     Spring spring;
     std::vector<std::unique_ptr<Shape>> shapes;
     std::vector<bool> bits;
+    SortedList sorted;
 };
 
 TETHER_REGISTER(Shape) {}
@@ -106,7 +115,9 @@ TETHER_REGISTER(Sample) {
     type.Field("spring", &Sample::spring);
     type.Field("shapes", &Sample::shapes);
     type.Field("bits", &Sample::bits);
+    type.Field("sorted", &Sample::sorted);
 }
+TETHER_REGISTER(SortedList) { type.Field("values", &SortedList::values); }
 
 const char* kAuthored = R"({
     "flag": true, "count": -7, "small": -128, "big": 18446744073709551615, "mass": 2.5,
@@ -117,7 +128,8 @@ const char* kAuthored = R"({
     "spring": {"stiffness": 2.0},
     "shapes": [{"type": "Circle", "radius": 2},
                {"type": "Square", "side": 3, "inner": {"type": "Circle", "radius": 0.5}}, null],
-    "bits": [true, false, true]
+    "bits": [true, false, true],
+    "sorted": {"values": [3, 1, 2]}
 })";
 
 TEST(Serializer, ReadsEveryValueKindFromAuthoredJson) {
@@ -160,6 +172,7 @@ TEST(Serializer, ReadsEveryValueKindFromAuthoredJson) {
     EXPECT_FLOAT_EQ(square->inner->Area(), 0.75f);
     EXPECT_EQ(s.shapes[2], nullptr);
     EXPECT_EQ(s.bits, (std::vector<bool>{true, false, true}));
+    EXPECT_EQ(s.sorted.values, (std::vector<int>{1, 2, 3}));  // OnLoaded ran after the fields
 }
 
 TEST(Serializer, WrittenValuesReadBackIdentically) {
