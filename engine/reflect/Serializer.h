@@ -312,7 +312,8 @@ concept ReflectedValueType = std::is_class_v<T> && !std::is_base_of_v<Reflected,
                              requires { { T::StaticType() } -> std::same_as<const TypeInfo&>; };
 
 // A value type with a member `void OnLoaded()` has it called once its fields are read (to sort
-// or validate what was authored).
+// or validate what was authored). It runs before the document's references are resolved, so it
+// must not move Ref fields around.
 template <ReflectedValueType T>
 struct Serializer<T> {
     static void Read(const nlohmann::json& in, T& v, SerializeContext& ctx) {
