@@ -194,7 +194,8 @@ GameObject* ObjectTreeReader::ReadObject(const nlohmann::json& in, Scene* scene,
 
     GameObject& go = GameObject::Create("GameObject", parent ? parent->GetGameObject().GetScene() : scene);
     if (parent) go.GetTransform().SetParent(parent, false);
-    // Active state before components: nothing is attached to an object that starts inactive.
+    // The active state goes before the components: those of an object authored inactive are
+    // never woken by the construction scope.
     ReadHeader(in, go);
     if (auto it = in.find("transform"); it != in.end()) ReadTransform(*it, go.GetTransform());
     if (auto it = in.find("components"); it != in.end()) ReadComponents(*it, go);
