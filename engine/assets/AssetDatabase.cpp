@@ -25,13 +25,17 @@ std::unique_ptr<AssetDatabase>& MainSlot() {
     return slot;
 }
 
-// Visits every object value with a "type" and a "guid" text below `value` (sub-assets).
+// Visits the "guid" text of every object below `value` whose "type" names an asset type (the
+// file's own asset and its sub-assets; not, say, a component in a template with a guid field).
 template <typename F>
 void ForEachNestedAsset(const nlohmann::json& value, F&& visit) {
     if (value.is_object()) {
         auto type = value.find("type");
         auto guid = value.find("guid");
-        if (type != value.end() && type->is_string() && guid != value.end() && guid->is_string()) visit(*guid);
+        if (type != value.end() && type->is_string() && guid != value.end() && guid->is_string())
+            if (const TypeInfo* info = TypeRegistry::Find(type->get_ref<const std::string&>());
+                info && info->IsA(Asset::StaticType()))
+                visit(*guid);
         for (const auto& [key, child] : value.items()) ForEachNestedAsset(child, visit);
     } else if (value.is_array()) {
         for (const auto& child : value) ForEachNestedAsset(child, visit);
