@@ -59,10 +59,20 @@ GameObject& CopyTree(const GameObject& original, Transform* parent, const std::o
 
 }  // namespace
 
+namespace {
+// Without a parent the copy stands where the original stands in the world; under a parent it
+// keeps the original's local pose.
+std::optional<Placement> DefaultPlacement(const GameObject& original, Transform* parent) {
+    const Transform& t = original.GetTransform();
+    if (parent || !t.GetParent()) return std::nullopt;
+    return Placement{t.GetPosition(), t.GetRotation()};
+}
+}  // namespace
+
 namespace detail {
 
 GameObject& InstantiateTree(const GameObject& original, Transform* parent, const Object* inside, Object** copyOfInside) {
-    return CopyTree(original, parent, std::nullopt, inside, copyOfInside);
+    return CopyTree(original, parent, DefaultPlacement(original, parent), inside, copyOfInside);
 }
 
 Asset& InstantiateAsset(const Asset& original) {
@@ -72,8 +82,9 @@ Asset& InstantiateAsset(const Asset& original) {
 
 }  // namespace detail
 
+
 GameObject& Instantiate(const GameObject& original, Transform* parent) {
-    return CopyTree(original, parent, std::nullopt, nullptr, nullptr);
+    return CopyTree(original, parent, DefaultPlacement(original, parent), nullptr, nullptr);
 }
 
 GameObject& Instantiate(const GameObject& original, const Vector3& position, const Quaternion& rotation,

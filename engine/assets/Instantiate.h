@@ -5,7 +5,8 @@
 // point inside the copied tree point to the copies, references to anything outside keep their
 // targets. The whole copy is built inside one construction scope, so no component of it wakes
 // (Awake, OnEnable) before all its references are in place. Without a parent the copy is a root
-// of the active scene; with one, it keeps the original's local pose under that parent.
+// of the active scene at the original's world position and rotation; with one, it keeps the
+// original's local pose under that parent.
 #include <concepts>
 
 #include "engine/assets/Asset.h"

@@ -118,6 +118,11 @@ TEST_F(InstantiateTest, CopyOfAComponentUnderAParentAndAtAPose) {
     EXPECT_EQ(s.GetTransform().GetPosition(), Vector3(11, 0, 0));  // local pose kept under the parent
     EXPECT_EQ(s.wheel->GetGameObject().GetTransform().GetParent(), &s.GetTransform());
 
+    // A child copied without a parent stands where the original stands.
+    GameObject& loose = Instantiate(*axle);
+    EXPECT_EQ(loose.GetTransform().GetParent(), nullptr);
+    EXPECT_EQ(loose.GetTransform().GetPosition(), axle->GetTransform().GetPosition());
+
     GameObject& placed = Instantiate(*machine, Vector3(0, 5, 0), EulerDegrees({0, 90, 0}));
     EXPECT_EQ(placed.GetTransform().GetPosition(), Vector3(0, 5, 0));
     EXPECT_NEAR((placed.GetTransform().GetRotation() * kVector3Forward).x, 1.0f, 1e-5f);
