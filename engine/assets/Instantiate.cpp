@@ -57,9 +57,6 @@ GameObject& CopyTree(const GameObject& original, Transform* parent, const std::o
     return *BuildTree(tree, reader, parent, placement, nullptr, insideId, copyOfInside);
 }
 
-}  // namespace
-
-namespace {
 // Without a parent the copy stands where the original stands in the world; under a parent it
 // keeps the original's local pose.
 std::optional<Placement> DefaultPlacement(const GameObject& original, Transform* parent) {
@@ -67,6 +64,14 @@ std::optional<Placement> DefaultPlacement(const GameObject& original, Transform*
     if (parent || !t.GetParent()) return std::nullopt;
     return Placement{t.GetPosition(), t.GetRotation()};
 }
+
+GameObject* FromTemplate(const Template& source, Transform* parent, const std::optional<Placement>& placement) {
+    AssetDatabase& assets = AssetDatabase::Main();
+    SerializeContext ctx(source.GetPath().empty() ? "template \"" + source.GetName() + "\""
+                                                  : assets.DisplayName(source.GetPath()));
+    return BuildTree(source.GetObject(), ctx, parent, placement, "object", nullptr, nullptr);
+}
+
 }  // namespace
 
 namespace detail {
@@ -82,7 +87,6 @@ Asset& InstantiateAsset(const Asset& original) {
 
 }  // namespace detail
 
-
 GameObject& Instantiate(const GameObject& original, Transform* parent) {
     return CopyTree(original, parent, DefaultPlacement(original, parent), nullptr, nullptr);
 }
@@ -91,15 +95,6 @@ GameObject& Instantiate(const GameObject& original, const Vector3& position, con
                         Transform* parent) {
     return CopyTree(original, parent, Placement{position, rotation}, nullptr, nullptr);
 }
-
-namespace {
-GameObject* FromTemplate(const Template& source, Transform* parent, const std::optional<Placement>& placement) {
-    AssetDatabase& assets = AssetDatabase::Main();
-    SerializeContext ctx(source.GetPath().empty() ? "template \"" + source.GetName() + "\""
-                                                  : assets.DisplayName(source.GetPath()));
-    return BuildTree(source.GetObject(), ctx, parent, placement, "object", nullptr, nullptr);
-}
-}  // namespace
 
 GameObject* Instantiate(const Template& source, Transform* parent) { return FromTemplate(source, parent, std::nullopt); }
 
