@@ -16,6 +16,10 @@ enum class RefrenceType : int {
     MVVMPropertyReference = 2,
     MVVMComponentReference = 3,
 };
+TETHER_ENUM_NAMES(RefrenceType, {RefrenceType::DirectReference, "DirectReference"},
+                  {RefrenceType::LinkReference, "LinkReference"},
+                  {RefrenceType::MVVMPropertyReference, "MVVMPropertyReference"},
+                  {RefrenceType::MVVMComponentReference, "MVVMComponentReference"})
 
 template <typename T>
 class ComponentReference {
@@ -55,10 +59,41 @@ public:
     Property<Ref<Component>>& MVVMComponentProperty() { return _mvvmComponentProperty; }
 
 private:
+    template <typename, typename>
+    friend struct Serializer;
+
     RefrenceType _refrenceType = RefrenceType::DirectReference;
     Ref<T> _directReference;
     Property<Ref<T>> _mvvmProperty;
     Property<Ref<Component>> _mvvmComponentProperty;
+};
+
+// Authored as {"refrenceType": "MVVMComponentReference", "mvvmComponentProperty": {"guid": ...}},
+// or with "directReference" / "mvvmProperty" for the other modes.
+template <typename T>
+struct Serializer<ComponentReference<T>> {
+    static void Read(const nlohmann::json& in, ComponentReference<T>& v, SerializeContext& ctx) {
+        if (!in.is_object()) {
+            ctx.ExpectedError("an object", in);
+            return;
+        }
+        for (const auto& [key, value] : in.items()) {
+            SerializeContext::Scope scope(ctx, key);
+            if (key == "refrenceType") Serializer<RefrenceType>::Read(value, v._refrenceType, ctx);
+            else if (key == "directReference") Serializer<Ref<T>>::Read(value, v._directReference, ctx);
+            else if (key == "mvvmProperty") Serializer<Property<Ref<T>>>::Read(value, v._mvvmProperty, ctx);
+            else if (key == "mvvmComponentProperty")
+                Serializer<Property<Ref<Component>>>::Read(value, v._mvvmComponentProperty, ctx);
+            else ctx.Error("unknown field");
+        }
+    }
+    static void Write(nlohmann::json& out, const ComponentReference<T>& v, SerializeContext& ctx) {
+        out = nlohmann::json::object();
+        Serializer<RefrenceType>::Write(out["refrenceType"], v._refrenceType, ctx);
+        Serializer<Ref<T>>::Write(out["directReference"], v._directReference, ctx);
+        Serializer<Property<Ref<T>>>::Write(out["mvvmProperty"], v._mvvmProperty, ctx);
+        Serializer<Property<Ref<Component>>>::Write(out["mvvmComponentProperty"], v._mvvmComponentProperty, ctx);
+    }
 };
 
 }  // namespace tether

@@ -36,6 +36,7 @@ bool DataModel::RemoveMember(DataModelMember& member) {
 std::unique_ptr<DataModel> DataModel::Clone() const {
     auto copy = std::make_unique<DataModel>();
     copy->SetName(GetName());
+    copy->SetGuid(GetGuid());
     copy->_guid = _guid;
     copy->_clonedFrom = const_cast<DataModel*>(this);
     copy->_members.reserve(_members.size());
@@ -196,6 +197,16 @@ DataModelMember* DataModel::InvalidReference::Get() const {
     throw DataModelException("Invalid data model member reference exception");
 }
 
-TETHER_REGISTER(DataModel) {}
+void DataModel::OnLoaded() {
+    if (!GetGuid().IsEmpty()) _guid._guid = GetGuid().ToString();
+    for (auto& member : _members)
+        if (member) member->_model = this;
+    MarkMembersDirty();
+}
+
+TETHER_REGISTER(DataModel) {
+    type.Field("identity", &DataModel::_guid);
+    type.Field("members", &DataModel::_members);
+}
 
 }  // namespace tether

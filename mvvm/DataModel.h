@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/Object.h"
+#include "engine/assets/Asset.h"
 #include "mvvm/DataModelGuid.h"
 #include "mvvm/DataModelMember.h"
 #include "mvvm/MemberSave.h"
@@ -24,8 +24,8 @@ namespace tether {
 class DataModelMemberReference;
 class IValueProvider;
 
-class DataModel : public Object {
-    TETHER_TYPE(DataModel, Object)
+class DataModel : public Asset {
+    TETHER_TYPE(DataModel, Asset)
 
 public:
     // What Bind re-points: one reference field, seen through a uniform face.
@@ -115,6 +115,10 @@ public:
     void SetDefaultState() { SetState({}); }
     // The GetState array as JSON: [{"guid": ..., "data": ...}, ...].
     std::string SerializeAsJSON(bool prettyPrint);
+
+protected:
+    // Adopts the members read from the file and takes the file's GUID as the model's.
+    void OnLoaded() override;
 
 private:
     DataModelGuid _guid;

@@ -1,6 +1,7 @@
 #include "mvvm/DataModelApplicator.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/reflect/Serializer.h"
 
 namespace tether {
 
@@ -10,5 +11,11 @@ void DataModelApplicator::FindBinder() {
 }
 
 TETHER_REGISTER(DataModelApplicator) { type.ExecutionOrder(-200); }
+
+// smoothEase becomes authorable once the curve registers its fields.
+TETHER_REGISTER_NAMED(DataModelApplicator::LerpSettings, "LerpSettings") {
+    type.Field("smoothTime", &DataModelApplicator::LerpSettings::smoothTime);
+    type.Field("ignoreTimescale", &DataModelApplicator::LerpSettings::ignoreTimescale);
+}
 
 }  // namespace tether

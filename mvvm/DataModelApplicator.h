@@ -14,6 +14,8 @@ class DataModelApplicator : public Component, public IDataModelBindable {
 public:
     // How an applicator animates a change of the shown value.
     struct LerpSettings {
+        TETHER_VALUE_TYPE(LerpSettings)
+
         // Seconds over which a change is animated.
         float smoothTime = 0.5f;
         // Maps the animation's progress (0..1) to the share of the change shown (0..1).

@@ -1,6 +1,7 @@
 #include "mvvm/DataModelBinder.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/reflect/Serializer.h"
 #include "mvvm/BindingUtil.h"
 #include "mvvm/IDataModelBindable.h"
 #include "mvvm/MVVMErrors.h"
@@ -70,6 +71,13 @@ void DataModelBinder::OnEnable() { Refresh(); }
 void DataModelBinder::OnDisable() { Refresh(); }
 void DataModelBinder::OnDestroy() { Refresh(); }
 
-TETHER_REGISTER(DataModelBinder) { type.ExecutionOrder(-100); }
+TETHER_REGISTER(DataModelBinder) {
+    type.ExecutionOrder(-100);
+    type.Field("modelDefinition", &DataModelBinder::_modelDefinition);
+    // The name earlier authored data used.
+    type.Field("modelDefenition", &DataModelBinder::_modelDefinition);
+    type.Field("cloneDefinition", &DataModelBinder::_cloneDefinition);
+    type.Field("linkedBinders", &DataModelBinder::_linkedBinders);
+}
 
 }  // namespace tether

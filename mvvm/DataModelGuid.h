@@ -2,11 +2,18 @@
 // The identity of a data model or member: a random GUID made at creation, optionally replaced
 // by a user-defined id. Copies of a member keep the identity of their source, which is what
 // ties saved states and hand-written facades to members across clones and builds.
+//
+// Authored as the asset's "guid" (which the loader copies into _guid) and an optional
+// "identity": {"userDefinedId": "...", "usingUserDefinedId": true}.
 #include <string>
+
+#include "engine/reflect/TypeInfo.h"
 
 namespace tether {
 
 struct DataModelGuid {
+    TETHER_VALUE_TYPE(DataModelGuid)
+
     static constexpr const char* kNoId = "NO_ID";
 
     std::string _guid = NewGuid();

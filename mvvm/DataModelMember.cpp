@@ -4,7 +4,10 @@
 
 namespace tether {
 
-DataModelMember::DataModelMember() : _lifetime(std::make_shared<MemberLifetime>()) {}
+DataModelMember::DataModelMember() : _lifetime(std::make_shared<MemberLifetime>()) {
+    // One identity for both lookups: the asset database finds members by the same GUID.
+    if (auto guid = Guid::Parse(_guid._guid)) SetGuid(*guid);
+}
 
 DataModelMember::~DataModelMember() { _lifetime->alive = false; }
 
@@ -14,6 +17,7 @@ void DataModelMember::SetGuidField(DataModelGuid guid) {
 }
 
 void DataModelMember::SetGUID(std::string guid) {
+    if (auto parsed = Guid::Parse(guid)) SetGuid(*parsed);
     DataModelGuid field = _guid;
     field._guid = std::move(guid);
     field._usingUserDefinedId = false;
@@ -22,9 +26,15 @@ void DataModelMember::SetGUID(std::string guid) {
 
 void DataModelMember::CopyFrom(const DataModelMember& source) {
     _guid = source._guid;
+    SetGuid(source.GetGuid());
     SetName(source.GetName());
 }
 
-TETHER_REGISTER(DataModelMember) {}
+void DataModelMember::OnLoaded() {
+    if (!GetGuid().IsEmpty()) _guid._guid = GetGuid().ToString();
+    if (DataModel* model = _model.Get()) model->MarkMembersDirty();
+}
+
+TETHER_REGISTER(DataModelMember) { type.Field("identity", &DataModelMember::_guid); }
 
 }  // namespace tether

@@ -4,7 +4,7 @@
 #include <string>
 #include <typeindex>
 
-#include "engine/core/Object.h"
+#include "engine/assets/Asset.h"
 #include "mvvm/DataModelGuid.h"
 #include "mvvm/IDataModelMember.h"
 
@@ -17,8 +17,8 @@ struct MemberLifetime {
     bool alive = true;
 };
 
-class DataModelMember : public Object, public IDataModelMember {
-    TETHER_TYPE(DataModelMember, Object)
+class DataModelMember : public Asset, public IDataModelMember {
+    TETHER_TYPE(DataModelMember, Asset)
 
 public:
     const std::string& GUID() const override { return _guid.Value(); }
@@ -44,6 +44,8 @@ public:
 protected:
     // Copies identity and authored values from a member of the same concrete type.
     virtual void CopyFrom(const DataModelMember& source);
+    // The member's GUID is the GUID its file gives it.
+    void OnLoaded() override;
 
 private:
     friend class DataModel;

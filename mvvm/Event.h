@@ -3,6 +3,7 @@
 // with payload T. A field that points at nothing raises when it is used.
 #include "mvvm/DataModelEvent.h"
 #include "mvvm/DataModelMemberReference.h"
+#include "mvvm/MemberReferenceSerializer.h"
 #include "mvvm/Property.h"
 
 namespace tether {

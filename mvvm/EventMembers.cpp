@@ -1,5 +1,7 @@
 #include "mvvm/EventMembers.h"
 
+#include "engine/reflect/Serializer.h"
+
 namespace tether {
 
 TETHER_REGISTER_NAMED(DataModelEvent<void>, "DataModelEvent") {}
@@ -9,9 +11,9 @@ TETHER_REGISTER(BoolEvent) {}
 TETHER_REGISTER(IntEvent) {}
 TETHER_REGISTER(FloatEvent) {}
 TETHER_REGISTER(StringEvent) {}
-TETHER_REGISTER(BoolPresetEvent) {}
-TETHER_REGISTER(IntPresetEvent) {}
-TETHER_REGISTER(FloatPresetEvent) {}
-TETHER_REGISTER(StringPresetEvent) {}
+TETHER_REGISTER(BoolPresetEvent) { type.Field("preset", &BoolPresetEvent::preset); }
+TETHER_REGISTER(IntPresetEvent) { type.Field("preset", &IntPresetEvent::preset); }
+TETHER_REGISTER(FloatPresetEvent) { type.Field("preset", &FloatPresetEvent::preset); }
+TETHER_REGISTER(StringPresetEvent) { type.Field("preset", &StringPresetEvent::preset); }
 
 }  // namespace tether

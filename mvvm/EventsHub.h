@@ -1,6 +1,7 @@
 #pragma once
-// Forwards model events to authored responses while enabled: every raise of a listed event
-// invokes its entry's response once per listing.
+// Forwards model events to responses while enabled: every raise of a listed event runs its
+// entry's response once per listing.
+#include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -12,10 +13,24 @@ class EventsHub : public Component {
     TETHER_TYPE(EventsHub, Component)
 
 public:
+    // An authored call of a registered static operation: {"type": "Type", "method": "Name"}.
+    struct StaticCall {
+        TETHER_VALUE_TYPE(StaticCall)
+
+        std::string type;
+        std::string method;
+        // Runs the operation; a missing type or operation is logged.
+        void Invoke() const;
+    };
+
     struct Entry {
+        TETHER_VALUE_TYPE(Entry)
+
         std::vector<Event<>> events;
-        // The scene callbacks run for every raise of any of `events`.
-        CallbackList<> response;
+        // The authored response, in order.
+        std::vector<StaticCall> response;
+        // Code's part of the response, after the authored calls.
+        CallbackList<> responded;
     };
 
     std::vector<Entry>& Entries() { return _entries; }
@@ -24,8 +39,10 @@ public:
     void OnDisable() override;
 
 private:
+    void Respond(std::size_t entry);
+
     struct Subscription {
-        Ref<DataModelEvent<>> event;
+        MemberHandle<DataModelEvent<>> event;
         SubscriptionId id;
     };
 

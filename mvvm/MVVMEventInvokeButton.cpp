@@ -1,6 +1,7 @@
 #include "mvvm/MVVMEventInvokeButton.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/reflect/Serializer.h"
 #include "mvvm/UIControls.h"
 
 namespace tether {
@@ -21,6 +22,6 @@ void MVVMEventInvokeButton::OnDestroy() {
     _button = nullptr;
 }
 
-TETHER_REGISTER(MVVMEventInvokeButton) {}
+TETHER_REGISTER(MVVMEventInvokeButton) { type.Field("events", &MVVMEventInvokeButton::_events); }
 
 }  // namespace tether

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Time.h"
+#include "engine/reflect/Serializer.h"
 #include "mvvm/MVVMErrors.h"
 #include "mvvm/MVVMExtensions.h"
 #include "mvvm/UIControls.h"
@@ -131,6 +132,17 @@ void ProgressBarApplicator::Update() {
     _lerper.Advance(_lerpSettings.ignoreTimescale ? Time::UnscaledDeltaTime() : Time::DeltaTime());
 }
 
-TETHER_REGISTER(ProgressBarApplicator) {}
+// The gradient becomes authorable once it registers its fields.
+TETHER_REGISTER(ProgressBarApplicator) {
+    type.Field("mode", &ProgressBarApplicator::_mode);
+    type.Field("slider", &ProgressBarApplicator::_slider);
+    type.Field("image", &ProgressBarApplicator::_image);
+    type.Field("value", &ProgressBarApplicator::_value);
+    type.Field("minValue", &ProgressBarApplicator::_minValue);
+    type.Field("maxValue", &ProgressBarApplicator::_maxValue);
+    type.Field("lerpColor", &ProgressBarApplicator::_lerpColor);
+    type.Field("targetGraphic", &ProgressBarApplicator::_targetGraphic);
+    type.Field("lerpSettings", &ProgressBarApplicator::_lerpSettings);
+}
 
 }  // namespace tether

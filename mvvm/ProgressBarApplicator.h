@@ -95,4 +95,7 @@ private:
     std::vector<Subscription> _subscriptions;
 };
 
+TETHER_ENUM_NAMES(ProgressBarApplicator::Mode, {ProgressBarApplicator::Mode::Slider, "Slider"},
+                  {ProgressBarApplicator::Mode::ImageFill, "ImageFill"})
+
 }  // namespace tether

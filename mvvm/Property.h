@@ -11,6 +11,7 @@
 #include "mvvm/DataModelMemberReference.h"
 #include "mvvm/DataModelProperty.h"
 #include "mvvm/MVVMErrors.h"
+#include "mvvm/MemberReferenceSerializer.h"
 
 namespace tether {
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "engine/core/Time.h"
+#include "engine/reflect/Serializer.h"
 #include "mvvm/MVVMExtensions.h"
 #include "mvvm/UIControls.h"
 
@@ -119,6 +120,19 @@ void TextApplicator::Update() {
     if (_dynamicText) _dynamicText->Update(_lerpSettings.ignoreTimescale ? Time::UnscaledDeltaTime() : Time::DeltaTime());
 }
 
-TETHER_REGISTER(TextApplicator) {}
+TETHER_REGISTER_NAMED(TextApplicator::Entry, "TextApplicatorEntry") {
+    type.Field("property", &TextApplicator::Entry::property);
+    type.Field("wildcard", &TextApplicator::Entry::wildcard);
+    type.Field("smooth", &TextApplicator::Entry::smooth);
+    type.Field("maxDigitsAfterPoint", &TextApplicator::Entry::maxDigitsAfterPoint);
+}
+
+TETHER_REGISTER(TextApplicator) {
+    type.Field("textParts", &TextApplicator::_textParts);
+    type.Field("text", &TextApplicator::_text);
+    type.Field("textDuplicate", &TextApplicator::_textDuplicate);
+    type.Field("lerpSettings", &TextApplicator::_lerpSettings);
+    type.Field("useBigNumbersFormatter", &TextApplicator::_useBigNumbersFormatter);
+}
 
 }  // namespace tether

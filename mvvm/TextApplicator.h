@@ -19,6 +19,8 @@ class TextApplicator : public DataModelApplicator {
 
 public:
     struct Entry {
+        TETHER_VALUE_TYPE(Entry)
+
         Property<> property;
         // The text the value replaces; empty replaces the whole label text.
         std::string wildcard;

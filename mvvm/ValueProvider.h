@@ -17,6 +17,7 @@ public:
 };
 
 enum class ValueProviderMode : int { Property = 0, Value = 1 };
+TETHER_ENUM_NAMES(ValueProviderMode, {ValueProviderMode::Property, "Property"}, {ValueProviderMode::Value, "Value"})
 
 template <typename T>
 class ValueProvider final : public IDataModelProperty<T>, public IValueProvider {
@@ -71,6 +72,9 @@ public:
     }
 
 private:
+    template <typename, typename>
+    friend struct Serializer;
+
     Property<T>& Forwarded() {
         if (_mode != Mode::Property) throw NotSupportedException();
         return _property;
@@ -79,6 +83,30 @@ private:
     Mode _mode = Mode::Property;
     Property<T> _property;
     T _value{};
+};
+
+// Authored as {"mode": "Value", "value": 1} or {"mode": "Property", "property": {"guid": ...}}.
+template <typename T>
+struct Serializer<ValueProvider<T>> {
+    static void Read(const nlohmann::json& in, ValueProvider<T>& v, SerializeContext& ctx) {
+        if (!in.is_object()) {
+            ctx.ExpectedError("an object with \"mode\" and a \"value\" or a \"property\"", in);
+            return;
+        }
+        for (const auto& [key, value] : in.items()) {
+            SerializeContext::Scope scope(ctx, key);
+            if (key == "mode") Serializer<ValueProviderMode>::Read(value, v._mode, ctx);
+            else if (key == "property") Serializer<Property<T>>::Read(value, v._property, ctx);
+            else if (key == "value") Serializer<T>::Read(value, v._value, ctx);
+            else ctx.Error("unknown field");
+        }
+    }
+    static void Write(nlohmann::json& out, const ValueProvider<T>& v, SerializeContext& ctx) {
+        out = nlohmann::json::object();
+        Serializer<ValueProviderMode>::Write(out["mode"], v._mode, ctx);
+        Serializer<Property<T>>::Write(out["property"], v._property, ctx);
+        Serializer<T>::Write(out["value"], v._value, ctx);
+    }
 };
 
 }  // namespace tether

@@ -117,7 +117,7 @@ TEST_F(EventComponentsTest, HubForwardsOncePerListingAndOnlyWhileEnabled) {
     int responses = 0;
     EventsHub::Entry entry;
     entry.events = {Event<>(&started), Event<>(&started), Event<>(&level)};
-    entry.response.Subscribe([&] { ++responses; });
+    entry.responded.Subscribe([&] { ++responses; });
     hub.Entries().push_back(std::move(entry));
 
     object.SetActive(true);
