@@ -13,6 +13,7 @@
 #include "mvvm/DataModelInterface.h"
 #include "mvvm/Event.h"
 #include "mvvm/EventMembers.h"
+#include "mvvm/EventsHub.h"
 #include "mvvm/ModelConstraintAttribute.h"
 #include "mvvm/PropertyMembers.h"
 #include "mvvm/TextApplicator.h"
@@ -59,6 +60,15 @@ TETHER_REGISTER(TaggedView) {
     type.Field("wrongType", &TaggedView::wrongType);
     type.Field("untaggedInt", &TaggedView::untaggedInt, {BindingUtil::kBindMemberTag});
     type.Field("untagged", &TaggedView::untagged);
+}
+
+// Counts the authored responses of an events hub.
+struct HubCounter {
+    static inline int calls = 0;
+    TETHER_VALUE_TYPE(HubCounter)
+};
+TETHER_REGISTER(HubCounter) {
+    type.StaticMethod("Count", [] { ++HubCounter::calls; });
 }
 
 namespace {
@@ -219,6 +229,22 @@ TEST_F(AuthoredUiTest, TwoCopiesOfAnAuthoredTemplateShowIndependentClones) {
     } catch (const NotSupportedException& e) {
         EXPECT_STREQ(e.what(), "coins is not supported for ModelConstraintAttribute");
     }
+}
+
+TEST_F(AuthoredUiTest, AnAuthoredHubRunsItsStaticResponses) {
+    content.Write("templates/Hub.json", R"({"type": "Template", "object": {"components": [
+        {"type": "EventsHub", "entries": [
+            {"events": [{"guid": "33333333-aaaa-4aaa-8aaa-333333333333"}],
+             "response": [{"type": "HubCounter", "method": "Count"}, {"type": "HubCounter", "method": "Gone"}]}]}]}})");
+    auto* hub = content.Assets().Load<Template>("templates/Hub.json");
+    ASSERT_NE(hub, nullptr);
+    GameObject* object = Instantiate(*hub);
+    ASSERT_NE(object, nullptr);
+    test::LogCapture logs;
+    HubCounter::calls = 0;
+    Event<>(content.Assets().Load<DataModel>("models/Hud.json")->MemberAt(2)).Invoke();  // the preset event
+    EXPECT_EQ(HubCounter::calls, 1);
+    EXPECT_THAT(logs.errors, ElementsAre("EventsHub: no static operation HubCounter.Gone"));
 }
 
 TEST_F(AuthoredUiTest, BadReferenceDataIsReportedWithItsFieldAndLeftUnbound) {
