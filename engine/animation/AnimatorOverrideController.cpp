@@ -1,0 +1,37 @@
+#include "engine/animation/AnimatorOverrideController.h"
+
+namespace tether {
+
+TETHER_REGISTER(AnimationClipOverride) {}
+TETHER_REGISTER(AnimatorOverrideController) {}
+
+void AnimatorOverrideController::SetController(AnimatorController* controller) {
+    _controller = controller;
+    ++_version;
+}
+
+void AnimatorOverrideController::SetOverride(AnimationClip* original, AnimationClip* replacement) {
+    if (!original) return;
+    for (auto& o : _overrides)
+        if (o.original.Get() == original) {
+            if (o.replacement.Get() != replacement) {
+                o.replacement = replacement;
+                ++_version;
+            }
+            return;
+        }
+    _overrides.push_back(AnimationClipOverride{original, replacement});
+    ++_version;
+}
+
+AnimationClip* AnimatorOverrideController::Resolve(AnimationClip* original) const {
+    if (!original) return nullptr;
+    for (const auto& o : _overrides)
+        if (o.original.Get() == original) {
+            if (AnimationClip* r = o.replacement.Get()) return r;
+            break;
+        }
+    return original;
+}
+
+}  // namespace tether

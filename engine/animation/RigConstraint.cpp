@@ -1,0 +1,25 @@
+#include "engine/animation/RigConstraint.h"
+
+#include <algorithm>
+
+#include "engine/animation/Animator.h"
+#include "engine/core/GameObject.h"
+
+namespace tether {
+
+TETHER_REGISTER(RigConstraint) {}
+
+void RigConstraint::SetWeight(float weight) { _weight = std::clamp(weight, 0.0f, 1.0f); }
+
+void RigConstraint::OnEnable() {
+    Animator* animator = GetGameObject().GetComponentInParent<Animator>(true);
+    _animator = animator;
+    if (animator) animator->AddConstraint(*this);
+}
+
+void RigConstraint::OnDisable() {
+    if (Animator* animator = _animator.Get()) animator->RemoveConstraint(*this);
+    _animator.Reset();
+}
+
+}  // namespace tether
