@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <utility>
 #include <memory>
 #include <vector>
 
@@ -52,6 +53,7 @@ struct RoutineState {
     enum class Wait { None, NextFrame, EndOfFrame, FixedStep, Seconds, SecondsRealtime, Until, Routine, Operation };
 
     std::coroutine_handle<> handle;
+    std::weak_ptr<RoutineState> self;
     Ref<Component> host;
     Wait wait = Wait::None;
     std::uint64_t frame = 0;       // frame in which the wait began

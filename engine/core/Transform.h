@@ -91,7 +91,6 @@ private:
     friend class Engine;
     void MarkWorldDirty();
     void UpdateWorld() const;
-    std::vector<Transform*>& SiblingList() const;
 
     Vector3 _localPosition{0.0f};
     Quaternion _localRotation{1.0f, 0.0f, 0.0f, 0.0f};
