@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/animation/AnimationHash.h"
 #include "engine/animation/AnimatorController.h"
 #include "engine/animation/AnimatorOverrideController.h"
 #include "engine/animation/HumanPose.h"

@@ -57,7 +57,7 @@ void TwoBoneIKConstraint::Evaluate() {
     const Vector3 at = t - a;
     if (lab < kEpsilon || lcb < kEpsilon || glm::length(ac) < kEpsilon) return;
     // The reachable band: a target too far straightens the chain, one too close folds it.
-    const float lat = std::clamp(glm::length(at), std::abs(lab - lcb) + kEpsilon, lab + lcb - kEpsilon);
+    const float lat = std::clamp(glm::length(at), std::max(std::abs(lab - lcb), kEpsilon), lab + lcb);
 
     // Interior angles at root and mid, now and wanted (law of cosines).
     const float rootNow = AngleBetween(ac, b - a);
@@ -78,12 +78,13 @@ void TwoBoneIKConstraint::Evaluate() {
     const float aimAngle = glm::length(at) > kEpsilon ? AngleBetween(ac, at) : 0.0f;
     aim = glm::length(aim) > kEpsilon ? glm::normalize(aim) : bend;
 
-    // Rotations about world axes, applied in each bone's own frame.
-    const Quaternion rootBend = glm::angleAxis(rootWanted - rootNow, glm::inverse(rootWorld) * bend);
-    const Quaternion midBend = glm::angleAxis(midWanted - midNow, glm::inverse(midWorld) * bend);
-    const Quaternion rootAim = glm::angleAxis(aimAngle, glm::inverse(rootWorld) * aim);
-    root->SetLocalRotation(glm::normalize(root->GetLocalRotation() * rootBend * rootAim));
-    mid->SetLocalRotation(glm::normalize(mid->GetLocalRotation() * midBend));
+    // All about world axes: bend root and mid in their plane so the tip lands on the line it
+    // was on at the wanted distance, then aim that line at the target.
+    const Quaternion rootBend = glm::angleAxis(rootWanted - rootNow, bend);
+    const Quaternion midBend = glm::angleAxis(midWanted - midNow, bend);
+    const Quaternion rootAim = glm::angleAxis(aimAngle, aim);
+    root->SetRotation(glm::normalize(rootAim * rootBend * rootWorld));
+    mid->SetRotation(glm::normalize(rootAim * midBend * rootBend * midWorld));
 
     if (hintWeight > 0.0f) {
         // Swing the solved chain about the root-to-target axis until the mid faces the hint.
