@@ -122,7 +122,7 @@ void Animator::BindClips() {
         for (const auto& s : controller->States()) {
             AnimationClip* clip = s.clip.Get();
             if (overrides) clip = overrides->Resolve(clip);
-            _stateClips.push_back(clip);
+            _stateClips.emplace_back(clip);
             if (clip) {
                 rotation |= clip->RotationMask();
                 position |= clip->PositionMask();
@@ -253,7 +253,7 @@ float Animator::LengthOf(int state) const {
 
 AnimatorStateInfo Animator::InfoOf(const PlayingState& playing) const {
     AnimatorStateInfo info;
-    if (playing.state < 0 || !_boundController) return info;
+    if (playing.state < 0 || !Bound()) return info;
     const AnimatorState& s = StateAt(playing.state);
     const AnimationClip* clip = ClipOf(playing.state);
     info.nameHash = s.nameHash;
@@ -274,7 +274,7 @@ float Animator::TransitionProgress() const {
 }
 
 const AnimationClip* Animator::CurrentClip() const {
-    return _current.state >= 0 && _boundController ? ClipOf(_current.state) : nullptr;
+    return _current.state >= 0 && Bound() ? ClipOf(_current.state) : nullptr;
 }
 
 void Animator::Play(int stateHash, float normalizedTime) { CrossFade(stateHash, 0.0f, normalizedTime); }

@@ -144,7 +144,11 @@ private:
     void WarnOnce(int id, const std::string& message);
 
     const AnimatorState& StateAt(int index) const;
-    AnimationClip* ClipOf(int state) const { return _stateClips[static_cast<std::size_t>(state)]; }
+    AnimationClip* ClipOf(int state) const { return _stateClips[static_cast<std::size_t>(state)].Get(); }
+    // The bound controller, while it is still the one set (it may have been destroyed since).
+    const AnimatorController* Bound() const {
+        return _boundController && _controller.Get() == _boundController ? _boundController : nullptr;
+    }
     float StateSpeed(int state) const;
     float LengthOf(int state) const;
     AnimatorStateInfo InfoOf(const PlayingState& playing) const;
@@ -181,7 +185,7 @@ private:
     std::uint32_t _boundOverridesVersion = 0;
     bool _rigBound = false;
     std::vector<ParameterValue> _parameters;
-    std::vector<AnimationClip*> _stateClips;
+    std::vector<Ref<AnimationClip>> _stateClips;
     std::array<Ref<Transform>, kHumanBoneCount> _bones;
     HumanBoneMask _rigMask = 0;
     HumanBoneMask _rotationMask = 0;  // written bones: animated by a clip and mapped by the rig

@@ -245,6 +245,31 @@ TEST_F(AnimatorTest, EventFiresOncePerPassOfItsTime) {
     EXPECT_EQ(recorder.Count("Hit"), 2);
 }
 
+TEST_F(AnimatorTest, RigBonesThatAreMissingAndEventsNobodyReceivesAreReported) {
+    rig->SetBone(HumanBone::Head, "Hips/Spine/Neck/Head");  // the figure has no neck
+    AnimationClip* loop = Pose(0.0f, 0.5f, true);
+    AnimationEvent lost;
+    lost.function = "Nobody";
+    loop->AddEvent(lost);
+    auto& c = NewController();
+    c.AddState("Loop", loop);
+    std::vector<std::string> warnings;
+    auto id = Log::MessageReceived().Subscribe([&](const std::string& m, const std::string&, LogLevel level) {
+        if (level == LogLevel::Warning) warnings.push_back(m);
+    });
+    animator->SetController(&c);
+    animator->Rebind();
+    Run(2.0f, 0.1f);  // four passes of the event
+    Log::MessageReceived().Unsubscribe(id);
+    EXPECT_EQ(animator->GetBoneTransform(HumanBone::Head), nullptr);
+    EXPECT_EQ(animator->GetBoneTransform(HumanBone::Spine), spine);  // the rest of the rig still plays
+    ASSERT_EQ(warnings.size(), 2u);
+    EXPECT_NE(warnings[0].find("maps Head to 'Hips/Spine/Neck/Head', which does not exist"), std::string::npos)
+        << warnings[0];
+    EXPECT_NE(warnings[1].find("no component receives the animation event 'Nobody'"), std::string::npos)
+        << warnings[1];
+}
+
 TEST_F(AnimatorTest, EventOfAClipThatDoesNotLoopFiresOnce) {
     auto& recorder = root->AddComponent<EventRecorder>();
     AnimationClip* attack = Pose(0.0f, 1.0f, false);
