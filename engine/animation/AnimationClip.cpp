@@ -4,14 +4,36 @@
 #include <cmath>
 
 #include "engine/animation/AnimationHash.h"
+#include "engine/reflect/Serializer.h"
 
 namespace tether {
 
-TETHER_REGISTER(RotationKey) {}
-TETHER_REGISTER(PositionKey) {}
-TETHER_REGISTER(BoneTrack) {}
-TETHER_REGISTER(AnimationEvent) {}
-TETHER_REGISTER(AnimationClip) {}
+TETHER_REGISTER(RotationKey) {
+    type.Field("time", &RotationKey::time);
+    type.Field("value", &RotationKey::value);
+}
+TETHER_REGISTER(PositionKey) {
+    type.Field("time", &PositionKey::time);
+    type.Field("value", &PositionKey::value);
+}
+TETHER_REGISTER(BoneTrack) {
+    type.Field("bone", &BoneTrack::bone);
+    type.Field("rotations", &BoneTrack::rotations);
+    type.Field("positions", &BoneTrack::positions);
+}
+TETHER_REGISTER(AnimationEvent) {
+    type.Field("time", &AnimationEvent::time);
+    type.Field("function", &AnimationEvent::function);
+    type.Field("floatParameter", &AnimationEvent::floatParameter);
+    type.Field("intParameter", &AnimationEvent::intParameter);
+    type.Field("stringParameter", &AnimationEvent::stringParameter);
+}
+TETHER_REGISTER(AnimationClip) {
+    type.Field("length", &AnimationClip::_length);
+    type.Field("loop", &AnimationClip::_loop);
+    type.Field("tracks", &AnimationClip::_tracks);
+    type.Field("events", &AnimationClip::_events);
+}
 
 namespace {
 

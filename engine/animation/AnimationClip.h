@@ -9,7 +9,7 @@
 
 #include "engine/animation/AnimationEvent.h"
 #include "engine/animation/HumanPose.h"
-#include "engine/core/Object.h"
+#include "engine/assets/Asset.h"
 
 namespace tether {
 
@@ -28,13 +28,13 @@ struct PositionKey {
 // The keys of one bone. Either list may be empty: the bone then keeps the pose it had.
 struct BoneTrack {
     TETHER_VALUE_TYPE(BoneTrack)
-    HumanBone bone = HumanBone::Hips;
+    HumanBone bone = HumanBone::LastBone;  // none: a track whose bone fails to read is dropped
     std::vector<RotationKey> rotations;
     std::vector<PositionKey> positions;
 };
 
-class AnimationClip : public Object {
-    TETHER_TYPE(AnimationClip, Object)
+class AnimationClip : public Asset {
+    TETHER_TYPE(AnimationClip, Asset)
 
 public:
     AnimationClip() = default;
@@ -67,6 +67,9 @@ public:
     // Sorts keys and events, hashes event names and derives the masks and the length. Run
     // after the authored fields are read; the building operations keep this up to date.
     void Prepare();
+
+protected:
+    void OnLoaded() override { Prepare(); }
 
 private:
     BoneTrack& TrackFor(HumanBone bone);

@@ -10,10 +10,18 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/reflect/Serializer.h"
 
 namespace tether {
 
-TETHER_REGISTER(Animator) { type.ExecutionOrder(1000); }
+TETHER_REGISTER(Animator) {
+    type.ExecutionOrder(1000);
+    type.Field("controller", &Animator::_controller);
+    type.Field("overrideController", &Animator::_overrideController);
+    type.Field("rig", &Animator::_rig);
+    type.Field("speed", &Animator::_speed);
+    type.Field("unscaledTime", &Animator::_unscaledTime);
+}
 
 namespace {
 constexpr std::size_t kReservedCallbacks = 16;

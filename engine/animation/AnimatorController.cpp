@@ -2,14 +2,64 @@
 
 #include "engine/animation/AnimationHash.h"
 #include "engine/core/Log.h"
+#include "engine/reflect/Serializer.h"
 
 namespace tether {
 
-TETHER_REGISTER(AnimatorParameter) {}
-TETHER_REGISTER(AnimatorCondition) {}
-TETHER_REGISTER(AnimatorTransition) {}
-TETHER_REGISTER(AnimatorState) {}
-TETHER_REGISTER(AnimatorController) {}
+std::span<const EnumName<AnimatorParameterType>> TetherEnumNames(AnimatorParameterType) {
+    static const EnumName<AnimatorParameterType> names[] = {
+        {AnimatorParameterType::Float, "Float"},
+        {AnimatorParameterType::Int, "Int"},
+        {AnimatorParameterType::Bool, "Bool"},
+        {AnimatorParameterType::Trigger, "Trigger"},
+    };
+    return names;
+}
+
+std::span<const EnumName<AnimatorConditionMode>> TetherEnumNames(AnimatorConditionMode) {
+    static const EnumName<AnimatorConditionMode> names[] = {
+        {AnimatorConditionMode::If, "If"},         {AnimatorConditionMode::IfNot, "IfNot"},
+        {AnimatorConditionMode::Greater, "Greater"}, {AnimatorConditionMode::Less, "Less"},
+        {AnimatorConditionMode::Equals, "Equals"}, {AnimatorConditionMode::NotEqual, "NotEqual"},
+    };
+    return names;
+}
+
+TETHER_REGISTER(AnimatorParameter) {
+    type.Field("name", &AnimatorParameter::name);
+    type.Field("type", &AnimatorParameter::type);
+    type.Field("defaultFloat", &AnimatorParameter::defaultFloat);
+    type.Field("defaultInt", &AnimatorParameter::defaultInt);
+    type.Field("defaultBool", &AnimatorParameter::defaultBool);
+}
+TETHER_REGISTER(AnimatorCondition) {
+    type.Field("mode", &AnimatorCondition::mode);
+    type.Field("parameter", &AnimatorCondition::parameter);
+    type.Field("threshold", &AnimatorCondition::threshold);
+}
+TETHER_REGISTER(AnimatorTransition) {
+    type.Field("destination", &AnimatorTransition::destination);
+    type.Field("conditions", &AnimatorTransition::conditions);
+    type.Field("duration", &AnimatorTransition::duration);
+    type.Field("hasExitTime", &AnimatorTransition::hasExitTime);
+    type.Field("exitTime", &AnimatorTransition::exitTime);
+    type.Field("offset", &AnimatorTransition::offset);
+    type.Field("canTransitionToSelf", &AnimatorTransition::canTransitionToSelf);
+}
+TETHER_REGISTER(AnimatorState) {
+    type.Field("name", &AnimatorState::name);
+    type.Field("clip", &AnimatorState::clip);
+    type.Field("speed", &AnimatorState::speed);
+    type.Field("speedParameter", &AnimatorState::speedParameter);
+    type.Field("transitions", &AnimatorState::transitions);
+    type.Field("behaviours", &AnimatorState::behaviours);
+}
+TETHER_REGISTER(AnimatorController) {
+    type.Field("parameters", &AnimatorController::_parameters);
+    type.Field("entryState", &AnimatorController::_entryState);
+    type.Field("states", &AnimatorController::_states);
+    type.Field("anyStateTransitions", &AnimatorController::_anyStateTransitions);
+}
 
 void AnimatorController::Touch() {
     _prepared = false;
@@ -77,7 +127,7 @@ int AnimatorController::FindState(int nameHash) const {
 }
 
 void AnimatorController::Prepare() {
-    const std::string& me = GetName();
+    const std::string& me = GetPath().empty() ? GetName() : GetPath();
     for (auto& p : _parameters) p.nameHash = AnimationHash(p.name);
     for (auto& s : _states) s.nameHash = AnimationHash(s.name);
 

@@ -11,16 +11,21 @@
 // The controller is shared by every animator that plays it; run-time values (parameter values,
 // state times) live in each Animator.
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "engine/animation/AnimationClip.h"
 #include "engine/animation/StateMachineBehaviour.h"
-#include "engine/core/Object.h"
+#include "engine/assets/Asset.h"
 
 namespace tether {
 
+template <typename E>
+struct EnumName;
+
 enum class AnimatorParameterType : std::int32_t { Float = 1, Int = 3, Bool = 4, Trigger = 9 };
+std::span<const EnumName<AnimatorParameterType>> TetherEnumNames(AnimatorParameterType);
 
 struct AnimatorParameter {
     TETHER_VALUE_TYPE(AnimatorParameter)
@@ -41,6 +46,7 @@ enum class AnimatorConditionMode : std::int32_t {
     Equals = 6,    // int equal to threshold
     NotEqual = 7,  // int not equal to threshold
 };
+std::span<const EnumName<AnimatorConditionMode>> TetherEnumNames(AnimatorConditionMode);
 
 struct AnimatorCondition {
     TETHER_VALUE_TYPE(AnimatorCondition)
@@ -78,8 +84,8 @@ struct AnimatorState {
     int speedParameterIndex = -1;  // derived
 };
 
-class AnimatorController : public Object {
-    TETHER_TYPE(AnimatorController, Object)
+class AnimatorController : public Asset {
+    TETHER_TYPE(AnimatorController, Asset)
 
 public:
     AnimatorController() = default;
@@ -112,6 +118,9 @@ public:
 
     // Advances whenever the controller is built or prepared; animators rebind when it moves.
     std::uint32_t Version() const { return _version; }
+
+protected:
+    void OnLoaded() override { Prepare(); }
 
 private:
     void Touch();

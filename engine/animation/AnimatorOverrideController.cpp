@@ -1,9 +1,17 @@
 #include "engine/animation/AnimatorOverrideController.h"
 
+#include "engine/reflect/Serializer.h"
+
 namespace tether {
 
-TETHER_REGISTER(AnimationClipOverride) {}
-TETHER_REGISTER(AnimatorOverrideController) {}
+TETHER_REGISTER(AnimationClipOverride) {
+    type.Field("original", &AnimationClipOverride::original);
+    type.Field("replacement", &AnimationClipOverride::replacement);
+}
+TETHER_REGISTER(AnimatorOverrideController) {
+    type.Field("controller", &AnimatorOverrideController::_controller);
+    type.Field("overrides", &AnimatorOverrideController::_overrides);
+}
 
 void AnimatorOverrideController::SetController(AnimatorController* controller) {
     _controller = controller;

@@ -13,8 +13,8 @@ struct AnimationClipOverride {
     Ref<AnimationClip> replacement;  // empty: the original plays
 };
 
-class AnimatorOverrideController : public Object {
-    TETHER_TYPE(AnimatorOverrideController, Object)
+class AnimatorOverrideController : public Asset {
+    TETHER_TYPE(AnimatorOverrideController, Asset)
 
 public:
     AnimatorOverrideController() = default;

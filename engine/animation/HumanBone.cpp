@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "engine/reflect/Serializer.h"
+
 namespace tether {
 
 namespace {
@@ -66,6 +68,15 @@ constexpr std::array<std::string_view, kHumanBoneCount> kNames = {
 
 std::string_view HumanBoneName(HumanBone bone) {
     return IsValidHumanBone(bone) ? kNames[static_cast<std::size_t>(bone)] : std::string_view{};
+}
+
+std::span<const EnumName<HumanBone>> TetherEnumNames(HumanBone) {
+    static const auto table = [] {
+        std::array<EnumName<HumanBone>, kHumanBoneCount> t{};
+        for (std::size_t i = 0; i < t.size(); ++i) t[i] = {static_cast<HumanBone>(i), kNames[i].data()};
+        return t;
+    }();
+    return table;
 }
 
 std::optional<HumanBone> HumanBoneFromName(std::string_view name) {

@@ -3,6 +3,7 @@
 // in this fixed order (values are stored in authored data and must never change).
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 
 namespace tether {
@@ -78,5 +79,11 @@ constexpr bool IsValidHumanBone(HumanBone bone) {
 std::string_view HumanBoneName(HumanBone bone);
 // The bone with this exact name, or nothing.
 std::optional<HumanBone> HumanBoneFromName(std::string_view name);
+
+// Authored data names bones ("LeftFoot"); the table lives in HumanBone.cpp so this header stays
+// light.
+template <typename E>
+struct EnumName;
+std::span<const EnumName<HumanBone>> TetherEnumNames(HumanBone);
 
 }  // namespace tether

@@ -5,18 +5,18 @@
 #include <vector>
 
 #include "engine/animation/HumanBone.h"
-#include "engine/core/Object.h"
+#include "engine/assets/Asset.h"
 
 namespace tether {
 
 struct HumanBoneMapping {
     TETHER_VALUE_TYPE(HumanBoneMapping)
-    HumanBone bone = HumanBone::Hips;
+    HumanBone bone = HumanBone::LastBone;  // none: a mapping whose bone fails to read maps nothing
     std::string path;  // relative to the animator's object; "" is that object itself
 };
 
-class HumanRig : public Object {
-    TETHER_TYPE(HumanRig, Object)
+class HumanRig : public Asset {
+    TETHER_TYPE(HumanRig, Asset)
 
 public:
     HumanRig() = default;

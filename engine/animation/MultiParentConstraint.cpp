@@ -4,11 +4,21 @@
 
 #include "engine/animation/Animator.h"
 #include "engine/core/GameObject.h"
+#include "engine/reflect/Serializer.h"
 
 namespace tether {
 
-TETHER_REGISTER(WeightedTransform) {}
-TETHER_REGISTER(MultiParentConstraint) {}
+TETHER_REGISTER(WeightedTransform) {
+    type.Field("transform", &WeightedTransform::transform);
+    type.Field("weight", &WeightedTransform::weight);
+}
+TETHER_REGISTER(MultiParentConstraint) {
+    type.Field("constrainedObject", &MultiParentConstraint::_constrainedObject);
+    type.Field("sources", &MultiParentConstraint::_sources);
+    type.Field("maintainOffset", &MultiParentConstraint::_maintainOffset);
+    type.Field("constrainPosition", &MultiParentConstraint::_constrainPosition);
+    type.Field("constrainRotation", &MultiParentConstraint::_constrainRotation);
+}
 
 Transform& MultiParentConstraint::GetConstrainedObject() const {
     Transform* t = _constrainedObject.Get();

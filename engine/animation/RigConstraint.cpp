@@ -4,10 +4,11 @@
 
 #include "engine/animation/Animator.h"
 #include "engine/core/GameObject.h"
+#include "engine/reflect/Serializer.h"
 
 namespace tether {
 
-TETHER_REGISTER(RigConstraint) {}
+TETHER_REGISTER(RigConstraint) { type.Field("weight", &RigConstraint::_weight); }
 
 void RigConstraint::SetWeight(float weight) { _weight = std::clamp(weight, 0.0f, 1.0f); }
 

@@ -3,9 +3,20 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/reflect/Serializer.h"
+
 namespace tether {
 
-TETHER_REGISTER(TwoBoneIKConstraint) {}
+TETHER_REGISTER(TwoBoneIKConstraint) {
+    type.Field("root", &TwoBoneIKConstraint::_root);
+    type.Field("mid", &TwoBoneIKConstraint::_mid);
+    type.Field("tip", &TwoBoneIKConstraint::_tip);
+    type.Field("target", &TwoBoneIKConstraint::_target);
+    type.Field("hint", &TwoBoneIKConstraint::_hint);
+    type.Field("targetPositionWeight", &TwoBoneIKConstraint::_targetPositionWeight);
+    type.Field("targetRotationWeight", &TwoBoneIKConstraint::_targetRotationWeight);
+    type.Field("hintWeight", &TwoBoneIKConstraint::_hintWeight);
+}
 
 namespace {
 constexpr float kEpsilon = 1e-5f;
