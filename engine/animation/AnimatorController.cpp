@@ -161,6 +161,11 @@ void AnimatorController::Prepare() {
             }
         }
         for (auto& t : s.transitions) resolve(t, s.name);
+        for (auto& b : s.behaviours)
+            if (b && !b->_created) {
+                b->_created = true;
+                b->OnCreate();
+            }
     }
     for (auto& t : _anyStateTransitions) resolve(t, "Any State");
     if (!_entryState.empty() && FindState(AnimationHash(_entryState)) < 0)

@@ -28,6 +28,9 @@ class StateMachineBehaviour : public Reflected {
 public:
     StateMachineBehaviour() = default;
 
+    // Once, before the behaviour's first call, with its authored fields read (hash names here).
+    virtual void OnCreate() {}
+
     // Order for one state: Enter on the frame it starts (also the first frame of a blend into
     // it), then Update and Move every frame it plays (blending out included), then Exit once it
     // stops playing. Update runs after the state machine advanced, Move after the pose of the
@@ -36,6 +39,10 @@ public:
     virtual void OnStateUpdate(Animator& /*animator*/, const AnimatorStateInfo& /*state*/) {}
     virtual void OnStateMove(Animator& /*animator*/, const AnimatorStateInfo& /*state*/) {}
     virtual void OnStateExit(Animator& /*animator*/, const AnimatorStateInfo& /*state*/) {}
+
+private:
+    friend class AnimatorController;
+    bool _created = false;
 };
 
 }  // namespace tether

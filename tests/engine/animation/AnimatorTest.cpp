@@ -33,6 +33,7 @@ class JournalBehaviour : public StateMachineBehaviour {
 public:
     JournalBehaviour(std::vector<std::string>* journal, std::string state) : _journal(journal), _state(std::move(state)) {}
     JournalBehaviour() = default;
+    void OnCreate() override { _journal->push_back("Create " + _state); }
     void OnStateEnter(Animator&, const AnimatorStateInfo& s) override { Note("Enter", s); }
     void OnStateUpdate(Animator&, const AnimatorStateInfo& s) override { Note("Update", s); }
     void OnStateExit(Animator&, const AnimatorStateInfo& s) override { Note("Exit", s); }
@@ -319,7 +320,7 @@ TEST_F(AnimatorTest, StateBehaviourSeesEnterUpdateExitInOrder) {
     animator->SetTrigger("Next");
     for (int i = 0; i < 3; ++i) frame();  // B switches to C at once
     EXPECT_EQ(frames, (std::vector<std::string>{
-                          "Enter A, Update A",
+                          "Create A, Create B, Create C, Enter A, Update A",
                           "Update A",
                           "Enter B, Update A, Update B",
                           "Update A, Update B",
