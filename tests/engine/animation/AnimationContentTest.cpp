@@ -10,7 +10,10 @@
 
 #include "engine/animation/AnimationEventReceivers.h"
 #include "engine/animation/Animator.h"
+#include "engine/animation/MultiParentConstraint.h"
+#include "engine/animation/TwoBoneIKConstraint.h"
 #include "engine/assets/AssetDatabase.h"
+#include "engine/assets/Instantiate.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "tests/engine/animation/RigFixture.h"
@@ -165,6 +168,42 @@ TEST_F(AnimationContentTest, PlayerArmShootsWalksAndJumps) {
     arm.SetFloat("Speed", 0.0f);
     Frames(30);
     EXPECT_TRUE(arm.GetCurrentStateInfo().IsName("Idle"));
+    EXPECT_TRUE(problems.empty()) << problems.front();
+}
+
+TEST_F(AnimationContentTest, CopiesOfAFigureKeepTheirAnimatorAndConstraints) {
+    Animator& original = Figure("animation/robot/Robot.rig.json", "animation/robot/Robot.controller.json");
+    original.SetSpeed(1.5f);
+    GameObject& figure = original.GetGameObject();
+    Transform* hips = original.GetBoneTransform(HumanBone::Hips);
+    Transform* upper = original.GetBoneTransform(HumanBone::LeftUpperLeg);
+    Transform* lower = original.GetBoneTransform(HumanBone::LeftLowerLeg);
+    Transform* foot = original.GetBoneTransform(HumanBone::LeftFoot);
+    Transform& target = GameObject::Create("Ground").GetTransform();  // outside the figure
+    auto& ik = figure.AddComponent<TwoBoneIKConstraint>();
+    ik.SetBones(upper, lower, foot);
+    ik.SetTarget(&target);
+    ik.SetWeight(0.25f);
+    auto& follow = foot->GetGameObject().AddComponent<MultiParentConstraint>();
+    follow.SetConstrainedObject(&figure.GetTransform().Find("Hips/Spine")->GetGameObject().GetTransform());
+    follow.SetSources({{hips, 0.5f}});
+
+    GameObject& copy = Instantiate(figure);
+    auto* animator = copy.GetComponent<Animator>();
+    auto* copiedIk = copy.GetComponent<TwoBoneIKConstraint>();
+    ASSERT_TRUE(animator && copiedIk);
+    EXPECT_EQ(animator->GetController(), original.GetController());  // assets are shared
+    EXPECT_EQ(animator->GetRig(), original.GetRig());
+    EXPECT_EQ(animator->GetSpeed(), 1.5f);
+    EXPECT_EQ(copiedIk->GetTip(), animator->GetBoneTransform(HumanBone::LeftFoot));  // bones are the copy's
+    EXPECT_NE(copiedIk->GetTip(), foot);
+    EXPECT_EQ(copiedIk->GetTarget(), &target);
+    EXPECT_FLOAT_EQ(copiedIk->GetWeight(), 0.25f);
+    auto* copiedFollow = animator->GetBoneTransform(HumanBone::LeftFoot)->GetGameObject().GetComponent<MultiParentConstraint>();
+    ASSERT_TRUE(copiedFollow);
+    ASSERT_EQ(copiedFollow->GetSources().size(), 1u);
+    EXPECT_EQ(copiedFollow->GetSources()[0].transform.Get(), animator->GetBoneTransform(HumanBone::Hips));
+    EXPECT_EQ(&copiedFollow->GetConstrainedObject(), copy.GetTransform().Find("Hips/Spine"));
     EXPECT_TRUE(problems.empty()) << problems.front();
 }
 
