@@ -11,6 +11,7 @@
 #include <new>
 #include <vector>
 
+#include "engine/animation/AnimationEventReceivers.h"
 #include "engine/animation/Animator.h"
 #include "engine/animation/TwoBoneIKConstraint.h"
 #include "engine/core/Engine.h"
@@ -35,6 +36,18 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 #pragma GCC diagnostic pop
 
 namespace tether {
+namespace {
+
+// Receives the walk's foot events, as the feet-friction module does.
+class Feet : public Component {
+    TETHER_TYPE(Feet, Component)
+public:
+    void Step() { benchmark::DoNotOptimize(++steps); }
+    long steps = 0;
+};
+
+}  // namespace
+TETHER_REGISTER(Feet) { AnimationEventReceivers::Bind(type, "Step", &Feet::Step); }
 namespace {
 
 // Parent of each bone in a standard humanoid hierarchy (Hips is the root).
@@ -105,6 +118,12 @@ void Build(Section& s, int robots, bool withIK) {
         s.rig.SetBone(static_cast<HumanBone>(b), path);
     }
     s.clips.push_back(FullBodyClip(1.0f, 25.0f, 12, true));   // walk
+    for (float t : {0.0f, 0.5f}) {
+        AnimationEvent step;
+        step.time = t;
+        step.function = "Step";
+        s.clips.back()->AddEvent(step);
+    }
     s.clips.push_back(FullBodyClip(0.8f, 45.0f, 12, false));  // attack
     s.controller.AddParameter("Attack", AnimatorParameterType::Bool);
     const int walk = s.controller.AddState("Walk", s.clips[0].get());
@@ -126,6 +145,7 @@ void Build(Section& s, int robots, bool withIK) {
             bones[std::size_t(b)]->SetParent(parent == HumanBone::LastBone ? &root.GetTransform() : bones[std::size_t(parent)], false);
             bones[std::size_t(b)]->SetLocalPosition({0.0f, 0.1f, 0.0f});
         }
+        root.AddComponent<Feet>();
         Animator& animator = root.AddComponent<Animator>();
         animator.SetRig(&s.rig);
         animator.SetController(&s.controller);
