@@ -1,5 +1,8 @@
 #include "engine/animation/AnimatorOverrideController.h"
 
+#include <memory>
+
+#include "engine/core/Engine.h"
 #include "engine/reflect/Serializer.h"
 
 namespace tether {
@@ -11,6 +14,11 @@ TETHER_REGISTER(AnimationClipOverride) {
 TETHER_REGISTER(AnimatorOverrideController) {
     type.Field("controller", &AnimatorOverrideController::_controller);
     type.Field("overrides", &AnimatorOverrideController::_overrides);
+}
+
+AnimatorOverrideController& AnimatorOverrideController::Create(AnimatorController* controller) {
+    return static_cast<AnimatorOverrideController&>(
+        Engine::Current().Adopt(std::make_unique<AnimatorOverrideController>(controller)));
 }
 
 void AnimatorOverrideController::SetController(AnimatorController* controller) {

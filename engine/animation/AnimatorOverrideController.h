@@ -20,6 +20,10 @@ public:
     AnimatorOverrideController() = default;
     explicit AnimatorOverrideController(AnimatorController* controller) : _controller(controller) {}
 
+    // A run-time override controller over `controller`, owned by the current engine (Destroy
+    // frees it; otherwise it lives until the engine ends).
+    static AnimatorOverrideController& Create(AnimatorController* controller);
+
     AnimatorController* GetController() const { return _controller.Get(); }
     void SetController(AnimatorController* controller);
 

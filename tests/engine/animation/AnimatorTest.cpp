@@ -206,8 +206,9 @@ TEST_F(AnimatorTest, OverrideReplacesAClipInPlace) {
     Run(1.0f, 0.25f);
     EXPECT_NEAR(SpineYaw(), 10.0f, 1e-2f);
 
-    overrides = std::make_unique<AnimatorOverrideController>(animator->GetController());
-    animator->SetOverrideController(overrides.get());
+    // Wrapped at run time, as the walker does when it starts.
+    auto* overrides = &AnimatorOverrideController::Create(animator->GetController());
+    animator->SetOverrideController(overrides);
     overrides->SetOverride(physicsWalk, kinematicWalk);
     animator->Evaluate(0.25f);
     // Same state, same time (1.25 s), other clip.

@@ -41,7 +41,6 @@ protected:
     }
     void TearDown() override {
         EngineTest::TearDown();  // the engine's objects go before the assets they point at
-        overrides.reset();
         controller.reset();
         clips.clear();
         rig.reset();
@@ -79,7 +78,6 @@ protected:
     Animator* animator = nullptr;
     std::unique_ptr<HumanRig> rig;
     std::unique_ptr<AnimatorController> controller;
-    std::unique_ptr<AnimatorOverrideController> overrides;
     std::vector<std::unique_ptr<AnimationClip>> clips;
 };
 
