@@ -4,7 +4,13 @@
 // held at the end, with events at clip times.
 //
 // Clips are keyed by HumanBone, not by transform paths, so one clip plays on every rig that
-// maps the bones it animates.
+// maps the bones it animates. Authored form (rotations as Euler degrees or {"x","y","z","w"}):
+//
+//     {"type": "AnimationClip", "guid": "...", "length": 0.8, "loop": false,
+//      "tracks": [{"bone": "RightUpperArm",
+//                  "rotations": [{"time": 0, "value": [0, 0, 0]}, {"time": 0.3, "value": [-160, 0, 0]}],
+//                  "positions": []}],
+//      "events": [{"time": 0.45, "function": "OnAttack"}]}
 #include <vector>
 
 #include "engine/animation/AnimationEvent.h"

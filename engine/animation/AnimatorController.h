@@ -9,7 +9,16 @@
 // seconds. A trigger is consumed by the transition it fires.
 //
 // The controller is shared by every animator that plays it; run-time values (parameter values,
-// state times) live in each Animator.
+// state times) live in each Animator. Authored form (clips by content path or {"guid": ...}):
+//
+//     {"type": "AnimatorController", "guid": "...",
+//      "parameters": [{"name": "IsMoving", "type": "Bool"}, {"name": "Attack", "type": "Trigger"}],
+//      "entryState": "Idle",
+//      "states": [{"name": "Idle", "clip": "animation/robot/Idle.clip.json", "speed": 1,
+//                  "transitions": [{"destination": "Walk", "duration": 0.2,
+//                                   "conditions": [{"mode": "If", "parameter": "IsMoving"}]}],
+//                  "behaviours": [{"type": "SomeBehaviour", ...fields}]}],
+//      "anyStateTransitions": [...]}
 #include <memory>
 #include <span>
 #include <string>
