@@ -1,0 +1,111 @@
+#include "engine/physics/Collider.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include "engine/core/GameObject.h"
+#include "engine/physics/BulletConvert.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+
+#if __has_include("engine/reflect/Serializer.h")
+#include "engine/reflect/Serializer.h"
+#define TETHER_PHYSICS_FIELDS 1
+#endif
+
+namespace tether {
+
+Collider::Collider() = default;
+
+Collider::~Collider() {
+    // Normally OnDisable has taken the collider out already; this covers teardown paths.
+    if (_registered)
+        if (PhysicsWorld* world = PhysicsWorld::Find()) world->RemoveCollider(*this);
+}
+
+void Collider::OnEnable() {
+    if (PhysicsWorld* world = PhysicsWorld::Get()) world->AddCollider(*this);
+}
+
+void Collider::OnDisable() {
+    if (!_registered) return;
+    if (PhysicsWorld* world = PhysicsWorld::Find()) world->RemoveCollider(*this);
+}
+
+void Collider::SetTrigger(bool trigger) {
+    if (_isTrigger == trigger) return;
+    _isTrigger = trigger;
+    // Solid and trigger colliders live in different Bullet objects: register anew.
+    if (_registered)
+        if (PhysicsWorld* world = PhysicsWorld::Find()) {
+            world->RemoveCollider(*this);
+            world->AddCollider(*this);
+        }
+}
+
+void Collider::SetCenter(const Vector3& center) {
+    if (_center == center) return;
+    _center = center;
+    MarkShapeDirty();
+}
+
+void Collider::SetMaterial(const PhysicsMaterial& material) {
+    if (_material == material) return;
+    _material = material;
+    // Friction is combined per contact point when points are made; refresh existing ones.
+    if (_object) {
+        _object->setFriction(material.dynamicFriction);
+        _object->setRestitution(material.bounciness);
+    }
+    if (_body) _body->WakeUp();
+}
+
+void Collider::MarkShapeDirty() {
+    _shapeDirty = true;
+    if (_body && !_isTrigger) _body->_shapeDirty = true;
+}
+
+void Collider::GetWorldAabb(Vector3& min, Vector3& max) const {
+    if (PhysicsWorld* world = PhysicsWorld::Find()) world->Sync();
+    btVector3 bmin, bmax;
+    if (_object && _object->getCollisionShape()) {
+        _object->getCollisionShape()->getAabb(_object->getWorldTransform(), bmin, bmax);
+    } else if (_body && _body->_body && _shape && _childIndex >= 0) {
+        btTransform child = _body->_compound ? _body->_compound->getChildTransform(_childIndex) : btTransform::getIdentity();
+        _shape->getAabb(_body->_body->getWorldTransform() * child, bmin, bmax);
+    } else {
+        min = max = GetTransform().GetPosition();
+        return;
+    }
+    min = bullet::FromBt(bmin);
+    max = bullet::FromBt(bmax);
+}
+
+TETHER_REGISTER(Collider) {
+#ifdef TETHER_PHYSICS_FIELDS
+    type.Field("isTrigger", &Collider::_isTrigger);
+    type.Field("center", &Collider::_center);
+    type.Field("material", &Collider::_material);
+#endif
+}
+
+TETHER_REGISTER(PhysicsMaterial) {
+#ifdef TETHER_PHYSICS_FIELDS
+    type.Field("dynamicFriction", &PhysicsMaterial::dynamicFriction);
+    type.Field("staticFriction", &PhysicsMaterial::staticFriction);
+    type.Field("bounciness", &PhysicsMaterial::bounciness);
+    type.Field("frictionCombine", &PhysicsMaterial::frictionCombine);
+    type.Field("bounceCombine", &PhysicsMaterial::bounceCombine);
+#endif
+}
+
+float PhysicsMaterial::Combine(float a, PhysicsMaterialCombine modeA, float b, PhysicsMaterialCombine modeB) {
+    switch (std::max(modeA, modeB)) {
+        case PhysicsMaterialCombine::Minimum: return std::min(a, b);
+        case PhysicsMaterialCombine::Multiply: return a * b;
+        case PhysicsMaterialCombine::Maximum: return std::max(a, b);
+        case PhysicsMaterialCombine::Average: break;
+    }
+    return (a + b) * 0.5f;
+}
+
+}  // namespace tether

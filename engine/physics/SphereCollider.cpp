@@ -1,0 +1,30 @@
+#include "engine/physics/SphereCollider.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#if __has_include("engine/reflect/Serializer.h")
+#include "engine/reflect/Serializer.h"
+#define TETHER_PHYSICS_FIELDS 1
+#endif
+
+namespace tether {
+
+void SphereCollider::SetRadius(float radius) {
+    if (_radius == radius) return;
+    _radius = radius;
+    MarkShapeDirty();
+}
+
+std::unique_ptr<btCollisionShape> SphereCollider::CreateShape(const Vector3& scale) const {
+    const Vector3 s = glm::abs(scale);
+    const float r = std::max(std::abs(_radius) * std::max({s.x, s.y, s.z}), 1e-4f);
+    return std::make_unique<btSphereShape>(r);
+}
+
+TETHER_REGISTER(SphereCollider) {
+#ifdef TETHER_PHYSICS_FIELDS
+    type.Field("radius", &SphereCollider::_radius);
+#endif
+}
+
+}  // namespace tether
