@@ -151,6 +151,11 @@ bool Joint::Build(PhysicsWorld& world) {
     Rigidbody* own = GetGameObject().GetComponent<Rigidbody>();
     if (!own || !own->_body) return false;
     Rigidbody* other = _connectedBody.Get();
+    if (!other && _connectedBody.Id().index != 0) {
+        // The connected body is gone: hold on to the world where the joint is now.
+        _connectedBody.Reset();
+        _configured = false;
+    }
     if (other && !other->_body) return false;  // waits until the connected body simulates
     if (other == own) return false;
 

@@ -561,6 +561,11 @@ void PhysicsWorld::SyncBodies() {
     for (std::size_t i = 0; i < _bodies.size(); ++i) {
         Rigidbody& b = *_bodies[i];
         Transform& t = b.GetTransform();
+        if (t.ChangeStamp() != b._syncedStamp && (!bullet::IsFinite(t.GetPosition()) || !bullet::IsFinite(t.GetRotation()))) {
+            Log::Error("A transform with a non-finite pose was not passed to its body", &b);
+            b._syncedStamp = t.ChangeStamp();
+            continue;
+        }
         if (!b._shapeDirty && b._body && t.ChangeStamp() != b._syncedStamp) {
             for (Collider* c : b._colliders)
                 if (c->GetTransform().GetLossyScale() != c->_syncedScale) b._shapeDirty = true;
@@ -589,10 +594,6 @@ void PhysicsWorld::SyncBodies() {
         b._syncedStamp = t.ChangeStamp();
         const Vector3 p = t.GetPosition();
         const Quaternion r = t.GetRotation();
-        if (!bullet::IsFinite(p) || !bullet::IsFinite(r)) {
-            Log::Error("A transform with a non-finite pose was not passed to its body", &b);
-            continue;
-        }
         // Code moved the transform: teleport, keeping the velocity.
         const btTransform pose = ToBt(p + r * b._comPosition, r * b._comRotation);
         rb.setWorldTransform(pose);
@@ -622,23 +623,30 @@ void PhysicsWorld::WriteBack() {
             b->_syncedStamp = t.ChangeStamp();
             continue;
         }
-        if (!rb.isActive()) continue;
         const btTransform& com = rb.getWorldTransform();
         const bool finite = bullet::IsFinite(com) && bullet::IsFinite(rb.getLinearVelocity()) &&
                             bullet::IsFinite(rb.getAngularVelocity()) && com.getOrigin().length2() < kMaxCoordinate * kMaxCoordinate;
-        if (!finite) {
-            // Put it back where its transform still is, at rest.
+        if (!finite || rb.getActivationState() == DISABLE_SIMULATION) {
+            // Put it back where its transform still is, at rest (Bullet may have switched it off).
             Log::Error("Physics: '" + b->GetGameObject().GetName() +
                            "' left the simulation's range (non-finite or runaway state); reset to its last pose and stopped",
                        b);
-            const btTransform pose = ToBt(t.GetPosition() + t.GetRotation() * b->_comPosition, t.GetRotation() * b->_comRotation);
+            const bool transformFinite = bullet::IsFinite(t.GetPosition()) && bullet::IsFinite(t.GetRotation());
+            const Vector3 p = transformFinite ? t.GetPosition() : Vector3(0.0f);
+            const Quaternion r = transformFinite ? t.GetRotation() : kQuaternionIdentity;
+            if (!transformFinite) t.SetPositionAndRotation(p, r);
+            b->_syncedStamp = t.ChangeStamp();
+            const btTransform pose = ToBt(p + r * b->_comPosition, r * b->_comRotation);
             rb.setWorldTransform(pose);
             rb.setInterpolationWorldTransform(pose);
             rb.setLinearVelocity(btVector3(0, 0, 0));
             rb.setAngularVelocity(btVector3(0, 0, 0));
             rb.clearForces();
+            rb.forceActivationState(ACTIVE_TAG);
+            _world->updateSingleAabb(&rb);
             continue;
         }
+        if (!rb.isActive()) continue;
         const btScalar maxW = b->_maxAngularVelocity;
         const btScalar w2 = rb.getAngularVelocity().length2();
         if (w2 > maxW * maxW) rb.setAngularVelocity(rb.getAngularVelocity() * (maxW / std::sqrt(w2)));

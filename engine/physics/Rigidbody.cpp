@@ -129,6 +129,9 @@ void Rigidbody::ApplyFactors() {
                                      on(RigidbodyConstraints::FreezePositionZ)));
     _body->setAngularFactor(btVector3(on(RigidbodyConstraints::FreezeRotationX), on(RigidbodyConstraints::FreezeRotationY),
                                       on(RigidbodyConstraints::FreezeRotationZ)));
+    // Frozen axes also lose the speed they had.
+    _body->setLinearVelocity(_body->getLinearVelocity() * _body->getLinearFactor());
+    _body->setAngularVelocity(_body->getAngularVelocity() * _body->getAngularFactor());
 }
 
 void Rigidbody::ApplyDamping(float step) {
@@ -156,7 +159,7 @@ void Rigidbody::SetVelocity(const Vector3& velocity) {
     }
     _pendingVelocity = velocity;
     if (_body && !_isKinematic) {
-        _body->setLinearVelocity(ToBt(velocity));
+        _body->setLinearVelocity(ToBt(velocity) * _body->getLinearFactor());
         Activate();
     }
 }
@@ -172,7 +175,7 @@ void Rigidbody::SetAngularVelocity(const Vector3& radiansPerSecond) {
     }
     _pendingAngularVelocity = radiansPerSecond;
     if (_body && !_isKinematic) {
-        _body->setAngularVelocity(ToBt(radiansPerSecond));
+        _body->setAngularVelocity(ToBt(radiansPerSecond) * _body->getAngularFactor());
         Activate();
     }
 }

@@ -4,24 +4,35 @@ namespace tether::bullet {
 
 namespace {
 
-// Bullet converges a row to  J·v = error − cfm·K·λ  (K: the row's effective inverse mass, λ:
-// impulse). An implicit spring-damper with step h wants  J·v = −x·k/(c+hk) − λ/(h(c+hk)) , so
-// error = −x·k/(c+hk) and cfm = 1/(h(c+hk)·K). A stiff spring tends to a hard constraint.
+// A soft row in Bullet's sequential-impulse solver. An implicit spring-damper (step h, spring k,
+// damper c) wants  J·v + β/h·x + γ·λ = 0  with  γ = 1/(h(c+hk)) , β/h = k/(c+hk)  and each solver
+// pass to change the impulse by  −(J·v + β/h·x + γ·λ) / (K+γ)  (K: the row's effective inverse
+// mass). Bullet's pass is  D·(error − J·v) − cfm·λ  with D = 1/K taken from the Jacobian, so the
+// row is scaled by s = (K+γ)/K: its impulse becomes λ/s, the error s·(−β/h·x) and the cfm γ/(K+γ).
+// A stiff spring tends to a hard constraint (γ → 0, s → 1).
 void WriteSoftRow(btTypedConstraint::btConstraintInfo2* info, int row, const SoftRow& s, btScalar error,
                   btScalar inverseMass, btScalar lower, btScalar upper) {
     const btScalar h = btScalar(1) / info->fps;
     const btScalar denom = s.damper + h * s.spring;
     const int at = row * info->rowskip;
-    if (denom <= 0 || inverseMass <= 0) {
+    if (denom <= 0 || inverseMass <= SIMD_EPSILON) {
         info->m_lowerLimit[at] = 0;
         info->m_upperLimit[at] = 0;
         return;
     }
-    info->m_constraintError[at] = -error * s.spring / denom;
-    info->cfm[at] = btScalar(1) / (h * denom * inverseMass);
+    const btScalar gamma = btScalar(1) / (h * denom);
+    const btScalar scale = (inverseMass + gamma) / inverseMass;
+    for (int k = 0; k < 3; ++k) {
+        info->m_J1linearAxis[at + k] *= scale;
+        info->m_J1angularAxis[at + k] *= scale;
+        if (info->m_J2linearAxis) info->m_J2linearAxis[at + k] *= scale;
+        info->m_J2angularAxis[at + k] *= scale;
+    }
+    info->m_constraintError[at] = -scale * error * s.spring / denom;
+    info->cfm[at] = gamma / (inverseMass + gamma);
     const btScalar maxImpulse = s.maxForce >= SIMD_INFINITY ? SIMD_INFINITY : s.maxForce * h;
-    info->m_lowerLimit[at] = btMax(lower, -maxImpulse);
-    info->m_upperLimit[at] = btMin(upper, maxImpulse);
+    info->m_lowerLimit[at] = btMax(lower, -maxImpulse) / scale;
+    info->m_upperLimit[at] = btMin(upper, maxImpulse) / scale;
 }
 
 btScalar AngularInverseMass(const btRigidBody& a, const btRigidBody& b, const btVector3& axis) {
