@@ -64,7 +64,7 @@ void Collider::MarkShapeDirty() {
     if (_body && !_isTrigger) _body->_shapeDirty = true;
 }
 
-void Collider::GetWorldAabb(Vector3& min, Vector3& max) const {
+Bounds Collider::GetBounds() const {
     if (PhysicsWorld* world = PhysicsWorld::Find()) world->Sync();
     btVector3 bmin, bmax;
     if (_object && _object->getCollisionShape()) {
@@ -73,11 +73,9 @@ void Collider::GetWorldAabb(Vector3& min, Vector3& max) const {
         btTransform child = _body->_compound ? _body->_compound->getChildTransform(_childIndex) : btTransform::getIdentity();
         _shape->getAabb(_body->_body->getWorldTransform() * child, bmin, bmax);
     } else {
-        min = max = GetTransform().GetPosition();
-        return;
+        return Bounds(GetTransform().GetPosition(), Vector3(0.0f));
     }
-    min = bullet::FromBt(bmin);
-    max = bullet::FromBt(bmax);
+    return Bounds::FromMinMax(bullet::FromBt(bmin), bullet::FromBt(bmax));
 }
 
 TETHER_REGISTER(Collider) {

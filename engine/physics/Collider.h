@@ -8,9 +8,7 @@
 #include "engine/core/Component.h"
 #include "engine/math/Math.h"
 #include "engine/physics/PhysicsMaterial.h"
-#if __has_include("engine/math/Bounds.h")
 #include "engine/math/Bounds.h"
-#endif
 
 class btCollisionShape;
 class btCollisionObject;
@@ -42,14 +40,7 @@ public:
 
     // World-space axis-aligned box around the shape; a point at the transform's position while
     // the collider is not in the simulation (disabled or inactive).
-    void GetWorldAabb(Vector3& min, Vector3& max) const;
-#if __has_include("engine/math/Bounds.h")
-    Bounds GetBounds() const {
-        Vector3 min, max;
-        GetWorldAabb(min, max);
-        return Bounds::FromMinMax(min, max);
-    }
-#endif
+    Bounds GetBounds() const;
 
     void OnEnable() override;
     void OnDisable() override;

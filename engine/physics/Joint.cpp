@@ -80,13 +80,13 @@ void Joint::SetAutoConfigureConnectedAnchor(bool on) {
 }
 
 void Joint::SetBreakForce(float force) {
-    if (std::isnan(force)) return;
+    if (std::isnan(force) || force == _breakForce) return;  // rewritten every step by some callers
     _breakForce = force;
     MarkSettingsChanged();
 }
 
 void Joint::SetBreakTorque(float torque) {
-    if (std::isnan(torque)) return;
+    if (std::isnan(torque) || torque == _breakTorque) return;
     _breakTorque = torque;
     MarkSettingsChanged();
 }

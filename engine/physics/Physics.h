@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/math/Math.h"
+#include "engine/math/Ray.h"
 
 namespace tether {
 
@@ -83,10 +84,20 @@ public:
     static int RaycastAll(const Vector3& origin, const Vector3& direction, std::vector<RaycastHit>& hits,
                           float maxDistance = kInfinity, std::uint32_t layerMask = kDefaultRaycastLayers,
                           QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+    static bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance = kInfinity,
+                        std::uint32_t layerMask = kDefaultRaycastLayers,
+                        QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal) {
+        return Raycast(ray.Origin(), ray.Direction(), hit, maxDistance, layerMask, triggers);
+    }
     // A sphere of `radius` swept along the direction.
     static bool SphereCast(const Vector3& origin, float radius, const Vector3& direction, RaycastHit& hit,
                            float maxDistance = kInfinity, std::uint32_t layerMask = kDefaultRaycastLayers,
                            QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+    static bool SphereCast(const Ray& ray, float radius, RaycastHit& hit, float maxDistance = kInfinity,
+                           std::uint32_t layerMask = kDefaultRaycastLayers,
+                           QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal) {
+        return SphereCast(ray.Origin(), radius, ray.Direction(), hit, maxDistance, layerMask, triggers);
+    }
     // Colliders overlapping a sphere, into `results` (cleared first). Returns the count.
     static int OverlapSphere(const Vector3& center, float radius, std::vector<Collider*>& results,
                              std::uint32_t layerMask = kAllLayers,

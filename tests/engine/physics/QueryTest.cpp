@@ -92,3 +92,21 @@ TEST_F(QueryTest, QueriesSeeTransformsMovedByCodeAtOnce) {
 
 }  // namespace
 }  // namespace tether::test
+
+namespace tether::test {
+namespace {
+
+TEST_F(QueryTest, ColliderBoundsAreTheWorldBoxOfTheShape) {
+    GameObject& g = Object("box", Vector3(1.0f, 2.0f, 3.0f));
+    g.GetTransform().SetLocalScale(Vector3(2.0f, 1.0f, 1.0f));
+    BoxCollider& box = g.AddComponent<BoxCollider>();
+    box.SetCenter(Vector3(0.5f, 0.0f, 0.0f));
+    const Bounds b = box.GetBounds();
+    EXPECT_NEAR(b.Center().x, 2.0f, 1e-4f);  // the centre is scaled with the object
+    EXPECT_NEAR(b.Size().x, 2.0f, 1e-4f);
+    EXPECT_NEAR(b.Size().y, 1.0f, 1e-4f);
+    EXPECT_NEAR(b.Center().z, 3.0f, 1e-4f);
+}
+
+}  // namespace
+}  // namespace tether::test
