@@ -33,13 +33,11 @@ void Collider::OnDisable() {
 
 void Collider::SetTrigger(bool trigger) {
     if (_isTrigger == trigger) return;
-    _isTrigger = trigger;
     // Solid and trigger colliders live in different Bullet objects: register anew.
-    if (_registered)
-        if (PhysicsWorld* world = PhysicsWorld::Find()) {
-            world->RemoveCollider(*this);
-            world->AddCollider(*this);
-        }
+    PhysicsWorld* world = _registered ? PhysicsWorld::Find() : nullptr;
+    if (world) world->RemoveCollider(*this);
+    _isTrigger = trigger;
+    if (world) world->AddCollider(*this);
 }
 
 void Collider::SetCenter(const Vector3& center) {

@@ -332,7 +332,7 @@ void PhysicsWorld::RemoveCollider(Collider& c, bool endContacts) {
     if (!c._registered) return;  // an exit callback removed it already
     c._registered = false;
     Rigidbody* body = c._body;
-    if (body && !c._isTrigger && c._childIndex >= 0) {
+    if (body && c._childIndex >= 0) {  // part of the body's shape (the trigger flag may just have changed)
         std::erase(body->_colliders, &c);
         for (std::size_t i = 0; i < body->_colliders.size(); ++i) body->_colliders[i]->_childIndex = int(i);
         // The compound points at this collider's shape: rebuild it before the shape goes.

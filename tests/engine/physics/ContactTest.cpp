@@ -166,3 +166,45 @@ TEST_F(ContactTest, DisablingAColliderEndsItsContacts) {
 
 }  // namespace
 }  // namespace tether::test
+
+namespace tether::test {
+namespace {
+
+TEST_F(ContactTest, ChildCollidersMoveWithTheirBodyAndAreReportedAsThemselves) {
+    BoxCollider& floor = Floor();
+    Rigidbody& leg = Box("leg", Vector3(0.0f, 3.0f, 0.0f));
+    GameObject& foot = Object("foot", Vector3(0.0f, 2.0f, 0.0f));
+    foot.GetTransform().SetParent(&leg.GetTransform());
+    SphereCollider& footCollider = foot.AddComponent<SphereCollider>();
+    footCollider.SetRadius(0.3f);
+    ContactRecorder& floorRec = floor.GetGameObject().AddComponent<ContactRecorder>();
+    EXPECT_EQ(footCollider.GetAttachedRigidbody(), &leg);
+    Steps(80);
+    // The foot touched down first and stays the lowest point: the body rests on it.
+    EXPECT_EQ(floorRec.lastOther, &footCollider);
+    EXPECT_NEAR(foot.GetTransform().GetPosition().y, 0.3f, 0.6f);
+    EXPECT_GT(foot.GetTransform().GetPosition().y, 0.0f);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(foot.GetTransform().GetPosition() + Vector3(5.0f, 0.0f, 0.0f), Vector3(-1.0f, 0.0f, 0.0f), hit));
+    EXPECT_EQ(hit.collider, &footCollider);
+    EXPECT_EQ(hit.rigidbody, &leg);
+    EXPECT_EQ(hit.transform, &leg.GetTransform());
+}
+
+TEST_F(ContactTest, ATriggerOnAMovingBodyFollowsIt) {
+    GameObject& wall = Object("wall", Vector3(5.0f, 0.0f, 0.0f));
+    wall.AddComponent<BoxCollider>();
+    Rigidbody& probe = Ball("probe", Vector3(0.0f), 0.2f);
+    probe.SetUseGravity(false);
+    GameObject& sensor = Object("sensor", Vector3(0.0f));
+    sensor.GetTransform().SetParent(&probe.GetTransform());
+    BoxCollider& sensorBox = sensor.AddComponent<BoxCollider>();
+    sensorBox.SetTrigger(true);
+    ContactRecorder& rec = sensor.AddComponent<ContactRecorder>();
+    probe.SetVelocity(Vector3(5.0f, 0.0f, 0.0f));
+    Steps(50);
+    EXPECT_EQ(rec.triggerEnters, 1);  // the sensor reached the wall with its body
+}
+
+}  // namespace
+}  // namespace tether::test

@@ -207,3 +207,51 @@ TEST_F(JointTest, DestroyingAConnectedBodyReleasesTheJoint) {
 
 }  // namespace
 }  // namespace tether::test
+
+namespace tether::test {
+namespace {
+
+TEST_F(JointTest, WorldSpaceDriveReachesItsTarget) {
+    // The world-space form: the target that turns the body from `start` to `desired` is
+    // J⁻¹ · (start · desired⁻¹) · J, with J the joint frame from world axes.
+    Rigidbody& body = Box("driven", Vector3(0.0f));
+    body.SetUseGravity(false);
+    const Quaternion start = EulerDegrees(Vector3(0.0f, 45.0f, 0.0f));
+    const Quaternion desired = EulerDegrees(Vector3(0.0f, -60.0f, 20.0f));
+    body.GetTransform().SetRotation(start);
+    ConfigurableJoint& joint = body.GetGameObject().AddComponent<ConfigurableJoint>();
+    joint.SetConfiguredInWorldSpace(true);
+    joint.SetAxis(Vector3(0.0f, 1.0f, 0.0f));
+    joint.SetSecondaryAxis(Vector3(1.0f, 0.0f, 0.0f));
+    joint.SetRotationDriveMode(RotationDriveMode::Slerp);
+    joint.SetSlerpDrive(JointDrive{400.0f, 40.0f, std::numeric_limits<float>::max()});
+    const Vector3 x(0.0f, 1.0f, 0.0f);
+    const Vector3 z = glm::normalize(glm::cross(x, Vector3(1.0f, 0.0f, 0.0f)));
+    const Quaternion j = glm::quat_cast(glm::mat3(x, glm::cross(z, x), z));
+    joint.SetTargetRotation(glm::inverse(j) * (start * glm::inverse(desired)) * j);
+    Steps(150);
+    EXPECT_LT(AngleBetween(body.GetTransform().GetRotation(), desired), 1.0f);
+}
+
+TEST_F(JointTest, JointsSurviveSwitchingBodiesKinematicAndBack) {
+    Rigidbody& parent = Box("parent", Vector3(0.0f, 5.0f, 0.0f));
+    Rigidbody& child = Box("child", Vector3(1.5f, 5.0f, 0.0f));
+    child.GetTransform().SetParent(&parent.GetTransform());
+    FixedJoint& joint = child.GetGameObject().AddComponent<FixedJoint>();
+    joint.SetConnectedBody(&parent);
+    Steps(5);
+    // Kinematic: moved by code as a pose, like a ragdoll copying its animation.
+    parent.SetKinematic(true);
+    child.SetKinematic(true);
+    parent.GetTransform().SetPosition(Vector3(10.0f, 5.0f, 0.0f));
+    Steps(5);
+    EXPECT_NEAR(child.GetTransform().GetPosition().x, 11.5f, 1e-3f);
+    parent.SetKinematic(false);
+    child.SetKinematic(false);
+    Steps(50);  // falling together, still one piece
+    EXPECT_NEAR(glm::distance(parent.GetTransform().GetPosition(), child.GetTransform().GetPosition()), 1.5f, 0.02f);
+    EXPECT_LT(parent.GetTransform().GetPosition().y, 2.0f);
+}
+
+}  // namespace
+}  // namespace tether::test
