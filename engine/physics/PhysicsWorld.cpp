@@ -189,26 +189,19 @@ bool PhysicsWorld::ShouldCollide(const btCollisionObject* a, const btCollisionOb
     if (x.body && x.body == y.body) return false;
     if (!Collides(Physics::Settings(), x.layer, y.layer)) return false;
     if (!_ignored.empty()) {
-        auto ignoredAll = [&]() {
-            const Collider* one[1];
-            auto items = [&](const Side& s) -> std::span<const Collider* const> {
-                if (s.single) {
-                    one[0] = s.single;
-                    return {one, 1};
-                }
-                return {const_cast<const Collider* const*>(s.list->data()), s.list->size()};
-            };
-            const Collider* xs = x.single;
-            std::span<const Collider* const> left = xs ? std::span<const Collider* const>(&xs, 1) : items(x);
-            const Collider* ys = y.single;
-            std::span<const Collider* const> right = ys ? std::span<const Collider* const>(&ys, 1) : items(y);
-            if (left.empty() || right.empty()) return false;
-            for (const Collider* l : left)
-                for (const Collider* r : right)
-                    if (!IsIgnored(*l, *r)) return false;
-            return true;
+        // Excluded only when every collider pair between the two objects is.
+        auto colliders = [](const Side& side, const Collider*& one) -> std::span<const Collider* const> {
+            if (side.single) return {&one, 1};
+            return {side.list->data(), side.list->size()};
         };
-        if (ignoredAll()) return false;
+        const Collider* xOne = x.single;
+        const Collider* yOne = y.single;
+        const auto left = colliders(x, xOne);
+        const auto right = colliders(y, yOne);
+        bool all = !left.empty() && !right.empty();
+        for (std::size_t i = 0; all && i < left.size(); ++i)
+            for (std::size_t k = 0; all && k < right.size(); ++k) all = IsIgnored(*left[i], *right[k]);
+        if (all) return false;
     }
     if (x.trigger || y.trigger) return x.moves || y.moves;
     return x.dynamic || y.dynamic;

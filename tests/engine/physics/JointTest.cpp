@@ -1,5 +1,7 @@
 #include <vector>
 
+#include "engine/core/Engine.h"
+
 #include "engine/math/Rotation.h"
 #include "engine/physics/ConfigurableJoint.h"
 #include "engine/physics/FixedJoint.h"
@@ -14,8 +16,12 @@ class BreakListener : public Component {
     TETHER_TYPE_INLINE(BreakListener, Component)
 
 public:
-    void OnJointBreak(float force) override { forces.push_back(force); }
+    void OnJointBreak(float force) override {
+        forces.push_back(force);
+        if (destroyObject) Engine::Current().DestroyImmediate(GetGameObject());
+    }
     std::vector<float> forces;
+    bool destroyObject = false;
 };
 
 }  // namespace
@@ -251,6 +257,46 @@ TEST_F(JointTest, JointsSurviveSwitchingBodiesKinematicAndBack) {
     Steps(50);  // falling together, still one piece
     EXPECT_NEAR(glm::distance(parent.GetTransform().GetPosition(), child.GetTransform().GetPosition()), 1.5f, 0.02f);
     EXPECT_LT(parent.GetTransform().GetPosition().y, 2.0f);
+}
+
+}  // namespace
+}  // namespace tether::test
+
+namespace tether::test {
+namespace {
+
+TEST_F(JointTest, DestroyingTheObjectFromItsBreakCallbackIsSafe) {
+    Rigidbody& anchor = Box("anchor", Vector3(0.0f, 5.0f, 0.0f));
+    anchor.SetKinematic(true);
+    Rigidbody* bodies[3];
+    for (int i = 0; i < 3; ++i) {
+        bodies[i] = &Box("piece", Vector3(0.0f, 4.0f - float(i), 0.0f), 5.0f);
+        FixedJoint& joint = bodies[i]->GetGameObject().AddComponent<FixedJoint>();
+        joint.SetConnectedBody(i == 0 ? &anchor : bodies[i - 1]);
+        joint.SetBreakForce(40.0f);  // every joint carries 49 N or more: all break in one step
+        bodies[i]->GetGameObject().AddComponent<BreakListener>().destroyObject = true;
+    }
+    Steps(30);
+    EXPECT_EQ(GameObject::Find("piece"), nullptr);  // every piece broke off and was destroyed
+}
+
+TEST_F(JointTest, TearingDownTheEngineWithLiveJointsAndPersistentBodiesIsClean) {
+    Box("early", Vector3(0.0f));
+    Steps(1);  // the world exists now
+    GameObject& late = GameObject::Create("late");
+    late.AddComponent<SphereCollider>();
+    Rigidbody& body = late.AddComponent<Rigidbody>();
+    engine->DontDestroyOnLoad(late);
+    FixedJoint& joint = late.AddComponent<FixedJoint>();
+    joint.SetConnectedBody(GameObject::Find("early")->GetComponent<Rigidbody>());
+    Steps(2);
+    EXPECT_NE(body.GetGameObject().GetComponent<FixedJoint>(), nullptr);
+    engine.reset();  // the world object may go before or after the bodies
+    engine = std::make_unique<Engine>();
+    Time::SetFixedFrameTime(kStep);  // a new engine resets time
+    Rigidbody& fresh = Ball("fresh", Vector3(0.0f, 10.0f, 0.0f));
+    Steps(10);
+    EXPECT_LT(fresh.GetTransform().GetPosition().y, 10.0f);  // a new world for the new engine
 }
 
 }  // namespace
