@@ -7,9 +7,8 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 
-#if __has_include("engine/reflect/Serializer.h")
+#ifdef TETHER_PHYSICS_FIELDS
 #include "engine/reflect/Serializer.h"
-#define TETHER_PHYSICS_FIELDS 1
 #endif
 
 namespace tether {

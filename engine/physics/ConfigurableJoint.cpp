@@ -8,9 +8,8 @@
 #include "engine/physics/BulletConvert.h"
 #include "engine/physics/SoftConstraints.h"
 
-#if __has_include("engine/reflect/Serializer.h")
+#ifdef TETHER_PHYSICS_FIELDS
 #include "engine/reflect/Serializer.h"
-#define TETHER_PHYSICS_FIELDS 1
 #endif
 
 namespace tether {

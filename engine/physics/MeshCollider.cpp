@@ -5,9 +5,8 @@
 #include "engine/core/Log.h"
 #include "engine/physics/BulletConvert.h"
 
-#if __has_include("engine/reflect/Serializer.h")
+#ifdef TETHER_PHYSICS_FIELDS
 #include "engine/reflect/Serializer.h"
-#define TETHER_PHYSICS_FIELDS 1
 #endif
 
 namespace tether {

@@ -11,9 +11,8 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
 
-#if __has_include("engine/reflect/Serializer.h")
+#ifdef TETHER_PHYSICS_FIELDS
 #include "engine/reflect/Serializer.h"
-#define TETHER_PHYSICS_FIELDS 1
 #endif
 
 namespace tether {

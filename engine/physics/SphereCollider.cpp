@@ -2,9 +2,8 @@
 
 #include <btBulletDynamicsCommon.h>
 
-#if __has_include("engine/reflect/Serializer.h")
+#ifdef TETHER_PHYSICS_FIELDS
 #include "engine/reflect/Serializer.h"
-#define TETHER_PHYSICS_FIELDS 1
 #endif
 
 namespace tether {
