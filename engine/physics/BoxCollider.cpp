@@ -6,9 +6,7 @@
 
 #include "engine/physics/BulletConvert.h"
 
-#ifdef TETHER_PHYSICS_FIELDS
 #include "engine/reflect/Serializer.h"
-#endif
 
 namespace tether {
 
@@ -28,9 +26,7 @@ std::unique_ptr<btCollisionShape> BoxCollider::CreateShape(const Vector3& scale)
 }
 
 TETHER_REGISTER(BoxCollider) {
-#ifdef TETHER_PHYSICS_FIELDS
     type.Field("size", &BoxCollider::_size);
-#endif
 }
 
 }  // namespace tether

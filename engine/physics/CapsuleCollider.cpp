@@ -2,9 +2,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
-#ifdef TETHER_PHYSICS_FIELDS
 #include "engine/reflect/Serializer.h"
-#endif
 
 namespace tether {
 
@@ -42,11 +40,9 @@ std::unique_ptr<btCollisionShape> CapsuleCollider::CreateShape(const Vector3& sc
 }
 
 TETHER_REGISTER(CapsuleCollider) {
-#ifdef TETHER_PHYSICS_FIELDS
     type.Field("radius", &CapsuleCollider::_radius);
     type.Field("height", &CapsuleCollider::_height);
     type.Field("direction", &CapsuleCollider::_direction);
-#endif
 }
 
 }  // namespace tether

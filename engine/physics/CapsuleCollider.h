@@ -27,4 +27,7 @@ private:
     Direction _direction = Direction::Y;
 };
 
+TETHER_ENUM_NAMES(CapsuleCollider::Direction, {CapsuleCollider::Direction::X, "X"}, {CapsuleCollider::Direction::Y, "Y"},
+                  {CapsuleCollider::Direction::Z, "Z"})
+
 }  // namespace tether

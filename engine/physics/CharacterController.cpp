@@ -9,9 +9,7 @@
 #include "engine/physics/BulletConvert.h"
 #include "engine/physics/PhysicsWorld.h"
 
-#ifdef TETHER_PHYSICS_FIELDS
 #include "engine/reflect/Serializer.h"
-#endif
 
 namespace tether {
 
@@ -166,14 +164,12 @@ bool CharacterController::SimpleMove(const Vector3& speed) {
 }
 
 TETHER_REGISTER(CharacterController) {
-#ifdef TETHER_PHYSICS_FIELDS
     type.Field("radius", &CharacterController::_radius);
     type.Field("height", &CharacterController::_height);
     type.Field("slopeLimit", &CharacterController::_slopeLimit);
     type.Field("stepOffset", &CharacterController::_stepOffset);
     type.Field("skinWidth", &CharacterController::_skinWidth);
     type.Field("minMoveDistance", &CharacterController::_minMoveDistance);
-#endif
 }
 
 }  // namespace tether

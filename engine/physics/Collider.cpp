@@ -7,9 +7,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 
-#ifdef TETHER_PHYSICS_FIELDS
 #include "engine/reflect/Serializer.h"
-#endif
 
 namespace tether {
 
@@ -76,21 +74,17 @@ Bounds Collider::GetBounds() const {
 }
 
 TETHER_REGISTER(Collider) {
-#ifdef TETHER_PHYSICS_FIELDS
     type.Field("isTrigger", &Collider::_isTrigger);
     type.Field("center", &Collider::_center);
     type.Field("material", &Collider::_material);
-#endif
 }
 
 TETHER_REGISTER(PhysicsMaterial) {
-#ifdef TETHER_PHYSICS_FIELDS
     type.Field("dynamicFriction", &PhysicsMaterial::dynamicFriction);
     type.Field("staticFriction", &PhysicsMaterial::staticFriction);
     type.Field("bounciness", &PhysicsMaterial::bounciness);
     type.Field("frictionCombine", &PhysicsMaterial::frictionCombine);
     type.Field("bounceCombine", &PhysicsMaterial::bounceCombine);
-#endif
 }
 
 float PhysicsMaterial::Combine(float a, PhysicsMaterialCombine modeA, float b, PhysicsMaterialCombine modeB) {

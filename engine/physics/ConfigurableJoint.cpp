@@ -8,9 +8,7 @@
 #include "engine/physics/BulletConvert.h"
 #include "engine/physics/SoftConstraints.h"
 
-#ifdef TETHER_PHYSICS_FIELDS
 #include "engine/reflect/Serializer.h"
-#endif
 
 namespace tether {
 
@@ -148,7 +146,6 @@ void ConfigurableJoint::ApplySettings() {
 }
 
 TETHER_REGISTER(ConfigurableJoint) {
-#ifdef TETHER_PHYSICS_FIELDS
     type.Field("axis", &ConfigurableJoint::_axis);
     type.Field("secondaryAxis", &ConfigurableJoint::_secondaryAxis);
     type.Field("configuredInWorldSpace", &ConfigurableJoint::_configuredInWorldSpace);
@@ -168,23 +165,18 @@ TETHER_REGISTER(ConfigurableJoint) {
     type.Field("angularYZDrive", &ConfigurableJoint::_angularYZDrive);
     type.Field("slerpDrive", &ConfigurableJoint::_slerpDrive);
     type.Field("targetRotation", &ConfigurableJoint::_targetRotation);
-#endif
 }
 
 TETHER_REGISTER(JointDrive) {
-#ifdef TETHER_PHYSICS_FIELDS
     type.Field("positionSpring", &JointDrive::positionSpring);
     type.Field("positionDamper", &JointDrive::positionDamper);
     type.Field("maximumForce", &JointDrive::maximumForce);
-#endif
 }
 
 TETHER_REGISTER(SoftJointLimit) {
-#ifdef TETHER_PHYSICS_FIELDS
     type.Field("limit", &SoftJointLimit::limit);
     type.Field("bounciness", &SoftJointLimit::bounciness);
     type.Field("contactDistance", &SoftJointLimit::contactDistance);
-#endif
 }
 
 }  // namespace tether

@@ -10,9 +10,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 
-#ifdef TETHER_PHYSICS_FIELDS
 #include "engine/reflect/Serializer.h"
-#endif
 
 namespace tether {
 
@@ -212,7 +210,6 @@ void Joint::Release() {
 }
 
 TETHER_REGISTER(Joint) {
-#ifdef TETHER_PHYSICS_FIELDS
     type.Field("connectedBody", &Joint::_connectedBody);
     type.Field("anchor", &Joint::_anchor);
     type.Field("connectedAnchor", &Joint::_connectedAnchor);
@@ -220,7 +217,6 @@ TETHER_REGISTER(Joint) {
     type.Field("breakForce", &Joint::_breakForce);
     type.Field("breakTorque", &Joint::_breakTorque);
     type.Field("enableCollision", &Joint::_enableCollision);
-#endif
 }
 
 }  // namespace tether

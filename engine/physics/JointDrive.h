@@ -2,7 +2,7 @@
 // Value records of joint settings: drives, limits and motion kinds.
 #include <limits>
 
-#include "engine/reflect/TypeInfo.h"
+#include "engine/reflect/Serializer.h"
 
 namespace tether {
 
@@ -30,8 +30,11 @@ struct SoftJointLimit {
 };
 
 enum class ConfigurableJointMotion { Locked = 0, Limited = 1, Free = 2 };
+TETHER_ENUM_NAMES(ConfigurableJointMotion, {ConfigurableJointMotion::Locked, "Locked"},
+                  {ConfigurableJointMotion::Limited, "Limited"}, {ConfigurableJointMotion::Free, "Free"})
 
 // Which drives turn a configurable joint: angular X and YZ separately, or the slerp drive.
 enum class RotationDriveMode { XAndYZ = 0, Slerp = 1 };
+TETHER_ENUM_NAMES(RotationDriveMode, {RotationDriveMode::XAndYZ, "XAndYZ"}, {RotationDriveMode::Slerp, "Slerp"})
 
 }  // namespace tether

@@ -5,9 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/physics/BulletConvert.h"
 
-#ifdef TETHER_PHYSICS_FIELDS
 #include "engine/reflect/Serializer.h"
-#endif
 
 namespace tether {
 
@@ -56,11 +54,9 @@ std::unique_ptr<btCollisionShape> MeshCollider::CreateShape(const Vector3& scale
 }
 
 TETHER_REGISTER(MeshCollider) {
-#ifdef TETHER_PHYSICS_FIELDS
     type.Field("convex", &MeshCollider::_convex);
     type.Field("vertices", &MeshCollider::_vertices);
     type.Field("indices", &MeshCollider::_indices);
-#endif
 }
 
 }  // namespace tether

@@ -7,6 +7,7 @@
 
 #include "engine/math/Math.h"
 #include "engine/math/Ray.h"
+#include "engine/reflect/Serializer.h"
 
 namespace tether {
 
@@ -16,6 +17,8 @@ class Transform;
 
 // Whether a query reports trigger colliders.
 enum class QueryTriggerInteraction { UseGlobal = 0, Ignore = 1, Collide = 2 };
+TETHER_ENUM_NAMES(QueryTriggerInteraction, {QueryTriggerInteraction::UseGlobal, "UseGlobal"},
+                  {QueryTriggerInteraction::Ignore, "Ignore"}, {QueryTriggerInteraction::Collide, "Collide"})
 
 // One hit of a ray or sphere cast. The pointers are valid until the next step or destruction.
 struct RaycastHit {

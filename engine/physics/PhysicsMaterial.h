@@ -1,12 +1,15 @@
 #pragma once
 // Surface properties of a collider: friction and bounciness.
-#include "engine/reflect/TypeInfo.h"
+#include "engine/reflect/Serializer.h"
 
 namespace tether {
 
 // How the values of the two touching surfaces are combined. When the two differ, the one
 // listed later wins (Maximum over Multiply over Minimum over Average).
 enum class PhysicsMaterialCombine { Average = 0, Minimum = 1, Multiply = 2, Maximum = 3 };
+TETHER_ENUM_NAMES(PhysicsMaterialCombine, {PhysicsMaterialCombine::Average, "Average"},
+                  {PhysicsMaterialCombine::Minimum, "Minimum"}, {PhysicsMaterialCombine::Multiply, "Multiply"},
+                  {PhysicsMaterialCombine::Maximum, "Maximum"})
 
 struct PhysicsMaterial {
     TETHER_VALUE_TYPE(PhysicsMaterial)

@@ -11,9 +11,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
 
-#ifdef TETHER_PHYSICS_FIELDS
 #include "engine/reflect/Serializer.h"
-#endif
 
 namespace tether {
 
@@ -296,7 +294,6 @@ void Rigidbody::Sleep() {
 }
 
 TETHER_REGISTER(Rigidbody) {
-#ifdef TETHER_PHYSICS_FIELDS
     type.Field("mass", &Rigidbody::_mass);
     type.Field("drag", &Rigidbody::_drag);
     type.Field("angularDrag", &Rigidbody::_angularDrag);
@@ -306,7 +303,6 @@ TETHER_REGISTER(Rigidbody) {
     type.Field("maxAngularVelocity", &Rigidbody::_maxAngularVelocity);
     type.Field("solverIterations", &Rigidbody::_solverIterations);
     type.Field("solverVelocityIterations", &Rigidbody::_solverVelocityIterations);
-#endif
 }
 
 }  // namespace tether

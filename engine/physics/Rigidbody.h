@@ -8,6 +8,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/math/Math.h"
+#include "engine/reflect/Serializer.h"
 
 class btRigidBody;
 class btCompoundShape;
@@ -26,6 +27,8 @@ enum class ForceMode {
     Impulse = 2,         // N·s, an instant change of momentum
     VelocityChange = 3,  // m/s, an instant change of velocity, independent of mass
 };
+TETHER_ENUM_NAMES(ForceMode, {ForceMode::Force, "Force"}, {ForceMode::Acceleration, "Acceleration"},
+                  {ForceMode::Impulse, "Impulse"}, {ForceMode::VelocityChange, "VelocityChange"})
 
 // Axes the simulation may not move or turn the body along, in world space.
 enum class RigidbodyConstraints : std::uint32_t {

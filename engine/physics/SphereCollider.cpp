@@ -2,9 +2,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
-#ifdef TETHER_PHYSICS_FIELDS
 #include "engine/reflect/Serializer.h"
-#endif
 
 namespace tether {
 
@@ -21,9 +19,7 @@ std::unique_ptr<btCollisionShape> SphereCollider::CreateShape(const Vector3& sca
 }
 
 TETHER_REGISTER(SphereCollider) {
-#ifdef TETHER_PHYSICS_FIELDS
     type.Field("radius", &SphereCollider::_radius);
-#endif
 }
 
 }  // namespace tether

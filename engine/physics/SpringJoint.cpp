@@ -5,9 +5,7 @@
 #include "engine/physics/BulletConvert.h"
 #include "engine/physics/SoftConstraints.h"
 
-#ifdef TETHER_PHYSICS_FIELDS
 #include "engine/reflect/Serializer.h"
-#endif
 
 namespace tether {
 
@@ -63,13 +61,11 @@ void SpringJoint::ApplySettings() {
 }
 
 TETHER_REGISTER(SpringJoint) {
-#ifdef TETHER_PHYSICS_FIELDS
     type.Field("spring", &SpringJoint::_spring);
     type.Field("damper", &SpringJoint::_damper);
     type.Field("minDistance", &SpringJoint::_minDistance);
     type.Field("maxDistance", &SpringJoint::_maxDistance);
     type.Field("tolerance", &SpringJoint::_tolerance);
-#endif
 }
 
 }  // namespace tether

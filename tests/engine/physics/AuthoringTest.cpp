@@ -1,5 +1,4 @@
 // Authored fields of the physics components, read the way scene files are.
-#ifdef TETHER_PHYSICS_FIELDS
 #include <nlohmann/json.hpp>
 
 #include "engine/physics/ConfigurableJoint.h"
@@ -19,11 +18,11 @@ TEST_F(AuthoringTest, ComponentsReadTheirAuthoredFields) {
     auto& joint = g.AddComponent<ConfigurableJoint>();
     SerializeContext ctx("inline.json");
     ReadObjectFields(box, nlohmann::json::parse(R"({"size": [2, 1, 3], "isTrigger": false,
-        "material": {"dynamicFriction": 0.1, "bounciness": 0.5}})"), ctx);
+        "material": {"dynamicFriction": 0.1, "bounciness": 0.5, "bounceCombine": "Maximum"}})"), ctx);
     ReadObjectFields(body, nlohmann::json::parse(R"({"mass": 4, "drag": 0.5, "useGravity": false,
         "solverIterations": 12, "maxAngularVelocity": 30})"), ctx);
-    ReadObjectFields(joint, nlohmann::json::parse(R"({"breakForce": 500, "angularXMotion": 1,
-        "slerpDrive": {"positionSpring": 1500, "positionDamper": 10}, "rotationDriveMode": 1,
+    ReadObjectFields(joint, nlohmann::json::parse(R"({"breakForce": 500, "angularXMotion": "Limited",
+        "slerpDrive": {"positionSpring": 1500, "positionDamper": 10}, "rotationDriveMode": "Slerp",
         "lowAngularXLimit": {"limit": -20}})"), ctx);
     EXPECT_FALSE(ctx.HasErrors()) << (ctx.HasErrors() ? ctx.Errors().front() : "");
     EXPECT_EQ(box.GetSize(), Vector3(2.0f, 1.0f, 3.0f));
@@ -44,4 +43,3 @@ TEST_F(AuthoringTest, ComponentsReadTheirAuthoredFields) {
 
 }  // namespace
 }  // namespace tether::test
-#endif
