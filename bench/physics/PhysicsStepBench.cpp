@@ -1,6 +1,8 @@
 // One physics step of a scene of 12 ragdolls (15 bodies, 14 six-degree joints with slerp drives
-// each) and 5 ropes (11 segments joined by springs) lying on a floor: through the engine's
-// physics layer, and in a bare Bullet world with the same bodies and constraints built directly.
+// each, the rig's colliders excluded from colliding with each other as the active ragdoll does)
+// and 5 ropes (11 segments joined by springs) lying on a floor: through the engine's physics
+// layer, and in a bare Bullet world with the same bodies and constraints built directly. Both
+// keep every body awake, so the step does the full work every time.
 //
 //   physics_bench --benchmark_filter=Ratio
 //
@@ -19,6 +21,7 @@
 #include "engine/core/Time.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/ConfigurableJoint.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -132,6 +135,11 @@ struct LayerScene {
             j.SetRotationDriveMode(RotationDriveMode::Slerp);
             j.SetSlerpDrive(JointDrive{kDriveSpring, kDriveDamper, std::numeric_limits<float>::max()});
         }
+        // As the active ragdoll does: the rig's own colliders never collide with each other.
+        for (int a = 0; a < 15; ++a)
+            for (int b = a + 1; b < 15; ++b)
+                Physics::IgnoreCollision(*bodies[a]->GetGameObject().GetComponent<Collider>(),
+                                         *bodies[b]->GetGameObject().GetComponent<Collider>());
     }
 
     static void BuildRope(const Vector3& origin) {
@@ -231,6 +239,11 @@ struct BareScene {
             world.addConstraint(j.get(), true);
             constraints.push_back(std::move(j));
         }
+        for (int a = 0; a < 15; ++a)
+            for (int b = a + 1; b < 15; ++b) {
+                made[a]->setIgnoreCollisionCheck(made[b], true);
+                made[b]->setIgnoreCollisionCheck(made[a], true);
+            }
     }
 
     void BuildRope(const Vector3& origin) {

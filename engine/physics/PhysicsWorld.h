@@ -133,7 +133,6 @@ private:
     std::vector<Rigidbody*> _writeOrder;  // bodies sorted parents first
     std::vector<Collider*> _ownObjects;   // colliders with their own Bullet object
     std::vector<Joint*> _joints;
-    std::vector<Rigidbody*> _dirtyBodies;
     std::unordered_set<PairKey, PairHash> _ignored;
     std::unordered_map<PairKey, Contact, PairHash> _contacts;
 
@@ -144,7 +143,6 @@ private:
     std::vector<BreakEvent> _breaks;
     std::vector<std::vector<Ref<Component>>> _receiverStack;  // one list per nesting level
     std::size_t _receiverDepth = 0;
-    std::vector<PairKey> _gone;
 
     SubscriptionId _stepSubscription = 0;
     std::uint64_t _stepCount = 0;
