@@ -60,17 +60,24 @@ void Collider::MarkShapeDirty() {
 }
 
 Bounds Collider::GetBounds() const {
-    if (PhysicsWorld* world = PhysicsWorld::Find()) world->Sync();
-    btVector3 bmin, bmax;
-    if (_object && _object->getCollisionShape()) {
-        _object->getCollisionShape()->getAabb(_object->getWorldTransform(), bmin, bmax);
-    } else if (_body && _body->_body && _shape && _childIndex >= 0) {
-        btTransform child = _body->_compound ? _body->_compound->getChildTransform(_childIndex) : btTransform::getIdentity();
-        _shape->getAabb(_body->_body->getWorldTransform() * child, bmin, bmax);
+    // Read every physics step by some callers: built from the transforms as they are now, with
+    // no sync of the whole world.
+    if (_registered && (_shapeDirty || !_shape))
+        if (PhysicsWorld* world = PhysicsWorld::Find()) world->Sync();
+    const Transform& t = GetTransform();
+    if (!_shape) return Bounds(t.GetPosition(), Vector3(0.0f));
+    btTransform pose;
+    if (_body && _childIndex >= 0) {
+        const Transform& bt = _body->GetTransform();
+        const btTransform com = bullet::ToBt(bt.GetPosition() + bt.GetRotation() * _body->_comPosition,
+                                             bt.GetRotation() * _body->_comRotation);
+        pose = _body->_compound ? com * _body->_compound->getChildTransform(_childIndex) : com;
     } else {
-        return Bounds(GetTransform().GetPosition(), Vector3(0.0f));
+        pose = bullet::ToBt(t.GetPosition() + t.GetRotation() * (_center * _syncedScale), t.GetRotation());
     }
-    return Bounds::FromMinMax(bullet::FromBt(bmin), bullet::FromBt(bmax));
+    btVector3 min, max;
+    _shape->getAabb(pose, min, max);
+    return Bounds::FromMinMax(bullet::FromBt(min), bullet::FromBt(max));
 }
 
 TETHER_REGISTER(Collider) {
