@@ -135,7 +135,15 @@ PhysicsWorld* QueryWorld(const Vector3& origin, const Vector3& direction, float 
 const PhysicsSettings& Physics::Settings() { return MutableSettings(); }
 
 void Physics::SetSettings(const PhysicsSettings& settings) {
-    MutableSettings() = settings;
+    PhysicsSettings& s = MutableSettings();
+    s = settings;
+    // A pair collides only when both rows agree; sanitise what authoring may get wrong.
+    for (int a = 0; a < 32; ++a)
+        for (int b = 0; b < 32; ++b)
+            if (!((s.collisionMatrix[a] >> b) & 1u)) s.collisionMatrix[b] &= ~(1u << a);
+    s.defaultSolverIterations = std::max(1, s.defaultSolverIterations);
+    s.defaultSolverVelocityIterations = std::max(1, s.defaultSolverVelocityIterations);
+    if (!bullet::IsFinite(s.gravity)) s.gravity = PhysicsSettings{}.gravity;
     if (PhysicsWorld* world = PhysicsWorld::Find()) {
         world->ApplySettings();
         world->RefilterAll();

@@ -2,6 +2,7 @@
 // The physics scene as game code sees it: settings, the layer collision matrix, per-pair
 // collision exclusion and queries. Everything runs on the main thread. Queries see the colliders
 // as of the last step, plus any transform moved by code since (they are synced first).
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -32,6 +33,8 @@ struct RaycastHit {
 
 // Simulation settings; the world reads them when it is made and whenever they are set.
 struct PhysicsSettings {
+    TETHER_VALUE_TYPE(PhysicsSettings)
+
     Vector3 gravity{0.0f, -9.81f, 0.0f};
     int defaultSolverIterations = 6;
     int defaultSolverVelocityIterations = 1;
@@ -40,12 +43,11 @@ struct PhysicsSettings {
     float sleepLinearThreshold = 0.1f;
     float sleepAngularThreshold = 0.1f;
     bool queriesHitTriggers = true;
-    // collisionMatrix[i] has bit j set when layers i and j collide.
-    std::uint32_t collisionMatrix[32];
+    // collisionMatrix[i] has bit j set when layers i and j collide (authored as 32 numbers; the
+    // matrix is made symmetric when set).
+    std::array<std::uint32_t, 32> collisionMatrix;
 
-    PhysicsSettings() {
-        for (auto& row : collisionMatrix) row = 0xFFFFFFFFu;
-    }
+    PhysicsSettings() { collisionMatrix.fill(0xFFFFFFFFu); }
 };
 
 class Physics {

@@ -43,3 +43,29 @@ TEST_F(AuthoringTest, ComponentsReadTheirAuthoredFields) {
 
 }  // namespace
 }  // namespace tether::test
+
+#include "engine/physics/PhysicsSettingsAsset.h"
+#include "tests/support/ContentFolder.h"
+
+namespace tether::test {
+namespace {
+
+TEST_F(AuthoringTest, TheSettingsAssetAppliesItsLayerMatrixAndGravity) {
+    ContentFolder content;
+    // Layer 3 leaves out layer 4 (row 3 lacks bit 4); the matrix is made symmetric.
+    std::string matrix;
+    for (int i = 0; i < 32; ++i) matrix += (i ? ", " : "") + std::to_string(i == 3 ? 0xFFFFFFEFu : 0xFFFFFFFFu);
+    content.Write("settings/Physics.json", R"({"type": "PhysicsSettingsAsset", "settings": {"gravity": [0, -5, 0],
+        "defaultSolverIterations": 8, "collisionMatrix": [)" + matrix + "]}}");
+    ASSERT_NE(AssetDatabase::Main().Load<PhysicsSettingsAsset>("settings/Physics.json"), nullptr);
+    EXPECT_EQ(Physics::GetGravity(), Vector3(0.0f, -5.0f, 0.0f));
+    EXPECT_EQ(Physics::DefaultSolverIterations(), 8);
+    EXPECT_TRUE(Physics::GetIgnoreLayerCollision(4, 3));
+    EXPECT_FALSE(Physics::GetIgnoreLayerCollision(3, 5));
+    Rigidbody& ball = Ball("ball", Vector3(0.0f, 10.0f, 0.0f));
+    Steps(50);
+    EXPECT_NEAR(ball.GetVelocity().y, -5.0f, 0.05f);
+}
+
+}  // namespace
+}  // namespace tether::test
