@@ -273,14 +273,27 @@ void PhysicsWorld::AddBody(Rigidbody& body) {
 
 void PhysicsWorld::RemoveBody(Rigidbody& body) {
     if (!body._registered) return;
+    body._registered = false;
     for (Joint* j : std::vector<Joint*>(body._joints)) j->Release();
     if (body._body) _world->removeRigidBody(body._body.get());
+    // Colliders that leave with the body end their contacts (told once the body is gone).
     std::vector<Collider*> moving = body._colliders;
     moving.insert(moving.end(), body._triggers.begin(), body._triggers.end());
-    for (Collider* c : moving) RemoveCollider(*c, false);
+    std::vector<Contact> ended;
+    for (Collider* c : moving)
+        if (c->IsDestroying() || !c->IsActiveAndEnabled()) TakePairsOf(*c, ended);
+    // Take the colliders off without rebuilding the body they are leaving.
+    for (Collider* c : body._colliders) {
+        c->_registered = false;
+        c->_body = nullptr;
+        c->_childIndex = -1;
+        c->_shape.reset();
+    }
+    body._colliders.clear();
+    for (Collider* c : std::vector<Collider*>(body._triggers)) RemoveCollider(*c, false);
+    body._triggers.clear();
     body._body.reset();
     body._compound.reset();
-    body._registered = false;
     body._hasKinematicTarget = false;
     const std::size_t i = body._worldIndex;
     _bodies[i] = _bodies.back();
@@ -291,6 +304,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& body) {
     // Colliders that stay become static (or join a body further up).
     for (Collider* c : moving)
         if (!c->IsDestroying() && c->IsActiveAndEnabled()) AddCollider(*c);
+    DeliverExits(ended);
 }
 
 void PhysicsWorld::AddCollider(Collider& c) {
@@ -332,6 +346,7 @@ void PhysicsWorld::RemoveCollider(Collider& c, bool endContacts) {
         if (body->_body) {
             if (body->IsDestroying()) {
                 _world->removeRigidBody(body->_body.get());
+                if (!body->_emptyShape) body->_emptyShape = std::make_unique<btEmptyShape>();
                 body->_body->setCollisionShape(body->_emptyShape.get());
                 body->_compound.reset();
                 body->_shapeDirty = true;
@@ -875,31 +890,38 @@ void PhysicsWorld::Dispatch() {
     }
 }
 
-void PhysicsWorld::ExitPairsOf(Collider& collider) {
+void PhysicsWorld::TakePairsOf(const Collider& collider, std::vector<Contact>& out) {
     if (_contacts.empty()) return;
     const std::uint64_t key = Key(collider);
-    std::vector<Contact> ended;
     for (auto it = _contacts.begin(); it != _contacts.end();) {
         if (it->first.a == key || it->first.b == key) {
-            ended.push_back(it->second);
+            out.push_back(it->second);
             it = _contacts.erase(it);
         } else {
             ++it;
         }
     }
-    // The other side learns the pair ended; the leaving collider's own components are told too
-    // unless it is being destroyed.
+}
+
+void PhysicsWorld::DeliverExits(const std::vector<Contact>& ended) {
+    // Both sides learn the pair ended, except a side that is being destroyed.
     for (const Contact& c : ended) {
+        Collider* a = c.a.Get();
+        Collider* b = c.b.Get();
+        if (!a || !b) continue;
         Event e;
         e.kind = c.trigger ? EventKind::TriggerExit : EventKind::CollisionExit;
         e.a = c.a;
         e.b = c.b;
-        Collider* a = c.a.Get();
-        Collider* b = c.b.Get();
-        if (!a || !b) continue;
-        if (!a->IsDestroying() || a != &collider) DeliverContact(e, true);
-        if (!b->IsDestroying() || b != &collider) DeliverContact(e, false);
+        if (!a->IsDestroying()) DeliverContact(e, true);
+        if (!b->IsDestroying()) DeliverContact(e, false);
     }
+}
+
+void PhysicsWorld::ExitPairsOf(Collider& collider) {
+    std::vector<Contact> ended;
+    TakePairsOf(collider, ended);
+    DeliverExits(ended);
 }
 
 TETHER_REGISTER(PhysicsWorld) {}

@@ -120,6 +120,8 @@ private:
     void Dispatch();
     void DeliverContact(const Event& e, bool toA);
     void ExitPairsOf(Collider& collider);
+    void TakePairsOf(const Collider& collider, std::vector<Contact>& out);
+    void DeliverExits(const std::vector<Contact>& ended);
     static void CollectReceivers(Collider& collider, std::vector<Ref<Component>>& out, std::uint32_t moment);
 
     std::unique_ptr<btDefaultCollisionConfiguration> _configuration;

@@ -155,3 +155,38 @@ TEST_F(RigidbodyTest, DestroyingABodyMidFrameIsSafe) {
 
 }  // namespace
 }  // namespace tether::test
+
+namespace tether::test {
+namespace {
+
+TEST_F(RigidbodyTest, DeactivatingAndDestroyingInEitherComponentOrderIsSafe) {
+    Floor();
+    // Collider before body on one object, body before collider on the other, plus a child collider.
+    GameObject& a = Object("a", Vector3(0.0f, 1.0f, 0.0f));
+    a.AddComponent<BoxCollider>();
+    a.AddComponent<Rigidbody>();
+    Object("a_child", Vector3(0.0f, 2.0f, 0.0f)).GetTransform().SetParent(&a.GetTransform());
+    a.GetTransform().GetChild(0)->GetGameObject().AddComponent<SphereCollider>();
+    GameObject& b = Object("b", Vector3(3.0f, 1.0f, 0.0f));
+    b.AddComponent<Rigidbody>();
+    b.AddComponent<BoxCollider>();
+    Steps(5);
+    a.SetActive(false);
+    b.SetActive(false);
+    Steps(2);
+    a.SetActive(true);
+    b.SetActive(true);
+    Steps(30);
+    EXPECT_NEAR(b.GetTransform().GetPosition().y, 0.5f, 0.05f);  // back in the simulation, resting
+    // Destroying the body alone leaves its colliders as static ones.
+    engine->DestroyImmediate(*b.GetComponent<Rigidbody>());
+    Rigidbody& dropped = Ball("dropped", Vector3(3.0f, 3.0f, 0.0f), 0.25f);
+    Steps(60);
+    EXPECT_NEAR(dropped.GetTransform().GetPosition().y, 1.25f, 0.05f);  // on top of b's box
+    engine->DestroyImmediate(a);
+    engine->Destroy(b);
+    Steps(3);
+}
+
+}  // namespace
+}  // namespace tether::test
