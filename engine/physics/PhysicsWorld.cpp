@@ -69,6 +69,19 @@ int Depth(const Transform& t) {
 
 bool IsCharacterController(const Collider& c) { return dynamic_cast<const CharacterController*>(&c) != nullptr; }
 
+// A component's callback that throws is logged, as the engine does for every moment, and the
+// remaining events are still handed out.
+template <typename F>
+void Guarded(Component& c, const char* moment, F&& call) {
+    try {
+        call();
+    } catch (const std::exception& e) {
+        Log::Exception(std::string(moment) + " of " + c.GetType().Name() + " threw: " + e.what(), &c);
+    } catch (...) {
+        Log::Exception(std::string(moment) + " of " + c.GetType().Name() + " threw", &c);
+    }
+}
+
 }  // namespace
 
 // ---- lifetime -----------------------------------------------------------------------------
@@ -667,6 +680,10 @@ void PhysicsWorld::WriteBack() {
 
 void PhysicsWorld::Step(float step) {
     if (!(step > 0.0f) || !std::isfinite(step)) return;
+    if (_dispatching) {
+        Log::Error("Physics: a step was asked for from inside a physics callback; ignored");
+        return;
+    }
     Sync();
     if (step != _lastStep) {
         _lastStep = step;
@@ -683,7 +700,9 @@ void PhysicsWorld::Step(float step) {
     CollectBreaks();
     CollectContacts();
     _inStep = false;
+    _dispatching = true;
     Dispatch();
+    _dispatching = false;
 }
 
 // ---- events -------------------------------------------------------------------------------
@@ -854,11 +873,11 @@ void PhysicsWorld::DeliverContact(const Event& e, bool toA) {
         if (!c || c->IsDestroying()) continue;
         if (!Object::IsAlive(self->GetId()) || !Object::IsAlive(other->GetId())) break;
         switch (e.kind) {
-            case EventKind::CollisionEnter: c->OnCollisionEnter(collision); break;
-            case EventKind::CollisionStay: c->OnCollisionStay(collision); break;
-            case EventKind::CollisionExit: c->OnCollisionExit(collision); break;
-            case EventKind::TriggerEnter: c->OnTriggerEnter(*other); break;
-            case EventKind::TriggerExit: c->OnTriggerExit(*other); break;
+            case EventKind::CollisionEnter: Guarded(*c, "OnCollisionEnter", [&] { c->OnCollisionEnter(collision); }); break;
+            case EventKind::CollisionStay: Guarded(*c, "OnCollisionStay", [&] { c->OnCollisionStay(collision); }); break;
+            case EventKind::CollisionExit: Guarded(*c, "OnCollisionExit", [&] { c->OnCollisionExit(collision); }); break;
+            case EventKind::TriggerEnter: Guarded(*c, "OnTriggerEnter", [&] { c->OnTriggerEnter(*other); }); break;
+            case EventKind::TriggerExit: Guarded(*c, "OnTriggerExit", [&] { c->OnTriggerExit(*other); }); break;
         }
     }
     --_receiverDepth;
@@ -878,7 +897,7 @@ void PhysicsWorld::Dispatch() {
                 receivers.emplace_back(c.get());
         ++_receiverDepth;
         for (const Ref<Component>& r : receivers)
-            if (Component* c = r.Get()) c->OnJointBreak(b.force);
+            if (Component* c = r.Get()) Guarded(*c, "OnJointBreak", [&] { c->OnJointBreak(b.force); });
         --_receiverDepth;
         if (Joint* still = b.joint.Get())
             if (Engine* engine = Engine::TryCurrent()) engine->Destroy(*still);

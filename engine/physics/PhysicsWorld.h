@@ -150,6 +150,7 @@ private:
     std::uint64_t _stepCount = 0;
     float _lastStep = 0.02f;
     bool _inStep = false;
+    bool _dispatching = false;
     bool _writeOrderDirty = true;
 
     friend class Collider;
