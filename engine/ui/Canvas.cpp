@@ -1,0 +1,129 @@
+#include "engine/ui/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/reflect/Serializer.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/LayoutElement.h"
+
+namespace tether {
+
+TETHER_REGISTER(Canvas) {
+    type.Field("sortingOrder", &Canvas::_sortingOrder);
+    type.Field("referenceResolution", &Canvas::_referenceResolution);
+    type.Field("matchWidthOrHeight", &Canvas::_matchWidthOrHeight);
+}
+TETHER_REGISTER(CanvasGroup) {
+    type.Field("alpha", &CanvasGroup::_alpha);
+    type.Field("interactable", &CanvasGroup::_interactable);
+    type.Field("blocksRaycasts", &CanvasGroup::_blocksRaycasts);
+    type.Field("ignoreParentGroups", &CanvasGroup::_ignoreParentGroups);
+}
+
+namespace {
+std::vector<Canvas*>& Registry() {
+    static std::vector<Canvas*> all;
+    return all;
+}
+std::uint64_t gEnableCounter = 0;
+}  // namespace
+
+Canvas::~Canvas() { std::erase(Registry(), this); }
+
+void Canvas::OnEnable() {
+    _enableOrder = ++gEnableCounter;
+    auto& all = Registry();
+    if (std::find(all.begin(), all.end(), this) == all.end()) all.push_back(this);
+    EventSystem::EnsureExists();
+}
+
+void Canvas::OnDisable() { std::erase(Registry(), this); }
+
+float Canvas::ScaleFactor() const {
+    if (_referenceResolution.x <= 0.0f || _referenceResolution.y <= 0.0f) return 1.0f;
+    const float w = float(Screen::Width()) / _referenceResolution.x;
+    const float h = float(Screen::Height()) / _referenceResolution.y;
+    const float m = std::clamp(_matchWidthOrHeight, 0.0f, 1.0f);
+    // Blended in log space, so matching halfway between a 2x and a 0.5x screen gives 1x.
+    return std::exp2(std::log2(w) * (1.0f - m) + std::log2(h) * m);
+}
+
+void Canvas::SetReferenceResolution(Vector2 r, float matchWidthOrHeight) {
+    _referenceResolution = r;
+    _matchWidthOrHeight = matchWidthOrHeight;
+}
+
+Vector2 Canvas::Size() const {
+    const float k = ScaleFactor();
+    return Vector2(float(Screen::Width()), float(Screen::Height())) / (k > 0.0f ? k : 1.0f);
+}
+
+bool Canvas::IsRootCanvas() const {
+    for (const Transform* t = GetTransform().GetParent(); t; t = t->GetParent())
+        if (t->GetGameObject().GetComponent<Canvas>()) return false;
+    return true;
+}
+
+void Canvas::CollectGraphics(std::vector<Graphic*>& out) const {
+    GetGameObject().WalkDown(false, [&](const GameObject& g) {
+        for (const auto& c : g.Components())
+            if (auto* graphic = dynamic_cast<Graphic*>(c.get()); graphic && graphic->IsEnabled()) out.push_back(graphic);
+        return true;
+    });
+}
+
+void Canvas::UpdateLayout() {
+    GetGameObject().WalkDown(false, [](const GameObject& g) {
+        for (const auto& c : g.Components())
+            if (auto* layout = dynamic_cast<LayoutController*>(c.get()); layout && c->IsEnabled()) layout->ApplyLayout();
+        return true;
+    });
+}
+
+std::vector<Canvas*> Canvas::RootCanvases() {
+    std::vector<Canvas*> roots;
+    for (Canvas* c : Registry())
+        if (c->IsRootCanvas()) roots.push_back(c);
+    std::stable_sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) {
+        return a->_sortingOrder != b->_sortingOrder ? a->_sortingOrder < b->_sortingOrder : a->_enableOrder < b->_enableOrder;
+    });
+    return roots;
+}
+
+float CanvasGroup::EffectiveAlpha(const GameObject& object) {
+    float alpha = 1.0f;
+    for (const Transform* t = &object.GetTransform(); t; t = t->GetParent()) {
+        const CanvasGroup* g = t->GetGameObject().GetComponent<CanvasGroup>();
+        if (!g || !g->IsEnabled()) continue;
+        alpha *= g->_alpha;
+        if (g->_ignoreParentGroups) break;
+    }
+    return alpha;
+}
+
+bool CanvasGroup::AllowsInteraction(const GameObject& object) {
+    for (const Transform* t = &object.GetTransform(); t; t = t->GetParent()) {
+        const CanvasGroup* g = t->GetGameObject().GetComponent<CanvasGroup>();
+        if (!g || !g->IsEnabled()) continue;
+        if (!g->_interactable) return false;
+        if (g->_ignoreParentGroups) break;
+    }
+    return true;
+}
+
+bool CanvasGroup::AllowsRaycasts(const GameObject& object) {
+    for (const Transform* t = &object.GetTransform(); t; t = t->GetParent()) {
+        const CanvasGroup* g = t->GetGameObject().GetComponent<CanvasGroup>();
+        if (!g || !g->IsEnabled()) continue;
+        if (!g->_blocksRaycasts) return false;
+        if (g->_ignoreParentGroups) break;
+    }
+    return true;
+}
+
+}  // namespace tether
