@@ -36,8 +36,7 @@ TETHER_REGISTER(ParticleSystem) {
     type.Field("shapeRadius", &ParticleSystem::shapeRadius);
     type.Field("shapeAngle", &ParticleSystem::shapeAngle);
     type.Field("sizeOverLifetime", &ParticleSystem::sizeOverLifetime);
-    type.Field("colorAtBirth", &ParticleSystem::colorAtBirth);
-    type.Field("colorAtDeath", &ParticleSystem::colorAtDeath);
+    type.Field("colorOverLifetime", &ParticleSystem::colorOverLifetime);
     type.Field("simulationSpace", &ParticleSystem::simulationSpace);
     type.Field("stopAction", &ParticleSystem::stopAction);
     type.Field("useUnscaledTime", &ParticleSystem::useUnscaledTime);
@@ -274,11 +273,11 @@ int ParticleSystem::GetCollisionEvents(const Object* collider, std::vector<Parti
 }
 
 float ParticleSystem::CurrentSize(const Particle& p) const {
-    return p.startSize * glm::mix(sizeOverLifetime.x, sizeOverLifetime.y, std::clamp(p.NormalizedAge(), 0.0f, 1.0f));
+    return p.startSize * sizeOverLifetime.Evaluate(std::clamp(p.NormalizedAge(), 0.0f, 1.0f));
 }
 
 Color ParticleSystem::CurrentColor(const Particle& p) const {
-    return p.startColor * Color::Lerp(colorAtBirth, colorAtDeath, std::clamp(p.NormalizedAge(), 0.0f, 1.0f));
+    return p.startColor * colorOverLifetime.Evaluate(std::clamp(p.NormalizedAge(), 0.0f, 1.0f));
 }
 
 Vector3 ParticleSystem::WorldPosition(const Particle& p) const {

@@ -12,7 +12,9 @@
 
 #include "engine/core/CallbackList.h"
 #include "engine/core/Component.h"
+#include "engine/math/AnimationCurve.h"
 #include "engine/math/Color.h"
+#include "engine/math/Gradient.h"
 #include "engine/render/Material.h"
 
 namespace tether {
@@ -121,10 +123,9 @@ public:
     ParticleShape shape = ParticleShape::Cone;
     float shapeRadius = 1.0f;
     float shapeAngle = 25.0f;  // cone half-angle in degrees
-    // Multipliers at birth and death, blended linearly over a particle's life.
-    Vector2 sizeOverLifetime{1.0f, 1.0f};
-    Color colorAtBirth{1, 1, 1, 1};
-    Color colorAtDeath{1, 1, 1, 1};
+    // Multipliers over a particle's life, evaluated at its normalised age (0 birth, 1 death).
+    AnimationCurve sizeOverLifetime = AnimationCurve::Constant(0.0f, 1.0f, 1.0f);
+    Gradient colorOverLifetime;
     ParticleSimulationSpace simulationSpace = ParticleSimulationSpace::Local;
     ParticleStopAction stopAction = ParticleStopAction::None;
     bool useUnscaledTime = false;
