@@ -204,6 +204,17 @@ void ParticleSystem::Simulate(float dt) {
     if (dt <= 0.0f) return;
     _events.clear();
     _hitObjects.clear();
+    // Live particles move first; those born in this step start their lives at its end.
+    Vector3 gravity(0.0f, kGravity * gravityModifier, 0.0f);
+    if (simulationSpace == ParticleSimulationSpace::Local) gravity = GetTransform().InverseTransformDirection(gravity);
+    for (Particle& p : _particles) {
+        p.remainingLifetime -= dt;
+        p.velocity += gravity * dt;
+        const Vector3 before = p.position;
+        p.position += p.velocity * dt;
+        if (collision) Collide(p, before);
+    }
+    std::erase_if(_particles, [](const Particle& p) { return p.remainingLifetime <= 0.0f; });
     if (_playing && _emitting) {
         const float before = _time;
         _time += dt;
@@ -223,16 +234,6 @@ void ParticleSystem::Simulate(float dt) {
             }
         }
     }
-    Vector3 gravity(0.0f, kGravity * gravityModifier, 0.0f);
-    if (simulationSpace == ParticleSimulationSpace::Local) gravity = GetTransform().InverseTransformDirection(gravity);
-    for (Particle& p : _particles) {
-        p.remainingLifetime -= dt;
-        p.velocity += gravity * dt;
-        const Vector3 before = p.position;
-        p.position += p.velocity * dt;
-        if (collision) Collide(p, before);
-    }
-    std::erase_if(_particles, [](const Particle& p) { return p.remainingLifetime <= 0.0f; });
     for (const auto& ref : _hitObjects)
         if (GameObject* go = ref.Get()) _collided.Invoke(*go);
     FinishIfDone();
