@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/reflect/Serializer.h"
+#include "engine/ui/ComponentLookup.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/LayoutElement.h"
@@ -65,22 +66,24 @@ Vector2 Canvas::Size() const {
 
 bool Canvas::IsRootCanvas() const {
     for (const Transform* t = GetTransform().GetParent(); t; t = t->GetParent())
-        if (t->GetGameObject().GetComponent<Canvas>()) return false;
+        if (ui_detail::Find<Canvas>(t->GetGameObject())) return false;
     return true;
 }
 
 void Canvas::CollectGraphics(std::vector<Graphic*>& out) const {
     GetGameObject().WalkDown(false, [&](const GameObject& g) {
-        for (const auto& c : g.Components())
-            if (auto* graphic = dynamic_cast<Graphic*>(c.get()); graphic && graphic->IsEnabled()) out.push_back(graphic);
+        ui_detail::ForEach<Graphic>(g, [&](Graphic& graphic) {
+            if (graphic.IsEnabled()) out.push_back(&graphic);
+        });
         return true;
     });
 }
 
 void Canvas::UpdateLayout() {
     GetGameObject().WalkDown(false, [](const GameObject& g) {
-        for (const auto& c : g.Components())
-            if (auto* layout = dynamic_cast<LayoutController*>(c.get()); layout && c->IsEnabled()) layout->ApplyLayout();
+        ui_detail::ForEach<LayoutController>(g, [](LayoutController& layout) {
+            if (layout.IsEnabled()) layout.ApplyLayout();
+        });
         return true;
     });
 }
@@ -98,7 +101,7 @@ std::vector<Canvas*> Canvas::RootCanvases() {
 float CanvasGroup::EffectiveAlpha(const GameObject& object) {
     float alpha = 1.0f;
     for (const Transform* t = &object.GetTransform(); t; t = t->GetParent()) {
-        const CanvasGroup* g = t->GetGameObject().GetComponent<CanvasGroup>();
+        const CanvasGroup* g = ui_detail::Find<CanvasGroup>(t->GetGameObject());
         if (!g || !g->IsEnabled()) continue;
         alpha *= g->_alpha;
         if (g->_ignoreParentGroups) break;
@@ -108,7 +111,7 @@ float CanvasGroup::EffectiveAlpha(const GameObject& object) {
 
 bool CanvasGroup::AllowsInteraction(const GameObject& object) {
     for (const Transform* t = &object.GetTransform(); t; t = t->GetParent()) {
-        const CanvasGroup* g = t->GetGameObject().GetComponent<CanvasGroup>();
+        const CanvasGroup* g = ui_detail::Find<CanvasGroup>(t->GetGameObject());
         if (!g || !g->IsEnabled()) continue;
         if (!g->_interactable) return false;
         if (g->_ignoreParentGroups) break;
@@ -118,7 +121,7 @@ bool CanvasGroup::AllowsInteraction(const GameObject& object) {
 
 bool CanvasGroup::AllowsRaycasts(const GameObject& object) {
     for (const Transform* t = &object.GetTransform(); t; t = t->GetParent()) {
-        const CanvasGroup* g = t->GetGameObject().GetComponent<CanvasGroup>();
+        const CanvasGroup* g = ui_detail::Find<CanvasGroup>(t->GetGameObject());
         if (!g || !g->IsEnabled()) continue;
         if (!g->_blocksRaycasts) return false;
         if (g->_ignoreParentGroups) break;

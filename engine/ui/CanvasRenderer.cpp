@@ -9,6 +9,7 @@
 #include "engine/render/Display.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UIPainter.h"
 
 namespace tether {
@@ -20,6 +21,7 @@ void DrawCanvases() {
     std::vector<Graphic*> graphics;
     for (Canvas* canvas : Canvas::RootCanvases()) {
         canvas->UpdateLayout();
+        RectTransform::FrozenLayout frozen;
         graphics.clear();
         canvas->CollectGraphics(graphics);
         for (Graphic* g : graphics) {

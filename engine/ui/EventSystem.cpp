@@ -8,6 +8,7 @@
 #include "engine/reflect/Serializer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 
 namespace tether {
 
@@ -58,22 +59,38 @@ EventSystem& EventSystem::EnsureExists() {
     return host.AddComponent<EventSystem>();
 }
 
-void EventSystem::RaycastAll(Vector2 screen, std::vector<Graphic*>& out) const {
-    std::vector<Canvas*> canvases = Canvas::RootCanvases();
+namespace {
+// Visits the graphics that catch the pointer at `screen`, top-most first, until `visit`
+// answers false.
+template <typename F>
+void ForEachHit(Vector2 screen, F&& visit) {
+    RectTransform::FrozenLayout frozen;
     std::vector<Graphic*> graphics;
+    const std::vector<Canvas*> canvases = Canvas::RootCanvases();
     for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
         graphics.clear();
         (*it)->CollectGraphics(graphics);
         for (auto g = graphics.rbegin(); g != graphics.rend(); ++g)
-            if ((*g)->RaycastTarget() && CanvasGroup::AllowsRaycasts((*g)->GetGameObject()) && (*g)->Raycast(screen))
-                out.push_back(*g);
+            if ((*g)->RaycastTarget() && (*g)->Raycast(screen) && CanvasGroup::AllowsRaycasts((*g)->GetGameObject()))
+                if (!visit(**g)) return;
     }
+}
+}  // namespace
+
+void EventSystem::RaycastAll(Vector2 screen, std::vector<Graphic*>& out) const {
+    ForEachHit(screen, [&](Graphic& g) {
+        out.push_back(&g);
+        return true;
+    });
 }
 
 GameObject* EventSystem::RaycastTop(Vector2 screen) const {
-    std::vector<Graphic*> hits;
-    RaycastAll(screen, hits);
-    return hits.empty() ? nullptr : &hits.front()->GetGameObject();
+    GameObject* top = nullptr;
+    ForEachHit(screen, [&](Graphic& g) {
+        top = &g.GetGameObject();
+        return false;
+    });
+    return top;
 }
 
 void EventSystem::Hover(GameObject* top) {

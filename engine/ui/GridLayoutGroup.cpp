@@ -16,6 +16,7 @@ TETHER_REGISTER(GridLayoutGroup) {
     type.Field("constraint", &GridLayoutGroup::_constraint);
     type.Field("constraintCount", &GridLayoutGroup::_constraintCount);
 }
+TETHER_REGISTER(LayoutController) {}
 TETHER_REGISTER(SafeArea) {}
 
 void GridLayoutGroup::SetConstraint(GridConstraint c, int count) {

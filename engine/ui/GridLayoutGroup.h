@@ -8,8 +8,8 @@ namespace tether {
 
 enum class GridConstraint { Flexible, FixedColumnCount, FixedRowCount };
 
-class GridLayoutGroup final : public Component, public LayoutController {
-    TETHER_TYPE(GridLayoutGroup, Component)
+class GridLayoutGroup final : public LayoutController {
+    TETHER_TYPE(GridLayoutGroup, LayoutController)
 
 public:
     Vector2 CellSize() const { return _cellSize; }
@@ -38,8 +38,8 @@ private:
 };
 
 // Keeps its element inside the screen's safe area (away from notches and system bars).
-class SafeArea final : public Component, public LayoutController {
-    TETHER_TYPE(SafeArea, Component)
+class SafeArea final : public LayoutController {
+    TETHER_TYPE(SafeArea, LayoutController)
 
 public:
     void ApplyLayout() override;

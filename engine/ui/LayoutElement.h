@@ -1,11 +1,14 @@
 #pragma once
 // Components that place other elements (grid layouts) or themselves (safe areas). The canvas
 // applies them, parents first, before it routes pointer events and before it draws.
+#include "engine/core/Component.h"
+
 namespace tether {
 
-class LayoutController {
+class LayoutController : public Component {
+    TETHER_TYPE(LayoutController, Component)
+
 public:
-    virtual ~LayoutController() = default;
     virtual void ApplyLayout() = 0;
 };
 

@@ -4,6 +4,7 @@
 #include "engine/core/Transform.h"
 #include "engine/reflect/Serializer.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/ComponentLookup.h"
 
 namespace tether {
 
@@ -15,6 +16,19 @@ TETHER_REGISTER(RectTransform) {
     type.Field("sizeDelta", &RectTransform::_sizeDelta);
 }
 
+namespace {
+std::uint64_t gFrozenPass = 0;  // 0: not frozen
+std::uint64_t gPassCounter = 0;
+}  // namespace
+
+RectTransform::FrozenLayout::FrozenLayout() : _outer(gFrozenPass == 0) {
+    if (_outer) gFrozenPass = ++gPassCounter;
+}
+
+RectTransform::FrozenLayout::~FrozenLayout() {
+    if (_outer) gFrozenPass = 0;
+}
+
 void RectTransform::StretchToParent() {
     _anchorMin = Vector2(0.0f);
     _anchorMax = Vector2(1.0f);
@@ -23,19 +37,29 @@ void RectTransform::StretchToParent() {
 }
 
 bool RectTransform::IsRootOfCanvas() const {
-    const Canvas* c = GetGameObject().GetComponent<Canvas>();
+    const Canvas* c = ui_detail::Find<Canvas>(GetGameObject());
     return c && c->IsRootCanvas();
 }
 
 RectTransform* RectTransform::ParentRect() const {
     if (IsRootOfCanvas()) return nullptr;
     const Transform* parent = GetTransform().GetParent();
-    return parent ? parent->GetGameObject().GetComponent<RectTransform>() : nullptr;
+    return parent ? ui_detail::Find<RectTransform>(parent->GetGameObject()) : nullptr;
 }
 
 Rect RectTransform::GetRect() const {
+    if (gFrozenPass != 0 && _cache.rectPass == gFrozenPass) return _cache.rect;
+    Rect r = ComputeRect();
+    if (gFrozenPass != 0) {
+        _cache.rect = r;
+        _cache.rectPass = gFrozenPass;
+    }
+    return r;
+}
+
+Rect RectTransform::ComputeRect() const {
     if (IsRootOfCanvas()) {
-        const Vector2 size = GetGameObject().GetComponent<Canvas>()->Size();
+        const Vector2 size = ui_detail::Find<Canvas>(GetGameObject())->Size();
         return Rect{0.0f, 0.0f, size.x, size.y};
     }
     const RectTransform* parent = ParentRect();
@@ -53,6 +77,20 @@ void RectTransform::SetSizeWithCurrentAnchors(int axis, float size) {
 }
 
 void RectTransform::Mapping(Vector2& scale, Vector2& offset) const {
+    if (gFrozenPass != 0 && _cache.mappingPass == gFrozenPass) {
+        scale = _cache.scale;
+        offset = _cache.offset;
+        return;
+    }
+    ComputeMapping(scale, offset);
+    if (gFrozenPass != 0) {
+        _cache.scale = scale;
+        _cache.offset = offset;
+        _cache.mappingPass = gFrozenPass;
+    }
+}
+
+void RectTransform::ComputeMapping(Vector2& scale, Vector2& offset) const {
     if (IsRootOfCanvas()) {
         scale = Vector2(1.0f);
         offset = Vector2(0.0f);
@@ -116,7 +154,7 @@ Canvas* RectTransform::GetCanvas() const { return GetGameObject().GetComponentIn
 Canvas* RectTransform::GetRootCanvas() const {
     Canvas* found = nullptr;
     for (const Transform* t = &GetTransform(); t; t = t->GetParent())
-        if (Canvas* c = t->GetGameObject().GetComponent<Canvas>()) found = c;
+        if (Canvas* c = ui_detail::Find<Canvas>(t->GetGameObject())) found = c;
     return found;
 }
 

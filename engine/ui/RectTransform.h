@@ -6,6 +6,8 @@
 // anchoredPosition from that point; with anchors apart its edges follow the parent's and
 // sizeDelta is what it adds to the anchored span. The object's Transform local scale (x, y)
 // scales the element and its children about the pivot.
+#include <cstdint>
+
 #include "engine/core/Application.h"
 #include "engine/core/Component.h"
 
@@ -57,9 +59,29 @@ public:
     // The parent's RectTransform, or null at a canvas root.
     RectTransform* ParentRect() const;
 
+    // While one is alive, rectangles are computed once and reused: for walks that read many
+    // rectangles and change none (hit testing, drawing). Nested scopes share the outer one.
+    class FrozenLayout {
+    public:
+        FrozenLayout();
+        ~FrozenLayout();
+        FrozenLayout(const FrozenLayout&) = delete;
+        FrozenLayout& operator=(const FrozenLayout&) = delete;
+
+    private:
+        bool _outer;
+    };
+
 private:
+    struct Cache {
+        std::uint64_t rectPass = 0, mappingPass = 0;
+        Rect rect;
+        Vector2 scale{1.0f}, offset{0.0f};
+    };
     // Scale and offset from local (pivot-relative) units to canvas units.
     void Mapping(Vector2& scale, Vector2& offset) const;
+    void ComputeMapping(Vector2& scale, Vector2& offset) const;
+    Rect ComputeRect() const;
     bool IsRootOfCanvas() const;
 
     Vector2 _anchorMin{0.5f, 0.5f};
@@ -67,6 +89,7 @@ private:
     Vector2 _pivot{0.5f, 0.5f};
     Vector2 _anchoredPosition{0.0f, 0.0f};
     Vector2 _sizeDelta{100.0f, 100.0f};
+    mutable Cache _cache;
 };
 
 }  // namespace tether
