@@ -91,7 +91,8 @@ public:
         }
         if (_context) SDL_GL_DeleteContext(_context);
         if (_window) SDL_DestroyWindow(_window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        // The video system stays up for the rest of the process: shutting it down unloads the
+        // GL driver, and the next window would reload it from scratch.
     }
 
     bool Create(const DisplayOptions& o) {
@@ -99,7 +100,8 @@ public:
             Log::Error(std::string("no window: cannot start the video system (") + SDL_GetError() + ")");
             return false;
         }
-        SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+        // Touches also arrive as a synthetic mouse for the debug panel's widgets; the game
+        // itself reads the fingers and ignores that mouse.
         SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
         bool gles = false;
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -245,6 +247,9 @@ private:
         _fboHeight = _height;
     }
 
+    // Presses that land on a debug window belong to it, not to the game underneath.
+    bool OverlayWantsPointer() const { return _imgui && ImGui::GetIO().WantCaptureMouse; }
+
     // Window points to screen pixels with the origin at the bottom left.
     Vector2 ToScreen(float x, float y) const { return Vector2(x * _pixelScale, float(_height) - y * _pixelScale); }
 
@@ -271,6 +276,7 @@ private:
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
                 if (e.button.which == SDL_TOUCH_MOUSEID) break;
+                if (e.type == SDL_MOUSEBUTTONDOWN && OverlayWantsPointer()) break;
                 InputSystem::FeedMouseButton(MapButton(e.button.button), e.type == SDL_MOUSEBUTTONDOWN,
                                              ToScreen(float(e.button.x), float(e.button.y)));
                 break;
@@ -282,6 +288,8 @@ private:
             case SDL_FINGERDOWN:
             case SDL_FINGERMOTION:
             case SDL_FINGERUP: {
+                // A finger that lands on the debug panel never reaches the game.
+                if (e.type == SDL_FINGERDOWN && OverlayWantsPointer()) break;
                 const Vector2 p(e.tfinger.x * float(_width), (1.0f - e.tfinger.y) * float(_height));
                 const TouchPhase phase = e.type == SDL_FINGERDOWN ? TouchPhase::Began
                                          : e.type == SDL_FINGERUP ? TouchPhase::Ended
@@ -356,3 +364,9 @@ Display* Display::Current() { return gCurrent; }
 void* Display::UITexture(Texture* texture) { return gCurrent ? gCurrent->TextureHandle(texture) : nullptr; }
 
 }  // namespace tether
+
+#if defined(__SANITIZE_ADDRESS__)
+// The system's message bus library, which SDL's video system opens, keeps one buffer it never
+// frees. Weak, so a program with its own suppressions wins.
+extern "C" __attribute__((weak)) const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+#endif

@@ -36,6 +36,24 @@ int Diff(const unsigned char* a, const unsigned char* b) { return std::abs(a[0] 
 
 class ScreenshotTest : public test::EngineTest {};
 
+TEST_F(ScreenshotTest, HeadlessDisplayOpensNothingAndDrawsNothing) {
+    Screen::SetSize(720, 1280);
+    auto display = Display::Open(DisplayOptions{true, 270, 480, "headless"});
+    ASSERT_NE(display, nullptr);
+    EXPECT_TRUE(display->IsHeadless());
+    EXPECT_EQ(Display::Current(), nullptr);
+    EXPECT_EQ(Screen::Width(), 720);  // the stand-in size stays
+    EXPECT_TRUE(display->PumpEvents());
+    engine->Tick();
+    display->Present();
+    const std::string path = (std::filesystem::path(Application::PersistentDataPath()) / "none.png").string();
+    EXPECT_FALSE(display->SaveScreenshot(path));
+    EXPECT_FALSE(std::filesystem::exists(path));
+    Application::Quit();
+    EXPECT_FALSE(display->PumpEvents());
+    Application::Reset();
+}
+
 TEST_F(ScreenshotTest, SceneAndCanvasReachThePng) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display server (run under xvfb-run for the screenshot test)";
     auto display = Display::Open(DisplayOptions{false, 270, 480, "screenshot test"});
