@@ -12,6 +12,9 @@
 
 namespace tether {
 
+TETHER_ENUM_NAMES(CameraClearFlags, {CameraClearFlags::Skybox, "Skybox"}, {CameraClearFlags::SolidColor, "SolidColor"},
+                  {CameraClearFlags::Depth, "Depth"}, {CameraClearFlags::Nothing, "Nothing"})
+
 TETHER_REGISTER(Camera) {
     type.Field("fieldOfView", &Camera::_fieldOfView);
     type.Field("nearClipPlane", &Camera::_nearClipPlane);

@@ -8,6 +8,8 @@
 
 namespace tether {
 
+TETHER_ENUM_NAMES(FogMode, {FogMode::Linear, "Linear"}, {FogMode::Exponential, "Exponential"})
+
 TETHER_REGISTER(Light) {
     type.Field("color", &Light::_color);
     type.Field("intensity", &Light::_intensity);

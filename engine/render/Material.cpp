@@ -4,6 +4,8 @@
 
 namespace tether {
 
+TETHER_ENUM_NAMES(ShaderKind, {ShaderKind::Lit, "Lit"}, {ShaderKind::Unlit, "Unlit"})
+
 TETHER_REGISTER(Material) {
     type.Field("shader", &Material::_shader);
     type.Field("transparent", &Material::_transparent);

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/Object.h"
+#include "engine/assets/Asset.h"
 #include "engine/math/Color.h"
 #include "engine/render/Texture.h"
 
@@ -18,8 +18,8 @@ namespace tether {
 // "Lit": the directional light and ambient light shade it. "Unlit": the colour as it is.
 enum class ShaderKind { Lit, Unlit };
 
-class Material : public Object {
-    TETHER_TYPE(Material, Object)
+class Material : public Asset {
+    TETHER_TYPE(Material, Asset)
 
 public:
     Material();

@@ -1,6 +1,7 @@
 #include "engine/render/Mesh.h"
 
 #include "engine/reflect/Serializer.h"
+#include "engine/render/MatrixSerializer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -33,6 +34,11 @@ TETHER_REGISTER(Mesh) {
     type.Field("boneWeights", &Mesh::_boneWeights);
     type.Field("bindPoses", &Mesh::_bindPoses);
     type.Field("blendShapes", &Mesh::_blendShapes);
+}
+
+void Mesh::OnLoaded() {
+    if (_normals.size() != _vertices.size() && !_triangles.empty()) RecalculateNormals();
+    ++_version;
 }
 
 SubMesh Mesh::GetSubMesh(std::size_t index) const {

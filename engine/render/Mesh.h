@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Object.h"
+#include "engine/assets/Asset.h"
 #include "engine/math/Color.h"
 #include "engine/math/Math.h"
 
@@ -39,8 +39,8 @@ struct SubMesh {
     std::uint32_t indexCount = 0;
 };
 
-class Mesh : public Object {
-    TETHER_TYPE(Mesh, Object)
+class Mesh : public Asset {
+    TETHER_TYPE(Mesh, Asset)
 
 public:
     Mesh() = default;
@@ -100,6 +100,10 @@ public:
     void Clear();
 
     std::uint64_t Version() const { return _version; }
+
+protected:
+    // Authored meshes without normals get smooth ones.
+    void OnLoaded() override;
 
 private:
     std::vector<Vector3> _vertices;

@@ -13,6 +13,12 @@
 
 namespace tether {
 
+TETHER_ENUM_NAMES(ParticleShape, {ParticleShape::Point, "Point"}, {ParticleShape::Sphere, "Sphere"},
+                  {ParticleShape::Hemisphere, "Hemisphere"}, {ParticleShape::Cone, "Cone"})
+TETHER_ENUM_NAMES(ParticleSimulationSpace, {ParticleSimulationSpace::Local, "Local"}, {ParticleSimulationSpace::World, "World"})
+TETHER_ENUM_NAMES(ParticleStopAction, {ParticleStopAction::None, "None"}, {ParticleStopAction::Disable, "Disable"},
+                  {ParticleStopAction::Destroy, "Destroy"}, {ParticleStopAction::Callback, "Callback"})
+
 TETHER_REGISTER(ParticleBurst) {
     type.Field("time", &ParticleBurst::time);
     type.Field("count", &ParticleBurst::count);

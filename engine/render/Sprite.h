@@ -1,13 +1,13 @@
 #pragma once
 // A rectangle of a texture shown by UI images.
 #include "engine/core/Application.h"
-#include "engine/core/Object.h"
+#include "engine/assets/Asset.h"
 #include "engine/render/Texture.h"
 
 namespace tether {
 
-class Sprite : public Object {
-    TETHER_TYPE(Sprite, Object)
+class Sprite : public Asset {
+    TETHER_TYPE(Sprite, Asset)
 
 public:
     Sprite() = default;

@@ -12,6 +12,8 @@
 
 namespace tether {
 
+TETHER_ENUM_NAMES(FilterMode, {FilterMode::Point, "Point"}, {FilterMode::Bilinear, "Bilinear"})
+
 TETHER_REGISTER(Texture) {
     type.Field("file", &Texture::_file);
     type.Field("filterMode", &Texture::_filterMode);

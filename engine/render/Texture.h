@@ -4,15 +4,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Object.h"
+#include "engine/assets/Asset.h"
 #include "engine/math/Color.h"
 
 namespace tether {
 
 enum class FilterMode { Point, Bilinear };
 
-class Texture : public Object {
-    TETHER_TYPE(Texture, Object)
+class Texture : public Asset {
+    TETHER_TYPE(Texture, Asset)
 
 public:
     Texture() = default;

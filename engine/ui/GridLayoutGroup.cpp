@@ -9,6 +9,9 @@
 
 namespace tether {
 
+TETHER_ENUM_NAMES(GridConstraint, {GridConstraint::Flexible, "Flexible"}, {GridConstraint::FixedColumnCount, "FixedColumnCount"},
+                  {GridConstraint::FixedRowCount, "FixedRowCount"})
+
 TETHER_REGISTER(GridLayoutGroup) {
     type.Field("cellSize", &GridLayoutGroup::_cellSize);
     type.Field("spacing", &GridLayoutGroup::_spacing);

@@ -11,6 +11,9 @@
 
 namespace tether {
 
+TETHER_ENUM_NAMES(SliderDirection, {SliderDirection::LeftToRight, "LeftToRight"}, {SliderDirection::RightToLeft, "RightToLeft"},
+                  {SliderDirection::BottomToTop, "BottomToTop"}, {SliderDirection::TopToBottom, "TopToBottom"})
+
 TETHER_REGISTER(ColorBlock) {
     type.Field("normalColor", &ColorBlock::normalColor);
     type.Field("highlightedColor", &ColorBlock::highlightedColor);

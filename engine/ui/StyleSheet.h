@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Object.h"
+#include "engine/assets/Asset.h"
 #include "engine/math/Color.h"
 
 namespace tether {
@@ -36,8 +36,8 @@ struct StyleRule {
     Style style;
 };
 
-class StyleSheet : public Object {
-    TETHER_TYPE(StyleSheet, Object)
+class StyleSheet : public Asset {
+    TETHER_TYPE(StyleSheet, Asset)
 
 public:
     StyleSheet() = default;

@@ -10,6 +10,8 @@
 
 namespace tether {
 
+TETHER_ENUM_NAMES(FlexDirection, {FlexDirection::Column, "Column"}, {FlexDirection::Row, "Row"})
+
 TETHER_REGISTER(Style) {
     type.Field("display", &Style::display);
     type.Field("flexDirection", &Style::flexDirection);
