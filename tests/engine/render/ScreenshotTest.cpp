@@ -20,6 +20,13 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UIButton.h"
+#include "engine/ui/UIDocument.h"
+#include "engine/ui/UIDropdown.h"
+#include "engine/ui/UIFoldout.h"
+#include "engine/ui/UILabel.h"
+#include "engine/ui/UIListView.h"
+#include "engine/ui/UIToggle.h"
 #include "tests/support/EngineTest.h"
 
 namespace tether {
@@ -52,6 +59,56 @@ TEST_F(ScreenshotTest, HeadlessDisplayOpensNothingAndDrawsNothing) {
     Application::Quit();
     EXPECT_FALSE(display->PumpEvents());
     Application::Reset();
+}
+
+TEST_F(ScreenshotTest, DebugPanelElementsDrawOverTheScene) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display server (run under xvfb-run for the screenshot test)";
+    auto display = Display::Open(DisplayOptions{false, 270, 480, "panel test"});
+    if (!display) GTEST_SKIP() << "no window or OpenGL 3.3 context could be made on this display";
+    Camera& camera = GameObject::Create("Camera").AddComponent<Camera>();
+    camera.SetClearFlags(CameraClearFlags::SolidColor);
+    camera.SetBackgroundColor(Color(0, 0, 0, 1));
+    auto& doc = GameObject::Create("Panel").AddComponent<UIDocument>();
+    doc.SetPanelRect(Vector4(0, 0, 1, 0.5f));  // the lower half
+    UIElement& root = doc.RootVisualElement();
+    auto& tabs = root.Add(std::make_unique<UIElement>("TabsContainer"));
+    tabs.AddToClassList("debug-panel-horizontal");
+    for (const char* name : {"COMMANDS", "CONSOLE"}) tabs.Add(std::make_unique<UIButton>(name)).AddToClassList("debug-panel-tab");
+    auto& group = root.Add(std::make_unique<UIFoldout>("Level", true, "Expander"));
+    group.Add(std::make_unique<UIButton>("Reload")).AddToClassList("debug-panel-button");
+    group.Add(std::make_unique<UIRepeatButton>("Spawn", [] {}, 300, 100));
+    group.Add(std::make_unique<UIToggle>("Vibration", true));
+    group.Add(std::make_unique<UIDropdown>("Level", std::vector<std::string>{"1", "2"}, 0));
+    group.Add(std::make_unique<UILabel>("Level 3"));
+    std::vector<std::string> lines{"first", "second"};
+    auto& list = root.Add(std::make_unique<UIListView>([&] { return int(lines.size()); }, [] { return std::make_unique<UILabel>(); },
+                                                       [&](UIElement& e, int i) { static_cast<UILabel&>(e).SetText(lines[std::size_t(i)]); }));
+    list.SetHeight(60);
+    list.ScrollToBottom();
+    auto& hidden = root.Add(std::make_unique<UILabel>("never drawn"));
+    hidden.AddToClassList("hidden");
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(display->PumpEvents());
+        engine->Tick();
+        display->Present();
+    }
+    EXPECT_EQ(list.PendingScrollIndex(), -1);  // the drawing scrolled the list
+    const std::string path = (std::filesystem::path(Application::PersistentDataPath()) / "panel.png").string();
+    ASSERT_TRUE(display->SaveScreenshot(path));
+    Png png;
+    int channels = 0;
+    png.data.reset(stbi_load(path.c_str(), &png.w, &png.h, &channels, 4));
+    ASSERT_TRUE(png.data);
+    int lit = 0;
+    for (int y = 0; y < 240; ++y)
+        for (int x = 0; x < 270; ++x) lit += png.At(x, y)[0] + png.At(x, y)[1] + png.At(x, y)[2] > 30 ? 1 : 0;
+    EXPECT_GT(lit, 270 * 240 / 2);  // the panel covers the lower half
+    int above = 0;
+    for (int y = 250; y < 480; ++y)
+        for (int x = 0; x < 270; ++x) above += png.At(x, y)[0] + png.At(x, y)[1] + png.At(x, y)[2] > 30 ? 1 : 0;
+    EXPECT_EQ(above, 0);  // and nothing else
+    if (const char* keep = std::getenv("TETHER_KEEP_PANEL_SCREENSHOT"))
+        std::filesystem::copy_file(path, keep, std::filesystem::copy_options::overwrite_existing);
 }
 
 TEST_F(ScreenshotTest, SceneAndCanvasReachThePng) {
