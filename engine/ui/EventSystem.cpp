@@ -65,7 +65,7 @@ namespace {
 template <typename F>
 void ForEachHit(Vector2 screen, F&& visit) {
     RectTransform::FrozenLayout frozen;
-    std::vector<Graphic*> graphics;
+    static std::vector<Graphic*> graphics;  // reused; hit tests never nest
     const std::vector<Canvas*> canvases = Canvas::RootCanvases();
     for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
         graphics.clear();
