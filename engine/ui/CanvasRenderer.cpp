@@ -20,6 +20,7 @@ void DrawCanvases() {
     UIPainter painter(ImGui::GetBackgroundDrawList(), Display::UIFont(), float(Screen::Height()));
     static std::vector<Graphic*> graphics;  // reused: drawing allocates nothing in steady state
     for (Canvas* canvas : Canvas::RootCanvases()) {
+        if (!canvas->IsShown()) continue;
         canvas->UpdateLayout();
         RectTransform::FrozenLayout frozen;
         graphics.clear();

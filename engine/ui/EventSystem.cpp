@@ -68,6 +68,7 @@ void ForEachHit(Vector2 screen, F&& visit) {
     static std::vector<Graphic*> graphics;  // reused; hit tests never nest
     const std::vector<Canvas*> canvases = Canvas::RootCanvases();
     for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
+        if (!(*it)->IsShown()) continue;
         graphics.clear();
         (*it)->CollectGraphics(graphics);
         for (auto g = graphics.rbegin(); g != graphics.rend(); ++g)
