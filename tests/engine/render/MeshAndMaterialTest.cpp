@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "tests/support/EngineTest.h"
@@ -103,6 +105,31 @@ TEST_F(MeshAndMaterialTest, BlendShapeWeightsAndBonesMoveVertices) {
     r.SetBlendShapeWeight(0, 0);
     bone.GetTransform().SetLocalPosition(Vector3(3, 0, 0));
     EXPECT_EQ(r.RenderMesh()->Vertices()[1], Vector3(3, 1, 0));
+}
+
+TEST_F(MeshAndMaterialTest, EnvironmentSettingsApplyWhenEnabled) {
+    const RenderSettings before = RenderSettings::Current();
+    RenderSettings foggy;
+    foggy.fog = true;
+    foggy.skyColor = Color(0.9f, 0.5f, 0.2f, 1);
+    GameObject& g = GameObject::Create("Environment");
+    g.SetActive(false);
+    g.AddComponent<EnvironmentSettings>().SetSettings(foggy);
+    EXPECT_FALSE(RenderSettings::Current().fog);  // not active yet
+    g.SetActive(true);
+    EXPECT_TRUE(RenderSettings::Current().fog);
+    EXPECT_EQ(RenderSettings::Current().skyColor, Color(0.9f, 0.5f, 0.2f, 1));
+    RenderSettings::Current() = before;
+}
+
+TEST_F(MeshAndMaterialTest, MissingImageFileKeepsThePixelsAndSaysWhich) {
+    Texture t(1, 1, Color(0, 1, 0, 1));
+    std::string logged;
+    const auto id = Log::MessageReceived().Subscribe([&](const std::string& m, const std::string&, LogLevel) { logged = m; });
+    EXPECT_FALSE(t.LoadFile("textures/missing.png"));
+    Log::MessageReceived().Unsubscribe(id);
+    EXPECT_NE(logged.find("textures/missing.png"), std::string::npos) << logged;
+    EXPECT_EQ(t.GetPixel(0, 0), Color(0, 1, 0, 1));
 }
 
 }  // namespace
