@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <stb_image_write.h>
+
+#include <filesystem>
+
+#include "engine/core/Application.h"
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/render/Light.h"
@@ -120,6 +126,19 @@ TEST_F(MeshAndMaterialTest, EnvironmentSettingsApplyWhenEnabled) {
     EXPECT_TRUE(RenderSettings::Current().fog);
     EXPECT_EQ(RenderSettings::Current().skyColor, Color(0.9f, 0.5f, 0.2f, 1));
     RenderSettings::Current() = before;
+}
+
+TEST_F(MeshAndMaterialTest, ImageFilesLoadBottomRowFirst) {
+    // A 1 x 2 PNG: red on top, blue below.
+    const unsigned char rows[] = {255, 0, 0, 255, 0, 0, 255, 255};
+    const std::string path = (std::filesystem::path(Application::PersistentDataPath()) / "two.png").string();
+    ASSERT_TRUE(stbi_write_png(path.c_str(), 1, 2, 4, rows, 4));
+    Texture t;
+    ASSERT_TRUE(t.LoadFile(path));
+    EXPECT_EQ(t.Width(), 1);
+    EXPECT_EQ(t.Height(), 2);
+    EXPECT_EQ(t.GetPixel(0, 0), Color(0, 0, 1, 1));
+    EXPECT_EQ(t.GetPixel(0, 1), Color(1, 0, 0, 1));
 }
 
 TEST_F(MeshAndMaterialTest, MissingImageFileKeepsThePixelsAndSaysWhich) {
