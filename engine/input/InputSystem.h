@@ -11,7 +11,6 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/CallbackList.h"
 #include "engine/input/KeyCode.h"
 #include "engine/math/Math.h"
 
