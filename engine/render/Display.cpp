@@ -272,7 +272,10 @@ private:
                     case SDL_WINDOWEVENT_CLOSE: _closed = true; break;
                     case SDL_WINDOWEVENT_SIZE_CHANGED: UpdateScreen(); break;
                     case SDL_WINDOWEVENT_FOCUS_GAINED: Application::NotifyFocus(true); break;
-                    case SDL_WINDOWEVENT_FOCUS_LOST: Application::NotifyFocus(false); break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                        InputSystem::ReleaseAll();  // no key stays stuck down while away
+                        Application::NotifyFocus(false);
+                        break;
                     case SDL_WINDOWEVENT_MINIMIZED: Application::NotifyPause(true); break;
                     case SDL_WINDOWEVENT_RESTORED: Application::NotifyPause(false); break;
                     default: break;
