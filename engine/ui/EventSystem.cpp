@@ -66,7 +66,7 @@ template <typename F>
 void ForEachHit(Vector2 screen, F&& visit) {
     RectTransform::FrozenLayout frozen;
     static std::vector<Graphic*> graphics;  // reused; hit tests never nest
-    const std::vector<Canvas*> canvases = Canvas::RootCanvases();
+    const std::vector<Canvas*>& canvases = Canvas::RootCanvases();
     for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
         if (!(*it)->IsShown()) continue;
         graphics.clear();
