@@ -1,0 +1,69 @@
+#include "tweening/PositionModule.h"
+
+#include <stdexcept>
+
+#include "tweening/TweenMath.h"
+
+namespace tether {
+
+TweenModulePtr<PositionModule> PositionModule::Get(Transform& target, PositionAggregator positionAggregator,
+                                                   Space space, bool useSlerp, bool relativeValues,
+                                                   Axis constraints) {
+    auto m = GetInstance();
+    m->_transfromTarget = &target;
+    m->_positionAggregator = std::move(positionAggregator);
+    m->_positionAggregatorDefined = true;
+    m->_spaceMode = space;
+    m->_useSlerp = useSlerp;
+    m->_relativeValues = relativeValues;
+    m->_axisConstraints = constraints;
+    return m;
+}
+
+void PositionModule::Activate() {
+    Transform* target = _transfromTarget.Get();
+    if (!target) throw std::logic_error("PositionModule has no target transform");
+    _from = _spaceMode == Space::Self ? target->GetLocalPosition() : target->GetPosition();
+    if (!_positionAggregatorDefined) {
+        Transform* source = _positionSource.Get();
+        if (!source) _positionAggregator = PositionAggregator(_vector);
+        else if (_spaceMode == Space::Self) _positionAggregator = PositionAggregator::FromTransformLocal(*source);
+        else _positionAggregator = PositionAggregator::FromTransform(*source);
+    }
+}
+
+void PositionModule::OnUpdate(float progress) {
+    Transform* target = _transfromTarget.Get();
+    if (!target) return;  // destroyed mid-tween: nothing left to move
+    const Vector3 destination = Destination();
+    Vector3 v = _useSlerp ? tween_math::SlerpUnclamped(_from, destination, progress)
+                          : _from + (destination - _from) * progress;
+    if (_spaceMode == Space::Self) {
+        if (_axisConstraints != Axis::None) v = tween_math::KeepAxes(v, target->GetLocalPosition(), _axisConstraints);
+        target->SetLocalPosition(v);
+    } else {
+        if (_axisConstraints != Axis::None) v = tween_math::KeepAxes(v, target->GetPosition(), _axisConstraints);
+        target->SetPosition(v);
+    }
+}
+
+void PositionModule::CopyValuesTo(PositionModule& to) const {
+    to._relativeValues = _relativeValues;
+    to._axisConstraints = _axisConstraints;
+    to._spaceMode = _spaceMode;
+    to._vector = _vector;
+    to._useSlerp = _useSlerp;
+    to._positionSource = _positionSource;
+    to._transfromTarget = _transfromTarget;
+}
+
+void PositionModule::ClearRunTimeState() {
+    // A module made by Get carries its own aggregator; an authored one builds it at activation.
+    _positionAggregator = PositionAggregator();
+    _positionAggregatorDefined = false;
+    _from = Vector3(0.0f);
+}
+
+TETHER_REGISTER(PositionModule) {}
+
+}  // namespace tether
