@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "tweening/ITween.h"
+#include "tweening/Tween.h"
 #include "tweening/TweeningUtil.h"
 
 namespace tether {
@@ -45,8 +45,10 @@ void EngineBase::UpdateTweens(float scaledDelta, float unscaledDelta) {
         if (tween->Stopped() || !tween->Pushed()) {
             RemoveTween(index, local);
         } else if (!tween->Paused()) {
-            tween->Update(scaledDelta, unscaledDelta);
-            if (tween->IsCompleted()) RemoveTween(index, local);
+            if (tween->IsSingle()) static_cast<Tween*>(tween)->Tween::Update(scaledDelta, unscaledDelta);
+            else tween->Update(scaledDelta, unscaledDelta);
+            // A completed tween is always stopped too; asking only then saves a virtual call.
+            if (tween->Stopped() && tween->IsCompleted()) RemoveTween(index, local);
         }
     }
     // Compact once after the walk instead of shifting the list at every removal.

@@ -1,8 +1,9 @@
 #pragma once
 // A free list of reusable objects of one type.
 //
-// Objects are created on demand and never destroyed while the pool lives; a released object is
-// handed out again by the next Acquire, most recently released first. Pools of the tweening
+// Objects are created on demand, kBlockSize at a time in one contiguous block (objects used
+// together sit together in memory), and never destroyed while the pool lives; a released
+// object is handed out again by the next Acquire, most recently released first. Pools of the tweening
 // subsystem are immortal (see Immortal()), so weak handles may look at a released object's
 // generation at any time, even during static destruction.
 #include <cstddef>
@@ -18,12 +19,11 @@ public:
     FreeListPool(const FreeListPool&) = delete;
     FreeListPool& operator=(const FreeListPool&) = delete;
 
+    static constexpr std::size_t kBlockSize = 64;
+
     // A free object, or a new default-constructed one.
     T* Acquire() {
-        if (_free.empty()) {
-            _all.push_back(std::make_unique<T>());
-            return _all.back().get();
-        }
+        if (_free.empty()) Grow();
         T* object = _free.back();
         _free.pop_back();
         return object;
@@ -33,17 +33,12 @@ public:
 
     // Creates objects until `count` are free, so the next `count` acquires allocate nothing.
     void Reserve(std::size_t count) {
-        _free.reserve(count);
-        _all.reserve(count);
-        while (_free.size() < count) {
-            _all.push_back(std::make_unique<T>());
-            _free.push_back(_all.back().get());
-        }
+        while (_free.size() < count) Grow();
     }
 
-    std::size_t CountAll() const { return _all.size(); }
+    std::size_t CountAll() const { return _blocks.size() * kBlockSize; }
     std::size_t CountInactive() const { return _free.size(); }
-    std::size_t CountActive() const { return _all.size() - _free.size(); }
+    std::size_t CountActive() const { return CountAll() - _free.size(); }
 
     // The class-wide pool of T. Never destroyed: objects may be released from static
     // destructors, and the memory stays reachable, so leak checkers do not report it.
@@ -53,7 +48,15 @@ public:
     }
 
 private:
-    std::vector<std::unique_ptr<T>> _all;
+    void Grow() {
+        _blocks.push_back(std::make_unique<T[]>(kBlockSize));
+        T* block = _blocks.back().get();
+        _free.reserve(CountAll());
+        // Handed out in address order.
+        for (std::size_t i = kBlockSize; i-- > 0;) _free.push_back(block + i);
+    }
+
+    std::vector<std::unique_ptr<T[]>> _blocks;
     std::vector<T*> _free;
 };
 

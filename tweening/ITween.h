@@ -8,11 +8,13 @@ namespace tether {
 
 class ITween : public HandleTarget {
 public:
-    // Callback lists. Started, Updated and Completed receive the tween itself.
-    CallbackSink<ITween&>& Started() { return _started; }
-    CallbackSink<ITween&>& Updated() { return _updated; }
-    CallbackSink<ITween&>& Completed() { return _completed; }
-    CallbackSink<ITween&, bool>& PauseChanged() { return _pauseChanged; }
+    // Callback lists. Started, Updated and Completed receive the tween itself. They live in a
+    // pooled block made on the first subscription, so a tween nobody listens to stays small
+    // and is cheap to step.
+    CallbackSink<ITween&>& Started() { return Callbacks().started; }
+    CallbackSink<ITween&>& Updated() { return Callbacks().updated; }
+    CallbackSink<ITween&>& Completed() { return Callbacks().completed; }
+    CallbackSink<ITween&, bool>& PauseChanged() { return Callbacks().pauseChanged; }
 
     // Handed to an engine (or marked so by its sequence); modules can no longer be added.
     bool Pushed() const { return _pushed; }
@@ -20,6 +22,8 @@ public:
     bool Stopped() const { return _stopped; }
     // Skipped by its engine while set; Update itself ignores it.
     bool Paused() const { return _paused; }
+    // A single Tween rather than a sequence.
+    bool IsSingle() const { return _single; }
     virtual bool IsCompleted() const = 0;
 
     // One step by the given deltas (seconds); the tween picks scaled or unscaled.
@@ -37,6 +41,15 @@ public:
     // Returns modules and other pooled parts; called once by whoever drops the tween.
     virtual void Dispose() = 0;
 
+    // The callback lists of one tween, pooled.
+    struct CallbackBlock {
+        CallbackList<ITween&> started;
+        CallbackList<ITween&> updated;
+        CallbackList<ITween&, bool> pauseChanged;
+        CallbackList<ITween&> newLoopStarted;  // single tweens only
+        CallbackList<ITween&> completed;
+    };
+
 protected:
     ITween() = default;
 
@@ -49,16 +62,25 @@ protected:
         ITween& tween;
     };
 
+    CallbackBlock& Callbacks();
+    void InvokeStarted() {
+        if (_callbacks) _callbacks->started.Invoke(*this);
+    }
+    void InvokeUpdated() {
+        if (_callbacks) _callbacks->updated.Invoke(*this);
+    }
+    void InvokeCompleted() {
+        if (_callbacks) _callbacks->completed.Invoke(*this);
+    }
+
     // Back to a fresh state for the next use from the pool.
     void ResetBase();
 
-    CallbackList<ITween&> _started;
-    CallbackList<ITween&> _updated;
-    CallbackList<ITween&, bool> _pauseChanged;
-    CallbackList<ITween&> _completed;
     bool _pushed = false;
     bool _stopped = false;
     bool _paused = false;
+    bool _single = false;  // a Tween: engines call its step directly
+    CallbackBlock* _callbacks = nullptr;  // pooled; null until someone subscribes
 };
 
 }  // namespace tether

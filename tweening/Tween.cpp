@@ -31,9 +31,17 @@ TweenHandle Tween::Create(float duration, float delay) {
     return TweenHandle(tween);
 }
 
-Tween::~Tween() {
-    // Pool objects outlive every user; a tween dies only with its pool.
-    for (ITweenModule* m : _modules) m->Dispose();
+Tween::~Tween() { DisposeModules(); }
+
+void Tween::DisposeModules() {
+    for (int i = 0; i < _moduleCount; ++i) {
+        ITweenModule*& m = ModuleSlot(i);
+        ITweenModule* module = m;
+        m = nullptr;
+        module->Dispose();
+    }
+    _moduleCount = 0;
+    _moreModules.clear();
 }
 
 void Tween::Init(float duration, float delay, int maxLoopsCount, LoopType loopType, Ease ease, bool ignoreTimescale) {
@@ -67,8 +75,12 @@ void Tween::AddModule(TweenModulePtr<> module) {
     }
     module->Activate(*this);
     ITweenModule* m = module.release();
-    if (m->RunsFirst()) _modules.insert(_modules.begin(), m);
-    else _modules.push_back(m);
+    if (_moduleCount >= kInlineModules) _moreModules.push_back(nullptr);
+    ++_moduleCount;
+    int at = _moduleCount - 1;
+    if (m->RunsFirst())
+        for (; at > 0; --at) ModuleSlot(at) = ModuleSlot(at - 1);
+    ModuleSlot(at) = m;
 }
 
 void Tween::Update(float scaledDelta, float unscaledDelta) {
@@ -83,18 +95,18 @@ void Tween::Update(float scaledDelta, float unscaledDelta) {
     }
     if (_tweenStartTriggered) {
         _tweenStartTriggered = false;  // first, so a callback that completes us cannot start us twice
-        _started.Invoke(*this);
+        InvokeStarted();
     }
 
     _time += delta;
 
     bool final = false;
-    if (_duration != 0.0f && Clamp01(_time / _duration) >= 1.0f) {
+    if (LoopEnded()) {
         final = _loopType == LoopType::None || _currentLoopCount >= _maxLoopCount;
         const bool reactivate = !final && _loopType != LoopType::PingPong;
         const float end = Clamp01(Progress());
-        for (std::size_t i = 0; i < _modules.size(); ++i) {
-            ITweenModule* m = _modules[i];
+        for (int i = 0; i < _moduleCount; ++i) {
+            ITweenModule* m = ModuleSlot(i);
             m->OnUpdate(end);
             if (_stopped) return;
             m->OnLoopCompleted();
@@ -104,20 +116,22 @@ void Tween::Update(float scaledDelta, float unscaledDelta) {
             if (_loopType == LoopType::PingPong) _direction = -_direction;
             ++_currentLoopCount;
             _time = 0.0f;  // time past the loop end is dropped
-            _newLoopStarted.Invoke(*this);
+            if (_callbacks) _callbacks->newLoopStarted.Invoke(*this);
         }
     }
 
-    const float progress = Progress();
-    for (std::size_t i = 0; i < _modules.size(); ++i) {
-        _modules[i]->OnUpdate(progress);
+    const float raw = RawProgress();
+    const float k = _direction > 0 ? raw : 1.0f - raw;
+    const float progress = _easeFunction == &Easing::Linear ? k : (_easeFunction ? _easeFunction(k) : _ease(k));
+    for (int i = 0; i < _moduleCount; ++i) {
+        ModuleSlot(i)->OnUpdate(progress);
         if (_stopped) return;
     }
-    _updated.Invoke(*this);
+    InvokeUpdated();
 
     if (final && !_stopped) {
         _stopped = true;
-        _completed.Invoke(*this);
+        InvokeCompleted();
     }
 }
 
@@ -125,12 +139,12 @@ void Tween::Stop(bool invokeCallbacks) {
     if (_stopped) return;
     HoldScope hold(*this);
     _stopped = true;
-    if (invokeCallbacks) _completed.Invoke(*this);
+    if (invokeCallbacks) InvokeCompleted();
 }
 
 void Tween::ResetValues() {
     HoldScope hold(*this);
-    for (std::size_t i = 0; i < _modules.size(); ++i) _modules[i]->OnUpdate(0.0f);
+    for (int i = 0; i < _moduleCount; ++i) ModuleSlot(i)->OnUpdate(0.0f);
 }
 
 void Tween::Complete() {
@@ -158,14 +172,12 @@ void Tween::Dispose() {
         return;
     }
     _disposed = true;
-    for (ITweenModule* m : _modules) m->Dispose();
-    _modules.clear();
+    DisposeModules();
 }
 
 void Tween::OnReleased() {
     if (!_disposed) Dispose();
     ResetBase();
-    _newLoopStarted.Clear();
     _ease = nullptr;
     _easeFunction = nullptr;
     Pool().Release(this);

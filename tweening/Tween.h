@@ -7,6 +7,7 @@
 // progress, relative modules re-read their start under Repeat, the direction flips under
 // PingPong), modules with the unclamped progress, update callback, and on the final loop end
 // the complete callback.
+#include <cstddef>
 #include <vector>
 
 #include "tweening/ITween.h"
@@ -30,7 +31,7 @@ public:
     static TweenHandle Create(float duration);
     static TweenHandle Create(float duration, float delay);
 
-    Tween() = default;
+    Tween() { _single = true; }
     ~Tween() override;
 
     // ITween
@@ -56,7 +57,7 @@ public:
     // Marks a sequence member pushed together with its sequence.
     void MarkPushed() { _pushed = true; }
 
-    CallbackSink<ITween&>& NewLoopStarted() { return _newLoopStarted; }
+    CallbackSink<ITween&>& NewLoopStarted() { return Callbacks().newLoopStarted; }
 
     // +1 running forward, -1 running back (PingPong).
     int Direction() const { return _direction; }
@@ -70,13 +71,15 @@ public:
     int MaxLoopCount() const { return _maxLoopCount; }
     int CurrentLoopCount() const { return _currentLoopCount; }
     bool IgnoreTimescale() const { return _ignoreTimescale; }
-    const std::vector<ITweenModule*>& Modules() const { return _modules; }
+    int ModuleCount() const { return _moduleCount; }
+    ITweenModule* ModuleAt(int index) const { return ModuleSlot(index); }
 
     // Time / Duration clamped to 0..1; 0 for a tween of no duration.
     float RawProgress() const {
         if (_duration == 0.0f) return 0.0f;
-        const float q = _time / _duration;
-        return q < 0.0f ? 0.0f : (q > 1.0f ? 1.0f : q);
+        float q = _time / _duration;
+        q = q > 0.0f ? q : 0.0f;  // written so that it compiles to branch-free min/max
+        return q < 1.0f ? q : 1.0f;
     }
     // The eased raw progress, mirrored while running back.
     float Progress() const {
@@ -89,25 +92,43 @@ public:
     }
 
 private:
+    static constexpr int kInlineModules = 3;
+
     void Init(float duration, float delay, int maxLoopsCount, LoopType loopType, Ease ease, bool ignoreTimescale);
     void OnReleased() override;
+    ITweenModule*& ModuleSlot(int index) {
+        return index < kInlineModules ? _inlineModules[index] : _moreModules[static_cast<std::size_t>(index - kInlineModules)];
+    }
+    ITweenModule* ModuleSlot(int index) const {
+        return index < kInlineModules ? _inlineModules[index] : _moreModules[static_cast<std::size_t>(index - kInlineModules)];
+    }
+    void DisposeModules();
+    // Time / Duration reached 1. For a positive duration that is exactly time >= duration
+    // (division rounds monotonically and 1 is representable), which spares the division on
+    // the path every step's branches wait for.
+    bool LoopEnded() const {
+        if (_duration > 0.0f) return _time >= _duration;
+        return _duration != 0.0f && _time / _duration >= 1.0f;
+    }
 
-    std::vector<ITweenModule*> _modules;  // owned; kept with its capacity across pool uses
+    // What every step reads comes first, so a step touches as few cache lines as possible.
+    float _time = 0.0f;
+    float _duration = 0.0f;
+    int _direction = 1;
+    bool _ignoreTimescale = false;
+    bool _delayEnded = false;
+    bool _tweenStartTriggered = false;
+    bool _disposed = false;
+    EaseFunction _easeFunction = nullptr;  // _ease's target when it is a plain function
+    int _moduleCount = 0;
+    ITweenModule* _inlineModules[kInlineModules] = {};  // owned; most tweens have one or two
     LoopType _loopType = LoopType::None;
     int _maxLoopCount = MAX_LOOP_COUNT;
     int _currentLoopCount = 1;
-    bool _ignoreTimescale = false;
     float _delay = 0.0f;
     float _currentDelay = 0.0f;
-    bool _delayEnded = false;
-    bool _tweenStartTriggered = false;
-    CallbackList<ITween&> _newLoopStarted;
-    int _direction = 1;
-    float _duration = 0.0f;
-    float _time = 0.0f;
+    std::vector<ITweenModule*> _moreModules;  // owned; keeps its capacity across pool uses
     Ease _ease;
-    EaseFunction _easeFunction = nullptr;  // _ease's target when it is a plain function
-    bool _disposed = false;
 };
 
 }  // namespace tether

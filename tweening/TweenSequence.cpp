@@ -67,7 +67,7 @@ bool TweenSequence::IsCompleted() const {
 
 void TweenSequence::Update(float scaledDelta, float unscaledDelta) {
     if (_tweens.empty()) return;
-    _started.Invoke(*this);
+    InvokeStarted();
 
     bool finished = false;
     if (_mode == SequenceMode::Parallel) {
@@ -83,7 +83,7 @@ void TweenSequence::Update(float scaledDelta, float unscaledDelta) {
         }
     }
 
-    _updated.Invoke(*this);
+    InvokeUpdated();
     if (finished) Stop(true);
 }
 
@@ -96,7 +96,7 @@ void TweenSequence::Stop(bool invokeCallbacks) {
         if (t->Stopped()) continue;
         t->Stop(invokeCallbacks);
     }
-    if (invokeCallbacks) _completed.Invoke(*this);
+    if (invokeCallbacks) InvokeCompleted();
 }
 
 void TweenSequence::ResetValues() {

@@ -3,6 +3,8 @@
 //
 //     handle.AddModule(ValueModule<float>::Get([&] { return volume; }, [&](float v) { volume = v; },
 //                                              &MathUtil::LerpUnclamped, 0.0f));
+//
+// A null lerper means the unclamped linear from + (to - from) * t, for types that have it.
 #include <functional>
 #include <utility>
 
@@ -18,22 +20,23 @@ public:
     using Getter = std::function<T()>;
     using Setter = std::function<void(T value)>;
     using Lerper = std::function<T(T from, T to, float time)>;
+    using LerpFunction = T (*)(T from, T to, float time);
 
     static TweenModulePtr<ValueModule> Get(Getter getter, Setter setter, Lerper lerper, T toValue) {
         auto m = ValueModule::GetInstance();
         m->_getter = std::move(getter);
         m->_setter = std::move(setter);
-        m->_lerper = std::move(lerper);
+        m->SetLerper(std::move(lerper));
         m->_value = std::move(toValue);
         return m;
     }
 
     bool RelativeValues() const override { return false; }
-    void OnUpdate(float progress) override { _setter(_lerper(_fromValue, _toValue, progress)); }
+    void OnUpdate(float progress) override { _setter(Lerp(progress)); }
     void CopyValuesTo(ValueModule& to) const override {
         to._getter = _getter;
         to._setter = _setter;
-        to._lerper = _lerper;
+        to.SetLerper(_lerper);
         to._value = _value;
     }
 
@@ -47,9 +50,27 @@ protected:
     }
 
 private:
+    static constexpr bool kHasLinearLerp = requires(T a, float t) { a + (a - a) * t; };
+
+    void SetLerper(Lerper lerper) {
+        _lerper = std::move(lerper);
+        const LerpFunction* fn = _lerper ? _lerper.template target<LerpFunction>() : nullptr;
+        _lerpFunction = fn ? *fn : nullptr;
+    }
+    T Lerp(float t) const {
+        // Plain functions and the built-in lerp skip the std::function hop: this runs for
+        // every value tween at every step.
+        if (_lerpFunction) return _lerpFunction(_fromValue, _toValue, t);
+        if constexpr (kHasLinearLerp) {
+            if (!_lerper) return static_cast<T>(_fromValue + (_toValue - _fromValue) * t);
+        }
+        return _lerper(_fromValue, _toValue, t);
+    }
+
     Getter _getter;
     Setter _setter;
     Lerper _lerper;
+    LerpFunction _lerpFunction = nullptr;
     T _value{};
     T _toValue{};
     T _fromValue{};

@@ -130,7 +130,7 @@ TEST_F(TweeningTest, LinkValidationStopsTheTweenBeforeOtherModulesRun) {
                         .AddModule(PositionModule::Get(t, Vector3(10, 0, 0)))
                         .AddModule(LinkValidationModule::Get(link))
                         .AddOnComplete([&] { ++completes; });
-    EXPECT_TRUE(h.Value()->Modules()[0]->RunsFirst());
+    EXPECT_TRUE(h.Value()->ModuleAt(0)->RunsFirst());
     h.Push(UpdateType::Update);
     Step(0.5f);
     ExpectNear(t.GetPosition(), {5, 0, 0});

@@ -267,7 +267,7 @@ TEST_F(TweeningTest, AddModuleAfterPushIsRefusedAndTheModuleReturnsToItsPool) {
     h.Push(UpdateType::Update);
     keep.AddModule(probe.Module(1.0f));
     EXPECT_EQ(CountErrors("TWEENING: Cannot AddModule module if Tween already pushed."), 1);
-    EXPECT_TRUE(keep.Value()->Modules().empty());
+    EXPECT_TRUE(keep.Value()->ModuleCount() == 0);
     EXPECT_EQ(ValueModule<float>::Pool().CountActive(), 0u);
 }
 
