@@ -164,3 +164,39 @@ TEST_F(LifecycleTest, ComponentLookupsFollowSceneTreeOrder) {
 
 }  // namespace
 }  // namespace tether::test
+
+namespace tether::test {
+namespace {
+
+class AppListener : public Component {
+    TETHER_TYPE(AppListener, Component)
+public:
+    std::vector<std::string> seen;
+    void OnApplicationPause(bool p) override { seen.push_back(p ? "pause" : "resume"); }
+    void OnApplicationFocus(bool f) override { seen.push_back(f ? "focus" : "blur"); }
+    void OnApplicationQuit() override { seen.push_back("quit"); }
+};
+
+}  // namespace
+TETHER_REGISTER(AppListener) {}
+namespace {
+
+TEST_F(LifecycleTest, ApplicationNotificationsReachTheComponentsThatImplementThem) {
+    auto& listener = GameObject::Create("l").AddComponent<AppListener>();
+    GameObject& sleeping = GameObject::Create("s");
+    sleeping.SetActive(false);
+    auto& inactive = sleeping.AddComponent<AppListener>();
+    auto& disabled = GameObject::Create("d").AddComponent<AppListener>();
+    disabled.SetEnabled(false);  // a disabled component on an active object still hears them
+    Application::NotifyPause(true);
+    Application::NotifyPause(false);
+    Application::NotifyFocus(false);
+    Application::NotifyQuit();
+    EXPECT_EQ(listener.seen, (Strings{"pause", "resume", "blur", "quit"}));
+    EXPECT_TRUE(inactive.seen.empty());
+    EXPECT_EQ(disabled.seen, listener.seen);
+    EXPECT_FALSE(Application::IsFocused());
+}
+
+}  // namespace
+}  // namespace tether::test
