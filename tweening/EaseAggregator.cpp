@@ -10,12 +10,7 @@ EaseAggregator EaseAggregator::FromPreset(int presetIndex) {
     return a;
 }
 
-EaseAggregator EaseAggregator::FromCurve(Ease curve) {
-    EaseAggregator a;
-    if (curve) a._curve = std::move(curve);
-    a._easeType = EaseType::Curve;
-    return a;
-}
+EaseAggregator::EaseAggregator(AnimationCurve curve) : _curve(std::move(curve)), _easeType(EaseType::Curve) {}
 
 EaseAggregator::EaseAggregator(EaseFunction function) {
     const int index = function ? Easing::IndexOf(function) : -1;
@@ -30,7 +25,19 @@ EaseAggregator::EaseAggregator(const Ease& function) {
 
 Ease EaseAggregator::func() const {
     if (_easeType == EaseType::Presets) return Easing::Preset(_funcPresetIndex);
-    return _curve;
+    return [curve = _curve](float k) { return curve.Evaluate(k); };
+}
+
+}  // namespace tether
+
+#include "engine/reflect/Serializer.h"
+
+namespace tether {
+
+TETHER_REGISTER(EaseAggregator) {
+    type.Field("_funcPresetIndex", &EaseAggregator::_funcPresetIndex)
+        .Field("_curve", &EaseAggregator::_curve)
+        .Field("_easeType", &EaseAggregator::_easeType);
 }
 
 }  // namespace tether

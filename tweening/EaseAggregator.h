@@ -1,16 +1,20 @@
 #pragma once
-// An authored ease: either an index into the ease presets or a curve.
-//
-// The curve is held as its evaluation function (input 0..1 to output), so any curve type of
-// the engine can stand behind it; the default curve is the linear one from (0, 0) to (1, 1).
+// An authored ease: either an index into the ease presets or an animation curve evaluated at
+// the input. The default curve is the linear one from (0, 0) to (1, 1).
 #include <cstdint>
+
+#include "engine/math/AnimationCurve.h"
+#include "engine/reflect/TypeInfo.h"
 
 #include "tweening/Easing.h"
 #include "tweening/TweenDelegates.h"
+#include <utility>
 
 namespace tether {
 
 class EaseAggregator {
+    TETHER_VALUE_TYPE(EaseAggregator)
+
 public:
     enum class EaseType : std::int32_t { Curve = 0, Presets = 1 };
 
@@ -19,7 +23,8 @@ public:
     // A preset by index.
     static EaseAggregator FromPreset(int presetIndex);
     // A curve, evaluated at the input.
-    static EaseAggregator FromCurve(Ease curve);
+    EaseAggregator(AnimationCurve curve);
+    static EaseAggregator FromCurve(AnimationCurve curve) { return EaseAggregator(std::move(curve)); }
     // A preset by function: its index in the preset list, 0 when it is not a preset.
     EaseAggregator(EaseFunction function);
     EaseAggregator(const Ease& function);
@@ -29,13 +34,17 @@ public:
     // The ease this aggregator stands for.
     Ease func() const;
     operator Ease() const { return func(); }
+    // The preset function, or null for a curve.
+    EaseFunction PresetFunction() const {
+        return _easeType == EaseType::Presets ? Easing::Preset(_funcPresetIndex) : nullptr;
+    }
 
     EaseType GetEaseType() const { return _easeType; }
     int PresetIndex() const { return _funcPresetIndex; }
 
 private:
     int _funcPresetIndex = 0;
-    Ease _curve = &Easing::Linear;
+    AnimationCurve _curve = AnimationCurve::Linear(0.0f, 0.0f, 1.0f, 1.0f);
     EaseType _easeType = EaseType::Presets;
 };
 

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "engine/reflect/Serializer.h"
+#include "tweening/BindBlackboardFieldAttribute.h"
 #include "tweening/TweenMath.h"
 
 namespace tether {
@@ -64,6 +66,14 @@ void PositionModule::ClearRunTimeState() {
     _from = Vector3(0.0f);
 }
 
-TETHER_REGISTER(PositionModule) {}
+TETHER_REGISTER(PositionModule) {
+    type.Field("_relativeValues", &PositionModule::_relativeValues)
+        .Field("_axisConstraints", &PositionModule::_axisConstraints)
+        .Field("_spaceMode", &PositionModule::_spaceMode)
+        .Field("_vector", &PositionModule::_vector)
+        .Field("_useSlerp", &PositionModule::_useSlerp)
+        .Field("_positionSource", &PositionModule::_positionSource, BindBlackboardFieldAttribute{"positionSource"}.Tags())
+        .Field("_transfromTarget", &PositionModule::_transfromTarget, BindBlackboardFieldAttribute{"transformTarget"}.Tags());
+}
 
 }  // namespace tether

@@ -3,6 +3,8 @@
 #include <stdexcept>
 
 #include "engine/math/Rotation.h"
+#include "engine/reflect/Serializer.h"
+#include "tweening/BindBlackboardFieldAttribute.h"
 #include "tweening/TweenMath.h"
 
 namespace tether {
@@ -66,6 +68,13 @@ void RotationModule::ClearRunTimeState() {
     _rotationAggregatorDefined = false;
 }
 
-TETHER_REGISTER(RotationModule) {}
+TETHER_REGISTER(RotationModule) {
+    type.Field("_relativeValues", &RotationModule::_relativeValues)
+        .Field("_spaceMode", &RotationModule::_spaceMode)
+        .Field("_eulerAngles", &RotationModule::_eulerAngles)
+        .Field("_useSlerp", &RotationModule::_useSlerp)
+        .Field("_rotationSource", &RotationModule::_rotationSource, BindBlackboardFieldAttribute{"rotationSource"}.Tags())
+        .Field("_transfromTarget", &RotationModule::_transfromTarget, BindBlackboardFieldAttribute{"transformTarget"}.Tags());
+}
 
 }  // namespace tether

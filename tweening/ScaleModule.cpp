@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "engine/reflect/Serializer.h"
+#include "tweening/BindBlackboardFieldAttribute.h"
 #include "tweening/TweenMath.h"
 
 namespace tether {
@@ -38,6 +40,11 @@ void ScaleModule::CopyValuesTo(ScaleModule& to) const {
     to._target = _target;
 }
 
-TETHER_REGISTER(ScaleModule) {}
+TETHER_REGISTER(ScaleModule) {
+    type.Field("_relativeValues", &ScaleModule::_relativeValues)
+        .Field("_axisConstraints", &ScaleModule::_axisConstraints)
+        .Field("_scale", &ScaleModule::_scale)
+        .Field("_target", &ScaleModule::_target, BindBlackboardFieldAttribute{"transformTarget"}.Tags());
+}
 
 }  // namespace tether

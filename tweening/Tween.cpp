@@ -19,7 +19,9 @@ float Clamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
 
 TweenHandle Tween::Create(const BaseTweenData& data) {
     Tween* tween = Pool().Acquire();
-    tween->Init(data.duration, data.delay, data.maxLoopsCount, data.loopType, data.ease.func(), data.ignoreTimescale);
+    tween->Init(data.duration, data.delay, data.maxLoopsCount, data.loopType, data.ignoreTimescale);
+    if (EaseFunction preset = data.ease.PresetFunction()) tween->SetEase(preset);
+    else tween->SetEase(data.ease.func());
     return TweenHandle(tween);
 }
 
@@ -27,7 +29,8 @@ TweenHandle Tween::Create(float duration) { return Create(duration, 0.0f); }
 
 TweenHandle Tween::Create(float duration, float delay) {
     Tween* tween = Pool().Acquire();
-    tween->Init(duration, delay, MAX_LOOP_COUNT, LOOP_TYPE, Ease(&Easing::Linear), false);
+    tween->Init(duration, delay, MAX_LOOP_COUNT, LOOP_TYPE, false);
+    tween->SetEase(&Easing::Linear);
     return TweenHandle(tween);
 }
 
@@ -44,14 +47,13 @@ void Tween::DisposeModules() {
     _moreModules.clear();
 }
 
-void Tween::Init(float duration, float delay, int maxLoopsCount, LoopType loopType, Ease ease, bool ignoreTimescale) {
+void Tween::Init(float duration, float delay, int maxLoopsCount, LoopType loopType, bool ignoreTimescale) {
     _currentLoopCount = 1;
     _direction = 1;
     _delay = delay;
     _currentDelay = 0.0f;
     _delayEnded = delay <= 0.0f;
     _tweenStartTriggered = _delayEnded;
-    SetEase(std::move(ease));
     _duration = duration;
     _time = 0.0f;
     _loopType = loopType;
@@ -61,10 +63,21 @@ void Tween::Init(float duration, float delay, int maxLoopsCount, LoopType loopTy
 }
 
 void Tween::SetEase(Ease ease) {
+    if (const EaseFunction* fn = ease ? ease.target<EaseFunction>() : nullptr) {
+        SetEase(*fn);
+        return;
+    }
+    if (!ease) {
+        SetEase(&Easing::Linear);  // a tween always has an ease
+        return;
+    }
     _ease = std::move(ease);
-    const EaseFunction* fn = _ease.target<EaseFunction>();
-    _easeFunction = fn ? *fn : nullptr;
-    if (!_ease) _easeFunction = &Easing::Linear;  // a tween always has an ease
+    _easeFunction = nullptr;
+}
+
+void Tween::SetEase(EaseFunction ease) {
+    _easeFunction = ease ? ease : &Easing::Linear;
+    if (_ease) _ease = nullptr;
 }
 
 void Tween::AddModule(TweenModulePtr<> module) {

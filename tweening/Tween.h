@@ -49,6 +49,8 @@ public:
 
     // Configuration (through TweenHandle).
     void SetEase(Ease ease);
+    // A preset or any plain function: no std::function is made.
+    void SetEase(EaseFunction ease);
     void SetLoopType(LoopType loopType) { _loopType = loopType; }
     void SetIgnoreTimescale(bool ignore) { _ignoreTimescale = ignore; }
     // Taken as given: a negative count here does not mean unlimited.
@@ -66,7 +68,7 @@ public:
     // Seconds into the current loop.
     float Time() const { return _time; }
     float Delay() const { return _delay; }
-    const Ease& GetEase() const { return _ease; }
+    Ease GetEase() const { return _easeFunction ? Ease(_easeFunction) : _ease; }
     LoopType GetLoopType() const { return _loopType; }
     int MaxLoopCount() const { return _maxLoopCount; }
     int CurrentLoopCount() const { return _currentLoopCount; }
@@ -94,7 +96,7 @@ public:
 private:
     static constexpr int kInlineModules = 3;
 
-    void Init(float duration, float delay, int maxLoopsCount, LoopType loopType, Ease ease, bool ignoreTimescale);
+    void Init(float duration, float delay, int maxLoopsCount, LoopType loopType, bool ignoreTimescale);
     void OnReleased() override;
     ITweenModule*& ModuleSlot(int index) {
         return index < kInlineModules ? _inlineModules[index] : _moreModules[static_cast<std::size_t>(index - kInlineModules)];
@@ -119,7 +121,7 @@ private:
     bool _delayEnded = false;
     bool _tweenStartTriggered = false;
     bool _disposed = false;
-    EaseFunction _easeFunction = nullptr;  // _ease's target when it is a plain function
+    EaseFunction _easeFunction = nullptr;  // the ease when it is a plain function; else _ease
     int _moduleCount = 0;
     ITweenModule* _inlineModules[kInlineModules] = {};  // owned; most tweens have one or two
     LoopType _loopType = LoopType::None;

@@ -5,7 +5,9 @@
 //                                              &MathUtil::LerpUnclamped, 0.0f));
 //
 // A null lerper means the unclamped linear from + (to - from) * t, for types that have it.
+#include <cstddef>
 #include <functional>
+#include <type_traits>
 #include <utility>
 
 #include "tweening/TweenModule.h"
@@ -22,11 +24,19 @@ public:
     using Lerper = std::function<T(T from, T to, float time)>;
     using LerpFunction = T (*)(T from, T to, float time);
 
-    static TweenModulePtr<ValueModule> Get(Getter getter, Setter setter, Lerper lerper, T toValue) {
+    // Any callables of the right shapes; they are stored without an intermediate copy.
+    template <typename G, typename S, typename L>
+    static TweenModulePtr<ValueModule> Get(G&& getter, S&& setter, L&& lerper, T toValue) {
         auto m = ValueModule::GetInstance();
-        m->_getter = std::move(getter);
-        m->_setter = std::move(setter);
-        m->SetLerper(std::move(lerper));
+        m->_getter = std::forward<G>(getter);
+        m->_setter = std::forward<S>(setter);
+        if constexpr (std::is_same_v<std::decay_t<L>, std::nullptr_t>) {
+            m->SetLerper(nullptr);
+        } else if constexpr (std::is_convertible_v<L, LerpFunction>) {
+            m->SetLerpFunction(static_cast<LerpFunction>(lerper));
+        } else {
+            m->SetLerper(Lerper(std::forward<L>(lerper)));
+        }
         m->_value = std::move(toValue);
         return m;
     }
@@ -52,6 +62,10 @@ protected:
 private:
     static constexpr bool kHasLinearLerp = requires(T a, float t) { a + (a - a) * t; };
 
+    void SetLerpFunction(LerpFunction fn) {
+        _lerpFunction = fn;
+        _lerper = fn ? Lerper(fn) : Lerper();
+    }
     void SetLerper(Lerper lerper) {
         _lerper = std::move(lerper);
         const LerpFunction* fn = _lerper ? _lerper.template target<LerpFunction>() : nullptr;

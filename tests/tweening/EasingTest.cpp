@@ -75,9 +75,9 @@ TEST(EaseAggregatorTest, ResolvesPresetsCurvesAndFunctions) {
     EXPECT_EQ(EaseAggregator(&Easing::Bounce::In).PresetIndex(), 28);
     // Not a preset: falls back to linear.
     EXPECT_EQ(EaseAggregator(Ease([](float k) { return k * k * k * k * k * k; })).PresetIndex(), 0);
-    const EaseAggregator curve = EaseAggregator::FromCurve([](float k) { return 2.0f * k; });
+    const EaseAggregator curve = EaseAggregator::FromCurve(AnimationCurve::Linear(0.0f, 0.0f, 1.0f, 2.0f));
     EXPECT_EQ(curve.GetEaseType(), EaseAggregator::EaseType::Curve);
-    EXPECT_EQ(curve.func()(0.25f), 0.5f);
+    EXPECT_FLOAT_EQ(curve.func()(0.25f), 0.5f);
 }
 
 }  // namespace
