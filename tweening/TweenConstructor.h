@@ -6,6 +6,8 @@
 //         TweenConstructor scope(0.3f, tween);
 //         tween.AddModule(ScaleModule::Get(target, 1.2f)).SetLoopType(LoopType::PingPong);
 //     }   // pushed on Update here
+#include <exception>
+
 #include "tweening/BaseTweenData.h"
 #include "tweening/TweenHandle.h"
 
@@ -33,8 +35,11 @@ public:
     TweenConstructor(const TweenConstructor&) = delete;
     TweenConstructor& operator=(const TweenConstructor&) = delete;
 
-    // Pushes the tween on the stored update type.
-    ~TweenConstructor() noexcept(false) { Dispose(); }
+    // Pushes the tween on the stored update type; not while an exception leaves the scope,
+    // since the configuration did not finish.
+    ~TweenConstructor() noexcept(false) {
+        if (std::uncaught_exceptions() == 0) Dispose();
+    }
     void Dispose() {
         if (_disposed) return;
         _disposed = true;

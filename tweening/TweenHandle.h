@@ -32,12 +32,13 @@ public:
         Require().SetEase(ease.func());
         return *this;
     }
-    TweenHandle& SetEase(EaseFunction ease) {
-        Require().SetEase(ease);
-        return *this;
-    }
-    TweenHandle& SetEase(Ease ease) {
-        Require().SetEase(std::move(ease));
+    // Any float(float) callable; plain functions (the presets) are called without a
+    // std::function in between.
+    template <typename F>
+        requires std::is_invocable_r_v<float, F&, float>
+    TweenHandle& SetEase(F&& ease) {
+        if constexpr (std::is_convertible_v<F, EaseFunction>) Require().SetEase(static_cast<EaseFunction>(ease));
+        else Require().SetEase(Ease(std::forward<F>(ease)));
         return *this;
     }
     TweenHandle& SetLoopType(LoopType loopType) {

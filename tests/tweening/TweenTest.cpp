@@ -210,6 +210,11 @@ TEST_F(TweeningTest, BaseTweenDataDefaultsAndNegativeLoopCountMeansUnlimited) {
     EXPECT_FLOAT_EQ(h.Value()->GetEase()(0.5f), Easing::Quadratic::Out(0.5f));
     h.SetMaxLoopCount(-4);  // taken as given here
     EXPECT_EQ(h.Value()->MaxLoopCount(), -4);
+    h.SetEase([](float k) { return k * 0.5f; });
+    EXPECT_FLOAT_EQ(h.Value()->GetEase()(0.5f), 0.25f);
+    const float scale = 3.0f;
+    h.SetEase([scale](float k) { return k * scale; });
+    EXPECT_FLOAT_EQ(h.Value()->GetEase()(0.5f), 1.5f);
 }
 
 TEST_F(TweeningTest, IgnoreTimescaleRunsOnUnscaledTime) {
@@ -302,6 +307,17 @@ TEST_F(TweeningTest, TweenConstructorPushesAtTheEndOfItsScope) {
     EXPECT_TRUE(tween.Value()->Pushed());
     Step(0.5f);
     EXPECT_FLOAT_EQ(probe.value, 1.0f);
+}
+
+TEST_F(TweeningTest, TweenConstructorDoesNotPushWhenConfigurationThrows) {
+    TweenHandle tween;
+    try {
+        TweenConstructor scope(1.0f, tween);
+        throw std::runtime_error("configuration failed");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_FALSE(tween.IsAlive() && tween.Value()->Pushed());
+    EXPECT_EQ(Engine().RunningCount(), 0);
 }
 
 TEST_F(TweeningTest, CallbackMayStopItsOwnTweenAndPushAnother) {
