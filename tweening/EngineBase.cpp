@@ -45,7 +45,7 @@ void EngineBase::UpdateTweens(float scaledDelta, float unscaledDelta) {
         if (tween->Stopped() || !tween->Pushed()) {
             RemoveTween(index, local);
         } else if (!tween->Paused()) {
-            if (tween->IsSingle()) static_cast<Tween*>(tween)->Tween::Update(scaledDelta, unscaledDelta);
+            if (tween->IsSingle()) static_cast<Tween*>(tween)->Step(scaledDelta, unscaledDelta);
             else tween->Update(scaledDelta, unscaledDelta);
             // A completed tween is always stopped too; asking only then saves a virtual call.
             if (tween->Stopped() && tween->IsCompleted()) RemoveTween(index, local);

@@ -96,8 +96,7 @@ void Tween::AddModule(TweenModulePtr<> module) {
     ModuleSlot(at) = m;
 }
 
-void Tween::Update(float scaledDelta, float unscaledDelta) {
-    if (_stopped) return;
+void Tween::FullStep(float scaledDelta, float unscaledDelta) {
     const float delta = _ignoreTimescale ? unscaledDelta : scaledDelta;
 
     if (!_delayEnded) {

@@ -13,6 +13,7 @@
 #include "tweening/ITween.h"
 #include "tweening/ITweenModule.h"
 #include "tweening/LoopType.h"
+#include "tweening/Easing.h"
 #include "tweening/TweenDelegates.h"
 
 namespace tether {
@@ -36,7 +37,12 @@ public:
 
     // ITween
     bool IsCompleted() const override { return _duration != 0.0f && RawProgress() >= 1.0f; }
-    void Update(float scaledDelta, float unscaledDelta) override;
+    void Update(float scaledDelta, float unscaledDelta) override { Step(scaledDelta, unscaledDelta); }
+    // Update without the virtual call; the engines use it for single tweens.
+    void Step(float scaledDelta, float unscaledDelta) {
+        if (_stopped) return;
+        if (!StepWithinLoop(scaledDelta, unscaledDelta)) FullStep(scaledDelta, unscaledDelta);
+    }
     void Stop(bool invokeCallbacks = false) override;
     void ResetValues() override;
     void Complete() override;
@@ -105,6 +111,28 @@ private:
         return index < kInlineModules ? _inlineModules[index] : _moreModules[static_cast<std::size_t>(index - kInlineModules)];
     }
     void DisposeModules();
+    // The whole step: delay, start callback, loop ends, completion.
+    void FullStep(float scaledDelta, float unscaledDelta);
+    // The step of nearly every frame, inlined into the engines' walk: the tween is running,
+    // its start callback is behind it and this step stays inside the current loop. Answers
+    // false, having changed nothing, when any of that does not hold.
+    bool StepWithinLoop(float scaledDelta, float unscaledDelta) {
+        if (!_delayEnded || _tweenStartTriggered || !(_duration > 0.0f)) return false;
+        const float time = _time + (_ignoreTimescale ? unscaledDelta : scaledDelta);
+        if (time >= _duration) return false;
+        _time = time;
+        // time < duration, so the quotient stays below 1 (see LoopEnded).
+        const float q = time / _duration;
+        const float raw = q > 0.0f ? q : 0.0f;
+        const float k = _direction > 0 ? raw : 1.0f - raw;
+        const float progress = _easeFunction == &Easing::Linear ? k : (_easeFunction ? _easeFunction(k) : _ease(k));
+        for (int i = 0; i < _moduleCount; ++i) {
+            ModuleSlot(i)->OnUpdate(progress);
+            if (_stopped) return true;
+        }
+        InvokeUpdated();
+        return true;
+    }
     // Time / Duration reached 1. For a positive duration that is exactly time >= duration
     // (division rounds monotonically and 1 is representable), which spares the division on
     // the path every step's branches wait for.
