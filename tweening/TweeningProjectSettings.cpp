@@ -1,67 +1,57 @@
 #include "tweening/TweeningProjectSettings.h"
 
 #include <filesystem>
-#include <fstream>
-#include <memory>
+#include <string>
 
-#include <nlohmann/json.hpp>
-
+#include "engine/assets/AssetDatabase.h"
 #include "engine/core/Application.h"
+#include "engine/reflect/Serializer.h"
 #include "tweening/TweeningUtil.h"
 
 namespace tether {
 
 namespace {
-std::unique_ptr<TweeningProjectSettings>& Instance() {
-    static std::unique_ptr<TweeningProjectSettings> instance;
+Ref<TweeningProjectSettings>& Registered() {
+    static Ref<TweeningProjectSettings> instance;
     return instance;
-}
-
-void ReadCapacity(const nlohmann::json& json, const char* key, int& field, const std::string& path) {
-    auto it = json.find(key);
-    if (it == json.end()) return;
-    if (!it->is_number_integer() || it->get<long long>() < 0) {
-        TweeningUtil::Log(path + ": field \"" + key + "\" must be a non-negative integer", LogLevel::Error);
-        return;
-    }
-    field = it->get<int>();
 }
 }  // namespace
 
 const TweeningProjectSettings& TweeningProjectSettings::Get() {
-    auto& instance = Instance();
-    if (!instance) {
-        instance = std::make_unique<TweeningProjectSettings>();
-        const std::string& content = Application::ContentPath();
-        if (!content.empty()) {
-            const std::string path = content + "/settings/" + kSectionName + ".json";
-            if (std::filesystem::exists(path)) instance->LoadFromFile(path);
-        }
+    if (TweeningProjectSettings* s = Registered().Get()) return *s;
+    if (!Application::ContentPath().empty()) {
+        // Normally loaded by the boot already; a missing file is not an error, it means defaults.
+        AssetDatabase& database = AssetDatabase::Main();
+        if (std::filesystem::exists(database.Root() / kPath))
+            if (TweeningProjectSettings* s = database.Load<TweeningProjectSettings>(kPath)) return *s;
     }
-    return *instance;
+    static TweeningProjectSettings* defaults = new TweeningProjectSettings();  // lives for the run
+    return *defaults;
 }
 
-void TweeningProjectSettings::Set(const TweeningProjectSettings& settings) {
-    Instance() = std::make_unique<TweeningProjectSettings>(settings);
+void TweeningProjectSettings::SetInstance(TweeningProjectSettings* settings) { Registered() = settings; }
+
+void TweeningProjectSettings::OnLoaded() {
+    // Negative capacities would make engines that can never hold a tween.
+    auto check = [this](int& field, const char* name) {
+        if (field >= 0) return;
+        TweeningUtil::Log(GetPath() + ": " + name + " must not be negative; using 0", LogLevel::Error);
+        field = 0;
+    };
+    check(_updateCapacity, "updateCapacity");
+    check(_fixedCapacity, "fixedCapacity");
+    check(_lateCapacity, "lateCapacity");
+    check(_segmentedCapacity, "segmentedCapacity");
+    check(_segmentSize, "segmentSize");
+    SetInstance(this);
 }
 
-bool TweeningProjectSettings::LoadFromFile(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) {
-        TweeningUtil::Log(path + ": cannot be opened", LogLevel::Error);
-        return false;
-    }
-    const nlohmann::json json = nlohmann::json::parse(in, nullptr, false);
-    if (json.is_discarded() || !json.is_object()) {
-        TweeningUtil::Log(path + ": not a JSON object", LogLevel::Error);
-        return false;
-    }
-    ReadCapacity(json, "updateCapacity", _updateCapacity, path);
-    ReadCapacity(json, "fixedCapacity", _fixedCapacity, path);
-    ReadCapacity(json, "lateCapacity", _lateCapacity, path);
-    ReadCapacity(json, "segmentedCapacity", _segmentedCapacity, path);
-    ReadCapacity(json, "segmentSize", _segmentSize, path);
-    return true;
+TETHER_REGISTER(TweeningProjectSettings) {
+    type.Field("updateCapacity", &TweeningProjectSettings::_updateCapacity)
+        .Field("fixedCapacity", &TweeningProjectSettings::_fixedCapacity)
+        .Field("lateCapacity", &TweeningProjectSettings::_lateCapacity)
+        .Field("segmentedCapacity", &TweeningProjectSettings::_segmentedCapacity)
+        .Field("segmentSize", &TweeningProjectSettings::_segmentSize);
 }
 
 }  // namespace tether

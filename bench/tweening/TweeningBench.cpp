@@ -38,13 +38,13 @@ struct World {
         Log::SetEchoToStderr(false);
         engine = std::make_unique<Engine>();
         Time::SetFixedFrameTime(kFrame);
-        TweeningProjectSettings s;
+        TweeningProjectSettings& s = settings;
         s.SetUpdateCapacity(kMaxTweens);
         s.SetFixedCapacity(16);
         s.SetLateCapacity(16);
         s.SetSegmentedCapacity(kMaxTweens / 50);
         s.SetSegmentSize(50);
-        TweeningProjectSettings::Set(s);
+        TweeningProjectSettings::SetInstance(&s);
         TweenEngines::InitRuntimeEngines();
     }
     EngineBase& Update() { return dynamic_cast<EngineBase&>(TweenEngines::GetEngine(UpdateType::Update)); }
@@ -52,6 +52,7 @@ struct World {
         TweenEngines::StopAllTweens(false);
         Update().UpdateTweens(0.0f, 0.0f);
     }
+    TweeningProjectSettings settings;
     std::unique_ptr<Engine> engine;
 };
 

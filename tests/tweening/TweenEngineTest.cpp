@@ -10,12 +10,10 @@ namespace tether::test {
 namespace {
 
 class SmallEngines : public TweeningTest {
-    TweeningProjectSettings Settings() const override {
-        TweeningProjectSettings s;
+    void ConfigureSettings(TweeningProjectSettings& s) override {
         s.SetUpdateCapacity(3);
         s.SetSegmentedCapacity(2);
         s.SetSegmentSize(2);
-        return s;
     }
 };
 
@@ -121,6 +119,17 @@ TEST_F(TweeningTest, StopAllTweensCompletesEachOnceAndEnginesReleaseThem) {
     EXPECT_EQ(Engine().RunningCount(), 0);
     TweenEngines::StopAllTweens(true);
     EXPECT_EQ(completes, 3);
+}
+
+TEST(TweeningProjectSettingsTest, TheShippedAssetLoadsWithTheDefaults) {
+    TweeningProjectSettings::SetInstance(nullptr);
+    const TweeningProjectSettings& s = TweeningProjectSettings::Get();
+    EXPECT_EQ(s.GetPath(), "settings/Tweening.json");
+    EXPECT_EQ(s.UpdateCapacity(), 500);
+    EXPECT_EQ(s.FixedCapacity(), 500);
+    EXPECT_EQ(s.LateCapacity(), 200);
+    EXPECT_EQ(s.SegmentedCapacity(), 100);
+    EXPECT_EQ(s.SegmentSize(), 50);
 }
 
 TEST_F(TweeningTest, EnginesLiveOnThePersistentHostInRegistryOrder) {

@@ -19,7 +19,8 @@ class TweeningTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        TweeningProjectSettings::Set(Settings());
+        ConfigureSettings(_settings);
+        TweeningProjectSettings::SetInstance(&_settings);
         TweenEngines::InitRuntimeEngines();
         _logSubscription = Log::MessageReceived().Subscribe(
             [this](const std::string& message, const std::string&, LogLevel level) {
@@ -29,8 +30,10 @@ protected:
     void TearDown() override {
         Log::MessageReceived().Unsubscribe(_logSubscription);
         EngineTest::TearDown();
+        TweeningProjectSettings::SetInstance(nullptr);
     }
-    virtual TweeningProjectSettings Settings() const { return TweeningProjectSettings(); }
+    // The capacities the engines are made with; the defaults unless a test changes them.
+    virtual void ConfigureSettings(TweeningProjectSettings&) {}
 
     static EngineBase& Engine(UpdateType type = UpdateType::Update) {
         return dynamic_cast<EngineBase&>(TweenEngines::GetEngine(type));
@@ -45,6 +48,7 @@ protected:
     std::vector<std::string> errors;
 
 private:
+    TweeningProjectSettings _settings;
     SubscriptionId _logSubscription = 0;
 };
 
