@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Application.h"
 #include "tests/tweening/TweeningTest.h"
 #include "tweening/SegmentedEngine.h"
 #include "tweening/UpdateEngine.h"
@@ -122,6 +123,7 @@ TEST_F(TweeningTest, StopAllTweensCompletesEachOnceAndEnginesReleaseThem) {
 }
 
 TEST(TweeningProjectSettingsTest, TheShippedAssetLoadsWithTheDefaults) {
+    if (Application::ContentPath().empty()) GTEST_SKIP() << "run through ctest, which names the content folder";
     TweeningProjectSettings::SetInstance(nullptr);
     const TweeningProjectSettings& s = TweeningProjectSettings::Get();
     EXPECT_EQ(s.GetPath(), "settings/Tweening.json");

@@ -4,6 +4,7 @@
 #include "engine/core/Engine.h"
 #include "engine/math/Rotation.h"
 #include "tests/tweening/TweeningTest.h"
+#include "tweening/ColorAggregator.h"
 #include "tweening/LinkValidationModule.h"
 #include "tweening/PositionModule.h"
 #include "tweening/RotationModule.h"
@@ -181,6 +182,17 @@ TEST_F(TweeningTest, ModulePoolsResetReleasedModulesAndRefuseDoubleRelease) {
     PositionModule::ReleaseInstance(loose);
     EXPECT_THROW(PositionModule::ReleaseInstance(loose), std::logic_error);
     EXPECT_EQ(pool.CountActive(), 0u);
+}
+
+TEST(AggregatorTest, ScaleAndColorAggregators) {
+    ExpectNear(ScaleAggregator(2.0f).Value(), {2, 2, 2});
+    const ColorAggregator color(Color::Red());
+    EXPECT_EQ(color.GetGradientIfPossible(), nullptr);
+    EXPECT_EQ(color.GetColor().r, 1.0f);
+    const ColorAggregator gradient{Gradient()};
+    EXPECT_NE(gradient.GetGradientIfPossible(), nullptr);
+    const RotationAggregator fromQuaternion(EulerDegrees({0, -90, 0}));
+    ExpectNear(fromQuaternion.VectorValue(), {0, 270, 0}, 1e-3f);
 }
 
 TEST_F(TweeningTest, ValueModuleCopiesKeepTheConfiguration) {
