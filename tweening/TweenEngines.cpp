@@ -22,7 +22,9 @@ void TweenEngines::InitRuntimeEngines() {
 }
 
 void TweenEngines::Register(ITweenEngine& engine, Component& component) {
-    Entry& e = _engines[static_cast<std::size_t>(engine.updateType()) & 3u];
+    const auto index = static_cast<std::size_t>(engine.updateType());
+    if (index >= _engines.size()) ThrowMissing(engine.updateType());
+    Entry& e = _engines[index];
     if (e.engine && Object::IsAlive(e.host))
         throw std::logic_error(std::string("A tween engine for \"") + UpdateTypeName(engine.updateType()) +
                                "\" is already registered");
@@ -31,8 +33,8 @@ void TweenEngines::Register(ITweenEngine& engine, Component& component) {
 }
 
 bool TweenEngines::HasEngine(UpdateType type) {
-    const Entry& e = _engines[static_cast<std::size_t>(type) & 3u];
-    return e.engine && Object::IsAlive(e.host);
+    const auto index = static_cast<std::size_t>(type);
+    return index < _engines.size() && _engines[index].engine && Object::IsAlive(_engines[index].host);
 }
 
 std::vector<ITweenEngine*> TweenEngines::EnumerateEngines() {
@@ -44,6 +46,10 @@ std::vector<ITweenEngine*> TweenEngines::EnumerateEngines() {
 
 void TweenEngines::StopAllTweens(bool invokeCallbacks) {
     for (ITweenEngine* engine : EnumerateEngines()) engine->StopAll(invokeCallbacks);
+}
+
+void TweenEngines::ThrowDuplicate(const std::string& engineType) {
+    throw std::logic_error("A second " + engineType + " cannot be registered: its update type has an engine");
 }
 
 void TweenEngines::ThrowMissing(UpdateType type) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "tweening/ITweenEngine.h"
 
@@ -34,6 +35,10 @@ public:
     template <typename T>
     static T& CreateEngine(GameObject& parent, int maxCapacity) {
         T& engine = parent.AddComponent<T>();
+        if (HasEngine(engine.updateType())) {
+            DestroyImmediate(&engine);
+            ThrowDuplicate(T::StaticType().Name());
+        }
         engine.Init(maxCapacity);
         Register(engine, engine);
         return engine;
@@ -41,9 +46,10 @@ public:
 
     // The engine registered for `type`; an unregistered type is an error.
     static ITweenEngine& GetEngine(UpdateType type) {
-        const Entry& e = _engines[static_cast<std::size_t>(type) & 3u];
-        if (!e.engine || !Object::IsAlive(e.host)) ThrowMissing(type);
-        return *e.engine;
+        const auto index = static_cast<std::size_t>(type);
+        if (index >= _engines.size() || !_engines[index].engine || !Object::IsAlive(_engines[index].host))
+            ThrowMissing(type);
+        return *_engines[index].engine;
     }
     static bool HasEngine(UpdateType type);
     // Every registered engine, in registry (UpdateType) order.
@@ -54,6 +60,7 @@ private:
     using Entry = tween_engines_detail::Entry;
     static void Register(ITweenEngine& engine, Component& component);
     [[noreturn]] static void ThrowMissing(UpdateType type);
+    [[noreturn]] static void ThrowDuplicate(const std::string& engineType);
 
     static inline std::array<Entry, 4> _engines{};
 };

@@ -146,6 +146,10 @@ TEST_F(TweeningTest, EnginesLiveOnThePersistentHostInRegistryOrder) {
     EXPECT_EQ(engines[2]->MaxCount(), 200);
     EXPECT_EQ(engines[3]->MaxCount(), 50 * 100);
     EXPECT_THROW(TweenEngines::CreateEngine<UpdateEngine>(*host, 10), std::logic_error);
+    std::vector<UpdateEngine*> updateEngines;
+    host->GetComponents(updateEngines);
+    EXPECT_EQ(updateEngines.size(), 1u);  // the refused one is not left behind
+    EXPECT_THROW(TweenEngines::GetEngine(UpdateType(7)), std::logic_error);
 }
 
 TEST_F(TweeningTest, EnginesRunAtTheirMomentsOfTheFrame) {
