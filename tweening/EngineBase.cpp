@@ -42,7 +42,11 @@ void EngineBase::UpdateTweens(float scaledDelta, float unscaledDelta) {
         const int index = _usedIndexes[local];
         if (index == kRemoved) continue;
         ITween* tween = _tweens[static_cast<std::size_t>(index)];
-        if (tween->Stopped() || !tween->Pushed()) {
+        if (tween->IsRunningSingle()) {
+            auto* single = static_cast<Tween*>(tween);
+            single->Step(scaledDelta, unscaledDelta);
+            if (single->Stopped() && single->IsCompleted()) RemoveTween(index, local);
+        } else if (tween->Stopped() || !tween->Pushed()) {
             RemoveTween(index, local);
         } else if (!tween->Paused()) {
             if (tween->IsSingle()) static_cast<Tween*>(tween)->Step(scaledDelta, unscaledDelta);

@@ -1,5 +1,9 @@
 #pragma once
 // What the engines step and the handles observe: a single tween or a sequence of tweens.
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
 #include "engine/core/CallbackList.h"
 #include "tweening/HandleTarget.h"
 #include "tweening/UpdateType.h"
@@ -24,6 +28,12 @@ public:
     bool Paused() const { return _paused; }
     // A single Tween rather than a sequence.
     bool IsSingle() const { return _single; }
+    // Pushed, not stopped, not paused and single: the engines' common case, in one compare.
+    bool IsRunningSingle() const {
+        std::uint32_t state;
+        std::memcpy(&state, &_pushed, sizeof state);
+        return state == kRunningSingle;
+    }
     virtual bool IsCompleted() const = 0;
 
     // One step by the given deltas (seconds); the tween picks scaled or unscaled.
@@ -53,6 +63,10 @@ public:
 protected:
     ITween() = default;
 
+    // The four state flags as IsRunningSingle reads them (little-endian byte order).
+    static_assert(std::endian::native == std::endian::little);
+    static constexpr std::uint32_t kRunningSingle = 0x01000001u;  // pushed, not stopped, not paused, single
+
     // Keeps the tween alive across callbacks that may drop the last handle to it.
     struct HoldScope {
         explicit HoldScope(ITween& t) : tween(t) { tween.Retain(); }
@@ -76,6 +90,7 @@ protected:
     // Back to a fresh state for the next use from the pool.
     void ResetBase();
 
+    // Kept together and in this order: IsRunningSingle reads the four as one word.
     bool _pushed = false;
     bool _stopped = false;
     bool _paused = false;
