@@ -201,10 +201,15 @@ void BM_Tether_AllocationsPerStart(benchmark::State& state) {
     World world;
     float value = 0.0f;
     Transform& t = GameObject::Create("mover").GetTransform();
+    int completes = 0;
     auto startBatch = [&] {
         for (int i = 0; i < 1000; ++i) {
             Tween::Create(0.5f).AddModule(FloatModule(&value)).Push(UpdateType::Update);
-            Tween::Create(0.5f).AddModule(PositionModule::Get(t, Vector3(1, 0, 0))).Push(UpdateType::Update);
+            // With a callback too: the pooled callback block keeps its list's capacity.
+            Tween::Create(0.5f)
+                .AddModule(PositionModule::Get(t, Vector3(1, 0, 0)))
+                .AddOnComplete([&completes] { ++completes; })
+                .Push(UpdateType::Update);
         }
         world.Update().UpdateTweens(1.0f, 1.0f);  // all complete and return to their pools
     };
