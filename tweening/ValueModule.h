@@ -10,6 +10,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "tweening/InplaceFunction.h"
 #include "tweening/TweenModule.h"
 
 namespace tether {
@@ -19,21 +20,26 @@ class ValueModule final : public TweenModule<ValueModule<T>> {
     TETHER_TYPE_INLINE(ValueModule, ITweenModule)
 
 public:
-    using Getter = std::function<T()>;
-    using Setter = std::function<void(T value)>;
-    using Lerper = std::function<T(T from, T to, float time)>;
+    using Getter = InplaceFunction<T()>;
+    using Setter = InplaceFunction<void(T value)>;
+    using Lerper = InplaceFunction<T(T from, T to, float time)>;
     using LerpFunction = T (*)(T from, T to, float time);
 
     // Any callables of the right shapes; they are stored without an intermediate copy.
     template <typename G, typename S, typename L>
     static TweenModulePtr<ValueModule> Get(G&& getter, S&& setter, L&& lerper, T toValue) {
         auto m = ValueModule::GetInstance();
-        m->_getter = std::forward<G>(getter);
-        m->_setter = std::forward<S>(setter);
+        m->_getter = Getter(std::forward<G>(getter));
+        m->_setter = Setter(std::forward<S>(setter));
         if constexpr (std::is_same_v<std::decay_t<L>, std::nullptr_t>) {
             m->SetLerper(nullptr);
         } else if constexpr (std::is_convertible_v<L, LerpFunction>) {
             m->SetLerpFunction(static_cast<LerpFunction>(lerper));
+        } else if constexpr (std::is_same_v<std::decay_t<L>, std::function<T(T, T, float)>>) {
+            // A std::function holding a plain function still gets the direct call.
+            const LerpFunction* fn = lerper ? lerper.template target<LerpFunction>() : nullptr;
+            if (fn) m->SetLerpFunction(*fn);
+            else m->SetLerper(Lerper(std::forward<L>(lerper)));
         } else {
             m->SetLerper(Lerper(std::forward<L>(lerper)));
         }
@@ -46,7 +52,8 @@ public:
     void CopyValuesTo(ValueModule& to) const override {
         to._getter = _getter;
         to._setter = _setter;
-        to.SetLerper(_lerper);
+        to._lerper = _lerper;
+        to._lerpFunction = _lerpFunction;
         to._value = _value;
     }
 
@@ -68,8 +75,7 @@ private:
     }
     void SetLerper(Lerper lerper) {
         _lerper = std::move(lerper);
-        const LerpFunction* fn = _lerper ? _lerper.template target<LerpFunction>() : nullptr;
-        _lerpFunction = fn ? *fn : nullptr;
+        _lerpFunction = nullptr;
     }
     T Lerp(float t) const {
         // Plain functions and the built-in lerp skip the std::function hop: this runs for

@@ -1,3 +1,5 @@
+#include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -203,6 +205,22 @@ TEST_F(TweeningTest, ValueModuleCopiesKeepTheConfiguration) {
     Tween::Create(1.0f).AddModule(std::move(copy)).Push(UpdateType::Update);
     Step(0.5f);
     EXPECT_FLOAT_EQ(value, 2.0f);
+}
+
+Vector3 LerpVector(Vector3 a, Vector3 b, float t) { return a + (b - a) * t; }
+
+TEST_F(TweeningTest, ValueModuleTakesLargeCallablesAndStdFunctions) {
+    // A capture too large to sit inside the module, and callables wrapped in std::function.
+    std::array<Vector3, 4> big{};
+    std::function<Vector3()> getter = [&big] { return big[3]; };
+    auto m = ValueModule<Vector3>::Get(getter, [&big, pad = big](Vector3 v) { big[3] = v + pad[0]; },
+                                       std::function<Vector3(Vector3, Vector3, float)>(&LerpVector),
+                                       Vector3(2, 4, 6));
+    TweenModulePtr<> pooled = m->CopyPooled();
+    m.reset();
+    Tween::Create(1.0f).AddModule(std::move(pooled)).Push(UpdateType::Update);
+    Step(0.5f);
+    ExpectNear(big[3], {1, 2, 3});
 }
 
 }  // namespace
