@@ -186,6 +186,64 @@ TEST_F(AuthoredTweenTest, SequenceRunnerWithoutEnabledEntriesRaisesOnPlay) {
     EXPECT_THROW(runner.Run(), std::logic_error);
 }
 
+TEST_F(AuthoredTweenTest, RunnerPlaysATweenAssetWithItsOwnOrTheOverriddenTiming) {
+    TweenObject asset;
+    asset.GetInlineTween() = MoveTween({0, 0, 8});
+    asset.GetInlineTween().BaseData().duration = 4.0f;
+    TweenRunner& runner = MakeRunner(InlineTween());
+    runner.SetSourceType(TweenRunner::TweenSource::TweenObject);
+    runner.SetTweenObject(&asset);
+    TweenRunner::ForceInit(runner);
+    int played = 0;
+    runner.TweenPlayed().Subscribe([&](ITween&) { ++played; });
+
+    runner.Run();
+    Step(1.0f);
+    ExpectNear(target.GetPosition(), {0, 0, 2});  // the asset's 4 s
+    ITween* alive = nullptr;
+    EXPECT_TRUE(TweenRunner::TryGetAliveTween(runner, alive));
+    runner.StopAndReset();
+    ExpectNear(target.GetPosition(), {0, 0, 0});
+
+    runner.SetOverrideBaseData(true);
+    runner.OverridedBaseData().duration = 2.0f;
+    TweenRunner::ForceRun(runner);
+    Step(1.0f);
+    ExpectNear(target.GetPosition(), {0, 0, 4});  // the runner's 2 s
+    EXPECT_EQ(played, 2);
+}
+
+TEST_F(AuthoredTweenTest, SequenceRunnerPlaysASequenceAssetInItsMode) {
+    TweenSequenceObject asset;
+    asset.SetMode(SequenceMode::Parallel);
+    asset.InlineTweens().clear();
+    asset.InlineTweens().push_back(MoveTween({2, 0, 0}));
+    GameObject& other = GameObject::Create("other");
+    InlineTween scale;
+    scale.BaseData().duration = 2.0f;
+    auto prototype = std::make_unique<ScaleModule>();
+    prototype->SetScale({3, 3, 3});
+    scale.AddModule(std::move(prototype));
+    asset.InlineTweens().push_back(std::move(scale));
+
+    GameObject& host = GameObject::Create("sequence");
+    TweenSequenceRunner& runner = host.AddComponent<TweenSequenceRunner>();
+    runner.SetSourceType(TweenSequenceRunner::TweenSourceType::SequenceObject);
+    runner.SetTweenSequenceObject(&asset);
+    runner.GetBlackboard().transformTarget = &target;
+    TweenSequenceRunner::ForceInit(runner);
+    int completes = 0;
+    runner.TweenCompleted().Subscribe([&](ITween&) { ++completes; });
+    runner.Run();
+    Step(1.0f);
+    ExpectNear(target.GetPosition(), {2, 0, 0});
+    ExpectNear(target.GetLocalScale(), {2, 2, 2});  // both run side by side
+    EXPECT_EQ(completes, 0);
+    Step(1.0f);
+    EXPECT_EQ(completes, 1);
+    ExpectNear(other.GetTransform().GetLocalScale(), {1, 1, 1});
+}
+
 TEST_F(AuthoredTweenTest, InlineTweenCopiesItsModulesAndReadsFromJson) {
     InlineTween original = MoveTween({0, 1, 0});
     original.SetEnabledInSequence(false);
