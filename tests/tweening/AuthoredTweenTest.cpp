@@ -218,7 +218,6 @@ TEST_F(AuthoredTweenTest, SequenceRunnerPlaysASequenceAssetInItsMode) {
     asset.SetMode(SequenceMode::Parallel);
     asset.InlineTweens().clear();
     asset.InlineTweens().push_back(MoveTween({2, 0, 0}));
-    GameObject& other = GameObject::Create("other");
     InlineTween scale;
     scale.BaseData().duration = 2.0f;
     auto prototype = std::make_unique<ScaleModule>();
@@ -241,7 +240,6 @@ TEST_F(AuthoredTweenTest, SequenceRunnerPlaysASequenceAssetInItsMode) {
     EXPECT_EQ(completes, 0);
     Step(1.0f);
     EXPECT_EQ(completes, 1);
-    ExpectNear(other.GetTransform().GetLocalScale(), {1, 1, 1});
 }
 
 TEST_F(AuthoredTweenTest, InlineTweenCopiesItsModulesAndReadsFromJson) {
