@@ -1,12 +1,13 @@
 #pragma once
-// A reusable tween asset: one inline tween. Scene targets come from the runner's blackboard.
-#include "engine/core/Object.h"
+// A reusable tween asset (a content file of type "TweenObject"): one inline tween. Scene
+// targets come from the blackboard of the runner that plays it.
+#include "engine/assets/Asset.h"
 #include "tweening/InlineTween.h"
 
 namespace tether {
 
-class TweenObject : public Object {
-    TETHER_TYPE(TweenObject, Object)
+class TweenObject : public Asset {
+    TETHER_TYPE(TweenObject, Asset)
 
 public:
     TweenObject() = default;

@@ -2,14 +2,14 @@
 // A reusable sequence asset: a mode and inline tweens.
 #include <vector>
 
-#include "engine/core/Object.h"
+#include "engine/assets/Asset.h"
 #include "tweening/InlineTween.h"
 #include "tweening/SequenceMode.h"
 
 namespace tether {
 
-class TweenSequenceObject : public Object {
-    TETHER_TYPE(TweenSequenceObject, Object)
+class TweenSequenceObject : public Asset {
+    TETHER_TYPE(TweenSequenceObject, Asset)
 
 public:
     TweenSequenceObject() = default;

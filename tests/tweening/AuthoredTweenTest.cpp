@@ -1,5 +1,10 @@
+#include <filesystem>
+#include <fstream>
+
 #include <nlohmann/json.hpp>
 
+#include "engine/assets/AssetDatabase.h"
+#include "engine/core/Application.h"
 #include "engine/reflect/Serializer.h"
 #include "tests/tweening/TweeningTest.h"
 #include "tweening/PositionModule.h"
@@ -240,6 +245,30 @@ TEST_F(AuthoredTweenTest, SequenceRunnerPlaysASequenceAssetInItsMode) {
     EXPECT_EQ(completes, 0);
     Step(1.0f);
     EXPECT_EQ(completes, 1);
+}
+
+TEST_F(AuthoredTweenTest, TweenAssetLoadsFromAContentFileAndPlays) {
+    const std::filesystem::path root = std::filesystem::path(Application::PersistentDataPath()) / "tween-content";
+    std::filesystem::create_directories(root / "tweens");
+    std::ofstream(root / "tweens/Rise.json") << R"({
+        "type": "TweenObject",
+        "_inlineTween": {
+            "_baseData": {"duration": 2.0},
+            "_tweenModules": [{"type": "PositionModule", "_vector": [0, 6, 0], "_relativeValues": true}]
+        }
+    })";
+    AssetDatabase database(root);
+    TweenObject* asset = database.Load<TweenObject>("tweens/Rise.json");
+    ASSERT_NE(asset, nullptr);
+    TweenRunner& runner = MakeRunner(InlineTween());
+    runner.SetSourceType(TweenRunner::TweenSource::TweenObject);
+    runner.SetTweenObject(asset);
+    TweenRunner::ForceInit(runner);
+    target.SetPosition({1, 1, 1});
+    runner.Run();
+    Step(1.0f);
+    ExpectNear(target.GetPosition(), {1, 4, 1});
+    EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
 TEST_F(AuthoredTweenTest, InlineTweenCopiesItsModulesAndReadsFromJson) {
