@@ -14,9 +14,9 @@ ITween::CallbackBlock& ITween::Callbacks() {
 }
 
 void ITween::SetPause(bool isPaused) {
-    if (_paused == isPaused) return;
+    if (_flags.paused == isPaused) return;
     HoldScope hold(*this);
-    _paused = isPaused;
+    _flags.paused = isPaused;
     if (_callbacks) _callbacks->pauseChanged.Invoke(*this, isPaused);
 }
 
@@ -31,9 +31,9 @@ void ITween::ResetBase() {
         BlockPool().Release(_callbacks);
         _callbacks = nullptr;
     }
-    _pushed = false;
-    _stopped = false;
-    _paused = false;
+    _flags.pushed = false;
+    _flags.stopped = false;
+    _flags.paused = false;
 }
 
 }  // namespace tether

@@ -21,17 +21,17 @@ public:
     CallbackSink<ITween&, bool>& PauseChanged() { return Callbacks().pauseChanged; }
 
     // Handed to an engine (or marked so by its sequence); modules can no longer be added.
-    bool Pushed() const { return _pushed; }
+    bool Pushed() const { return _flags.pushed; }
     // Ended: by completion, by Stop, or silently by a module. The engine drops it next step.
-    bool Stopped() const { return _stopped; }
+    bool Stopped() const { return _flags.stopped; }
     // Skipped by its engine while set; Update itself ignores it.
-    bool Paused() const { return _paused; }
+    bool Paused() const { return _flags.paused; }
     // A single Tween rather than a sequence.
-    bool IsSingle() const { return _single; }
+    bool IsSingle() const { return _flags.single; }
     // Pushed, not stopped, not paused and single: the engines' common case, in one compare.
     bool IsRunningSingle() const {
         std::uint32_t state;
-        std::memcpy(&state, &_pushed, sizeof state);
+        std::memcpy(&state, &_flags, sizeof state);
         return state == kRunningSingle;
     }
     virtual bool IsCompleted() const = 0;
@@ -90,11 +90,15 @@ protected:
     // Back to a fresh state for the next use from the pool.
     void ResetBase();
 
-    // Kept together and in this order: IsRunningSingle reads the four as one word.
-    bool _pushed = false;
-    bool _stopped = false;
-    bool _paused = false;
-    bool _single = false;  // a Tween: engines call its step directly
+    // One word, so that IsRunningSingle reads all four at once.
+    struct Flags {
+        bool pushed = false;
+        bool stopped = false;
+        bool paused = false;
+        bool single = false;  // a Tween: engines call its step directly
+    };
+    static_assert(sizeof(Flags) == sizeof(std::uint32_t));
+    Flags _flags;
     CallbackBlock* _callbacks = nullptr;  // pooled; null until someone subscribes
 };
 

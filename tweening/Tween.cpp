@@ -82,7 +82,7 @@ void Tween::SetEase(EaseFunction ease) {
 
 void Tween::AddModule(TweenModulePtr<> module) {
     if (!module) return;
-    if (_pushed) {
+    if (_flags.pushed) {
         TweeningUtil::Log("Cannot AddModule module if Tween already pushed.", LogLevel::Error);
         return;
     }
@@ -120,7 +120,7 @@ void Tween::FullStep(float scaledDelta, float unscaledDelta) {
         for (int i = 0; i < _moduleCount; ++i) {
             ITweenModule* m = ModuleSlot(i);
             m->OnUpdate(end);
-            if (_stopped) return;
+            if (_flags.stopped) return;
             m->OnLoopCompleted();
             if (reactivate && m->RelativeValues()) m->Activate(*this);
         }
@@ -137,20 +137,20 @@ void Tween::FullStep(float scaledDelta, float unscaledDelta) {
     const float progress = _easeFunction == &Easing::Linear ? k : (_easeFunction ? _easeFunction(k) : _ease(k));
     for (int i = 0; i < _moduleCount; ++i) {
         ModuleSlot(i)->OnUpdate(progress);
-        if (_stopped) return;
+        if (_flags.stopped) return;
     }
     InvokeUpdated();
 
-    if (final && !_stopped) {
-        _stopped = true;
+    if (final && !_flags.stopped) {
+        _flags.stopped = true;
         InvokeCompleted();
     }
 }
 
 void Tween::Stop(bool invokeCallbacks) {
-    if (_stopped) return;
+    if (_flags.stopped) return;
     HoldScope hold(*this);
-    _stopped = true;
+    _flags.stopped = true;
     if (invokeCallbacks) InvokeCompleted();
 }
 
@@ -160,7 +160,7 @@ void Tween::ResetValues() {
 }
 
 void Tween::Complete() {
-    if (_stopped) return;
+    if (_flags.stopped) return;
     HoldScope hold(*this);
     _currentDelay = _delay;
     _time = _duration;
@@ -169,13 +169,13 @@ void Tween::Complete() {
 }
 
 void Tween::Push(UpdateType updateType) {
-    if (_pushed) {
+    if (_flags.pushed) {
         TweeningUtil::Log("Tween already pushed.", LogLevel::Error);
         return;
     }
     HoldScope hold(*this);
     TweenEngines::GetEngine(updateType).Push(*this);
-    _pushed = true;
+    _flags.pushed = true;
 }
 
 void Tween::Dispose() {

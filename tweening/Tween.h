@@ -32,7 +32,7 @@ public:
     static TweenHandle Create(float duration);
     static TweenHandle Create(float duration, float delay);
 
-    Tween() { _single = true; }
+    Tween() { _flags.single = true; }
     ~Tween() override;
 
     // ITween
@@ -40,7 +40,7 @@ public:
     void Update(float scaledDelta, float unscaledDelta) override { Step(scaledDelta, unscaledDelta); }
     // Update without the virtual call; the engines use it for single tweens.
     void Step(float scaledDelta, float unscaledDelta) {
-        if (_stopped) return;
+        if (_flags.stopped) return;
         if (!StepWithinLoop(scaledDelta, unscaledDelta)) FullStep(scaledDelta, unscaledDelta);
     }
     void Stop(bool invokeCallbacks = false) override;
@@ -63,7 +63,7 @@ public:
     void SetMaxLoopCount(int count) { _maxLoopCount = count; }
 
     // Marks a sequence member pushed together with its sequence.
-    void MarkPushed() { _pushed = true; }
+    void MarkPushed() { _flags.pushed = true; }
 
     CallbackSink<ITween&>& NewLoopStarted() { return Callbacks().newLoopStarted; }
 
@@ -128,7 +128,7 @@ private:
         const float progress = _easeFunction == &Easing::Linear ? k : (_easeFunction ? _easeFunction(k) : _ease(k));
         for (int i = 0; i < _moduleCount; ++i) {
             ModuleSlot(i)->OnUpdate(progress);
-            if (_stopped) return true;
+            if (_flags.stopped) return true;
         }
         InvokeUpdated();
         return true;

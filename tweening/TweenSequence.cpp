@@ -47,7 +47,7 @@ void TweenSequence::Add(Tween& tween) {
 }
 
 void TweenSequence::Append(TweenHandle& handle) {
-    if (_pushed) {
+    if (_flags.pushed) {
         TweeningUtil::Log("Cannot Append Tween if TweenSequence already pushed.", LogLevel::Error);
         return;
     }
@@ -88,9 +88,9 @@ void TweenSequence::Update(float scaledDelta, float unscaledDelta) {
 }
 
 void TweenSequence::Stop(bool invokeCallbacks) {
-    if (_stopped) return;
+    if (_flags.stopped) return;
     HoldScope hold(*this);
-    _stopped = true;
+    _flags.stopped = true;
     for (std::size_t i = 0; i < _tweens.size(); ++i) {
         Tween* t = _tweens[i];
         if (t->Stopped()) continue;
@@ -110,13 +110,13 @@ void TweenSequence::Complete() {
 }
 
 void TweenSequence::Push(UpdateType updateType) {
-    if (_pushed) throw std::logic_error("TweenSequence already pushed.");
+    if (_flags.pushed) throw std::logic_error("TweenSequence already pushed.");
     if (_tweens.empty()) throw std::logic_error("TweenSequence cannot start without tweens!");
     HoldScope hold(*this);
     _currentTweenIndex = 0;
     for (Tween* t : _tweens) t->MarkPushed();
     TweenEngines::GetEngine(updateType).Push(*this);
-    _pushed = true;
+    _flags.pushed = true;
 }
 
 void TweenSequence::Dispose() {
