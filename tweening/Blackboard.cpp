@@ -28,6 +28,7 @@ const std::map<std::type_index, Copier>& Copiers() {
         {typeid(Ref<GameObject>), &CopyValue<Ref<GameObject>>},
         {typeid(Ref<Transform>), &CopyValue<Ref<Transform>>},
         {typeid(Ref<Component>), &CopyValue<Ref<Component>>},
+        {typeid(Ref<Rigidbody>), &CopyValue<Ref<Rigidbody>>},
         {typeid(int), &CopyValue<int>},
         {typeid(float), &CopyValue<float>},
         {typeid(bool), &CopyValue<bool>},

@@ -9,6 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/math/Color.h"
 #include "engine/math/Gradient.h"
+#include "engine/physics/Rigidbody.h"
 #include "tweening/BindBlackboardFieldAttribute.h"
 
 namespace tether {
@@ -38,8 +39,8 @@ public:
     Ref<Object> anyObject4;
     Ref<GameObject> link;
     Ref<Transform> transformTarget;
-    // Physics, UI and rendering targets, held as components until their modules land.
-    Ref<Component> rigidbodyTarget;
+    Ref<Rigidbody> rigidbodyTarget;
+    // UI and rendering targets, held as components until their modules land.
     Ref<Component> graphicTarget;
     Ref<Component> canvasGroupTarget;
     Ref<Component> rendererTarget;

@@ -21,9 +21,22 @@ TweenModulePtr<RotationModule> RotationModule::Get(Transform& target, RotationAg
     return m;
 }
 
+TweenModulePtr<RotationModule> RotationModule::Get(Rigidbody& target, RotationAggregator rotationAggregator,
+                                                   Space space, bool useSlerp, bool relativeValues) {
+    auto m = Get(target.GetTransform(), std::move(rotationAggregator), space, useSlerp, relativeValues);
+    m->_targetType = TranslationTarget::Rigidbody;
+    m->_rigidbodyTarget = &target;
+    return m;
+}
+
 void RotationModule::Activate() {
+    if (_targetType == TranslationTarget::Rigidbody && !_transfromTarget)
+        if (Rigidbody* body = _rigidbodyTarget.Get()) _transfromTarget = &body->GetTransform();
     Transform* target = _transfromTarget.Get();
     if (!target) throw std::logic_error("RotationModule has no target transform");
+    if (_targetType == TranslationTarget::Rigidbody && !_rigidbodyTarget)
+        throw std::logic_error("RotationModule has no target rigid body");
+    _localToWorld = target->GetParent() ? target->GetParent()->GetRotation() : kQuaternionIdentity;
     const bool local = _spaceMode == Space::Self;
     Transform* source = _rotationSource.Get();
     if (source) _eulerAngles = local ? source->GetLocalEulerAngles() : source->GetEulerAngles();
@@ -50,17 +63,24 @@ void RotationModule::OnUpdate(float progress) {
         rotation = _useSlerp ? tween_math::SlerpUnclamped(_fromQuaternion, to, progress)
                              : tween_math::LerpUnclamped(_fromQuaternion, to, progress);
     }
+    if (_targetType == TranslationTarget::Rigidbody) {
+        if (Rigidbody* body = _rigidbodyTarget.Get())
+            body->MoveRotation(_spaceMode == Space::Self ? _localToWorld * rotation : rotation);
+        return;
+    }
     if (_spaceMode == Space::Self) target->SetLocalRotation(rotation);
     else target->SetRotation(rotation);
 }
 
 void RotationModule::CopyValuesTo(RotationModule& to) const {
     to._relativeValues = _relativeValues;
+    to._targetType = _targetType;
     to._spaceMode = _spaceMode;
     to._eulerAngles = _eulerAngles;
     to._useSlerp = _useSlerp;
     to._rotationSource = _rotationSource;
     to._transfromTarget = _transfromTarget;
+    to._rigidbodyTarget = _rigidbodyTarget;
 }
 
 void RotationModule::ClearRunTimeState() {
@@ -70,11 +90,13 @@ void RotationModule::ClearRunTimeState() {
 
 TETHER_REGISTER(RotationModule) {
     type.Field("_relativeValues", &RotationModule::_relativeValues)
+        .Field("_targetType", &RotationModule::_targetType)
         .Field("_spaceMode", &RotationModule::_spaceMode)
         .Field("_eulerAngles", &RotationModule::_eulerAngles)
         .Field("_useSlerp", &RotationModule::_useSlerp)
         .Field("_rotationSource", &RotationModule::_rotationSource, BindBlackboardFieldAttribute{"rotationSource"}.Tags())
-        .Field("_transfromTarget", &RotationModule::_transfromTarget, BindBlackboardFieldAttribute{"transformTarget"}.Tags());
+        .Field("_transfromTarget", &RotationModule::_transfromTarget, BindBlackboardFieldAttribute{"transformTarget"}.Tags())
+        .Field("_rigidbodyTarget", &RotationModule::_rigidbodyTarget, BindBlackboardFieldAttribute{"rigidbodyTarget"}.Tags());
 }
 
 }  // namespace tether

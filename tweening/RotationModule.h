@@ -1,7 +1,9 @@
 #pragma once
-// Turns a transform from its rotation at activation to a target rotation (absolute), or by an
-// Euler-angle offset (relative), in world or local space.
+// Turns a transform or a rigid body from its rotation at activation to a target rotation
+// (absolute), or by an Euler-angle offset (relative), in world or local space.
 #include "engine/core/Transform.h"
+#include "engine/physics/Rigidbody.h"
+#include "tweening/TranslationTarget.h"
 #include "tweening/RotationAggregator.h"
 #include "tweening/TweenModule.h"
 
@@ -17,6 +19,10 @@ public:
     static constexpr Space SPACE = Space::World;
 
     static TweenModulePtr<RotationModule> Get(Transform& target, RotationAggregator rotationAggregator,
+                                              Space space = SPACE, bool useSlerp = USE_SLERP,
+                                              bool relativeValues = RELATIVE_VALUES);
+    // Turns the body with kinematic moves; its transform is the transform target.
+    static TweenModulePtr<RotationModule> Get(Rigidbody& target, RotationAggregator rotationAggregator,
                                               Space space = SPACE, bool useSlerp = USE_SLERP,
                                               bool relativeValues = RELATIVE_VALUES);
 
@@ -37,16 +43,19 @@ protected:
 
 private:
     bool _relativeValues = RELATIVE_VALUES;
+    TranslationTarget _targetType = TranslationTarget::Transform;
     Space _spaceMode = SPACE;
     Vector3 _eulerAngles{0.0f};
     bool _useSlerp = USE_SLERP;
     Ref<Transform> _rotationSource;
     Ref<Transform> _transfromTarget;
+    Ref<Rigidbody> _rigidbodyTarget;
 
     Vector3 _fromEuler{0.0f};
     Quaternion _fromQuaternion{1.0f, 0.0f, 0.0f, 0.0f};
     RotationAggregator _rotationAggregator;
     bool _rotationAggregatorDefined = false;
+    Quaternion _localToWorld{1.0f, 0.0f, 0.0f, 0.0f};  // the parent's world rotation
 };
 
 }  // namespace tether

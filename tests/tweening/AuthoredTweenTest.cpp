@@ -78,10 +78,11 @@ TEST_F(AuthoredTweenTest, BlackboardBindsTheModuleTemplateToTheSceneTarget) {
     ExpectNear(target.GetPosition(), {0, 2, 0});
     // The prototype itself stays unbound; only the pooled copy got the target.
     const auto& usages = Blackboard::GetUsages(PositionModule::StaticType());
-    ASSERT_EQ(usages.size(), 2u);
+    ASSERT_EQ(usages.size(), 3u);
     EXPECT_EQ(usages[0].blackboardField->name, "positionSource");
     EXPECT_EQ(usages[1].blackboardField->name, "transformTarget");
     EXPECT_EQ(usages[1].targetField->name, "_transfromTarget");
+    EXPECT_EQ(usages[2].blackboardField->name, "rigidbodyTarget");
 }
 
 TEST_F(AuthoredTweenTest, BrokenBindingsAreReportedAndWrongKindsRaise) {

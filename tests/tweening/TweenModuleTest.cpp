@@ -5,6 +5,8 @@
 
 #include "engine/core/Engine.h"
 #include "engine/math/Rotation.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Rigidbody.h"
 #include "tests/tweening/TweeningTest.h"
 #include "tweening/ColorAggregator.h"
 #include "tweening/LinkValidationModule.h"
@@ -112,6 +114,27 @@ TEST_F(TweeningTest, RotationModuleAbsoluteAndRelative) {
         .Push(UpdateType::Update);
     Step(0.5f);
     ExpectNear(t.GetEulerAngles(), {0, 225, 0}, 1e-3f);
+}
+
+TEST_F(TweeningTest, RigidBodyTargetsMoveThroughKinematicMoves) {
+    GameObject& parent = GameObject::Create("platform");
+    parent.GetTransform().SetPosition({0, 10, 0});
+    parent.GetTransform().SetRotation(EulerDegrees({0, 90, 0}));
+    GameObject& g = GameObject::Create("lift");
+    g.GetTransform().SetParent(&parent.GetTransform(), false);
+    g.AddComponent<BoxCollider>();
+    Rigidbody& body = g.AddComponent<Rigidbody>();
+    body.SetKinematic(true);
+
+    // In self space the destination is in the parent's frame: local (2, 0, 0) is world (0, 10, -2).
+    Tween::Create(0.5f)
+        .AddModule(PositionModule::Get(body, Vector3(2, 0, 0), PositionModule::Space::Self))
+        .AddModule(RotationModule::Get(body, Vector3(0, 90, 0), RotationModule::Space::Self))
+        .Push(UpdateType::FixedUpdate);
+    Frames(60);
+    ExpectNear(body.GetPosition(), {0, 10, -2}, 1e-3f);
+    ExpectNear(g.GetTransform().GetLocalPosition(), {2, 0, 0}, 1e-3f);
+    ExpectNear(g.GetTransform().GetEulerAngles(), {0, 180, 0}, 1e-2f);
 }
 
 TEST_F(TweeningTest, ScaleModuleWithConstraintsAndRelativeOffset) {
