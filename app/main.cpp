@@ -1,6 +1,5 @@
 // The `tether` executable: reads the command line, boots the engine and runs the frame loop,
 // in a window or headless.
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -12,12 +11,17 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/render/Display.h"
 #include "engine/scene/Boot.h"
 
 namespace {
 
 int Run(const tether::app::Options& options) {
     using namespace tether;
+    if (options.headless && !options.screenshot.empty()) {
+        std::fprintf(stderr, "tether: --screenshot draws a window; it cannot be combined with --headless\n");
+        return 2;
+    }
     if (!std::filesystem::is_directory(options.contentDir)) {
         std::fprintf(stderr, "tether: the content folder '%s' does not exist\n", options.contentDir.c_str());
         return 2;
@@ -27,23 +31,32 @@ int Run(const tether::app::Options& options) {
     Application::SetHeadless(options.headless);
 
     Engine engine;
-    // Headless runs are deterministic: every frame lasts exactly 1/60 s.
-    if (options.headless) Time::SetFixedFrameTime(1.0f / 60.0f);
+    std::unique_ptr<Display> display = Display::Open(DisplayOptions{.headless = options.headless});
+    if (!display) {
+        if (!options.screenshot.empty()) {
+            std::fprintf(stderr, "tether: --screenshot needs a display (try xvfb-run)\n");
+            return 1;
+        }
+        std::fprintf(stderr, "tether: no window could be opened; running headless\n");
+        Application::SetHeadless(true);
+        display = Display::Open(DisplayOptions{.headless = true});
+    }
+    // Headless runs and screenshots are deterministic: every frame lasts exactly 1/60 s.
+    if (display->IsHeadless() || !options.screenshot.empty()) Time::SetFixedFrameTime(1.0f / 60.0f);
 
     // Stages A and B, the first scene of the build list, then stage C.
     if (!Boot()) Log::Error("The first scene of the build list did not load; running without it");
 
-    using Clock = std::chrono::steady_clock;
-    auto last = Clock::now();
     for (long frame = 0; !Application::QuitRequested(); ++frame) {
         if (options.frames && frame >= *options.frames) break;
-        const auto now = Clock::now();
-        const float dt = std::chrono::duration<float>(now - last).count();
-        last = now;
-        engine.Tick(dt);
+        if (!display->PumpEvents()) break;
+        engine.Tick(display->FrameSeconds());
+        display->Present();
     }
+    int status = 0;
+    if (!options.screenshot.empty() && !display->SaveScreenshot(options.screenshot)) status = 1;
     Application::NotifyQuit();
-    return 0;
+    return status;
 }
 
 }  // namespace
