@@ -1,0 +1,21 @@
+#include "core/JointExt.h"
+
+namespace tether::JointExt {
+
+Quaternion JointFrameRotation(const Vector3& axis, const Vector3& secondaryAxis) {
+    const Vector3 right = axis;
+    const Vector3 forward = glm::normalize(glm::cross(axis, secondaryAxis));
+    const Vector3 up = glm::normalize(glm::cross(forward, right));
+    // Looks along forward (+z of the frame) with `up` as +y; +x then lies along the axis.
+    return glm::quatLookAtLH(forward, up);
+}
+
+Quaternion DriveTargetRotation(const Vector3& axis, const Vector3& secondaryAxis, const Quaternion& targetRotation,
+                               const Quaternion& startRotation, JointSpace space) {
+    const Quaternion joint = JointFrameRotation(axis, secondaryAxis);
+    const Quaternion r = space == JointSpace::World ? startRotation * glm::inverse(targetRotation)
+                                                    : glm::inverse(targetRotation) * startRotation;
+    return glm::inverse(joint) * r * joint;
+}
+
+}  // namespace tether::JointExt
