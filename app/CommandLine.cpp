@@ -1,0 +1,80 @@
+#include "app/CommandLine.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace tether::app {
+
+std::string HelpText() {
+    return "Usage: tether [options]\n"
+           "\n"
+           "Tie robots to saws with a two-shot rope gun.\n"
+           "\n"
+           "Options:\n"
+           "  --help               show this text and exit\n"
+           "  --headless           run without a window (fixed 60 fps frame time, deterministic)\n"
+           "  --frames N           run N frames, then exit\n"
+           "  --data-dir DIR       persistent data folder (saves, log); also TETHER_DATA_DIR\n"
+           "  --content DIR        content folder (default: the shipped content)\n"
+           "  --screenshot FILE    write the last frame to FILE as PNG (use with --frames)\n"
+           "  --autoplay           let the built-in player aim and fire\n";
+}
+
+std::string DefaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/tether";
+    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/tether";
+    return ".tether-data";
+}
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args, const std::string& envDataDir,
+                             const std::string& defaultContentDir) {
+    ParseResult r;
+    r.options.dataDir = envDataDir;
+    r.options.contentDir = defaultContentDir;
+    auto fail = [&](std::string message) {
+        r.error = std::move(message);
+        return r;
+    };
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](const char* what) -> const std::string* {
+            if (i + 1 >= args.size() || args[i + 1].empty()) return nullptr;
+            (void)what;
+            return &args[++i];
+        };
+        if (a == "--help" || a == "-h") {
+            r.options.help = true;
+        } else if (a == "--headless") {
+            r.options.headless = true;
+        } else if (a == "--autoplay") {
+            r.options.autoplay = true;
+        } else if (a == "--frames") {
+            const std::string* v = value("a number");
+            if (!v) return fail("--frames needs a number of frames");
+            char* end = nullptr;
+            errno = 0;
+            const long n = std::strtol(v->c_str(), &end, 10);
+            if (errno != 0 || end == v->c_str() || *end != '\0' || n < 0)
+                return fail("--frames needs a whole number of frames (0 or more), not '" + *v + "'");
+            r.options.frames = n;
+        } else if (a == "--data-dir") {
+            const std::string* v = value("a folder");
+            if (!v) return fail("--data-dir needs a folder");
+            r.options.dataDir = *v;
+        } else if (a == "--content") {
+            const std::string* v = value("a folder");
+            if (!v) return fail("--content needs a folder");
+            r.options.contentDir = *v;
+        } else if (a == "--screenshot") {
+            const std::string* v = value("a file");
+            if (!v) return fail("--screenshot needs a file name");
+            r.options.screenshot = *v;
+        } else {
+            return fail("unknown option '" + a + "' (see tether --help)");
+        }
+    }
+    if (r.options.dataDir.empty()) r.options.dataDir = DefaultDataDir();
+    return r;
+}
+
+}  // namespace tether::app

@@ -511,9 +511,11 @@ void Engine::NotifySceneLoaded(Scene& scene, LoadSceneMode mode) {
 template <typename F>
 void Engine::ForEachComponent(std::uint32_t moment, F&& fn) {
     std::vector<Ref<Component>> targets;
-    for (auto& g : _objects)
+    for (auto& g : _objects) {
+        if (!g->_activeInHierarchy) continue;  // sleeping objects hear nothing
         for (auto& c : g->_components)
             if (c->GetType().Moments() & moment) targets.emplace_back(c.get());
+    }
     for (auto& r : targets)
         if (Component* c = r.Get()) fn(*c);
 }

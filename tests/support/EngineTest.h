@@ -11,13 +11,15 @@
 
 namespace tether::test {
 
+// The engine is made in the constructor, so derived fixtures may make objects in their
+// member initialisers.
 class EngineTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        engine = std::make_unique<Engine>();
+    EngineTest() : engine(std::make_unique<Engine>()) {
+        Application::Reset();
         Time::SetFixedFrameTime(1.0f / 60.0f);
     }
-    void TearDown() override { engine.reset(); }
+    ~EngineTest() override { engine.reset(); }
 
     // Runs n frames.
     void Frames(int n) {
