@@ -16,9 +16,9 @@ public:
     bool PointerDown() const override { return false; }
     bool PointerHeld() const override { return false; }
     bool PointerUp() const override { return false; }
-    bool KeyDown(KeyCode) const override { return false; }
-    bool KeyHeld(KeyCode) const override { return false; }
-    bool KeyUp(KeyCode) const override { return false; }
+    bool KeyDown(InputSource::Key) const override { return false; }
+    bool KeyHeld(InputSource::Key) const override { return false; }
+    bool KeyUp(InputSource::Key) const override { return false; }
 };
 
 struct State {
@@ -149,15 +149,15 @@ bool Input::PointerUp() {
     return Source().PointerUp();
 }
 
-bool Input::GetKeyDown(KeyCode key) {
+bool Input::GetKeyDown(InputSource::Key key) {
     EnsureSampler();
     return Source().KeyDown(key);
 }
-bool Input::GetKey(KeyCode key) {
+bool Input::GetKey(InputSource::Key key) {
     EnsureSampler();
     return Source().KeyHeld(key);
 }
-bool Input::GetKeyUp(KeyCode key) {
+bool Input::GetKeyUp(InputSource::Key key) {
     EnsureSampler();
     return Source().KeyUp(key);
 }

@@ -59,9 +59,9 @@ public:
     static bool PointerPressing();
     static bool PointerUp();
 
-    static bool GetKeyDown(KeyCode key);
-    static bool GetKey(KeyCode key);
-    static bool GetKeyUp(KeyCode key);
+    static bool GetKeyDown(InputSource::Key key);
+    static bool GetKey(InputSource::Key key);
+    static bool GetKeyUp(InputSource::Key key);
 
     // True while the pointer is dragged along `axis` faster than the threshold (clamped to
     // 0 ... 1) per frame: it was held in the previous frame, is still held, and the length of

@@ -8,11 +8,11 @@
 
 namespace tether {
 
-// A keyboard key, as the platform's keyboard numbers it.
-using KeyCode = std::int32_t;
-
 class InputSource {
 public:
+    // A keyboard key, as the platform's keyboard numbers it.
+    using Key = std::int32_t;
+
     virtual ~InputSource() = default;
 
     // Pixels, origin at the bottom left of the screen.
@@ -22,9 +22,9 @@ public:
     virtual bool PointerHeld() const = 0;
     virtual bool PointerUp() const = 0;
 
-    virtual bool KeyDown(KeyCode key) const = 0;
-    virtual bool KeyHeld(KeyCode key) const = 0;
-    virtual bool KeyUp(KeyCode key) const = 0;
+    virtual bool KeyDown(Key key) const = 0;
+    virtual bool KeyHeld(Key key) const = 0;
+    virtual bool KeyUp(Key key) const = 0;
 };
 
 }  // namespace tether

@@ -30,7 +30,7 @@ class FakeInput final : public InputSource {
 public:
     Vector2 position{0.0f};
     bool held = false, wasHeld = false;
-    std::set<KeyCode> keys, lastKeys;
+    std::set<InputSource::Key> keys, lastKeys;
 
     // Ends a frame: what is held now was held "last frame" in the next one.
     void NextFrame() {
@@ -42,9 +42,9 @@ public:
     bool PointerDown() const override { return held && !wasHeld; }
     bool PointerHeld() const override { return held; }
     bool PointerUp() const override { return !held && wasHeld; }
-    bool KeyDown(KeyCode k) const override { return keys.count(k) && !lastKeys.count(k); }
-    bool KeyHeld(KeyCode k) const override { return keys.count(k) > 0; }
-    bool KeyUp(KeyCode k) const override { return !keys.count(k) && lastKeys.count(k); }
+    bool KeyDown(InputSource::Key k) const override { return keys.count(k) && !lastKeys.count(k); }
+    bool KeyHeld(InputSource::Key k) const override { return keys.count(k) > 0; }
+    bool KeyUp(InputSource::Key k) const override { return !keys.count(k) && lastKeys.count(k); }
 };
 
 class InputTest : public test::EngineTest {
