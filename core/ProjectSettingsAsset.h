@@ -16,6 +16,13 @@
 
 namespace tether {
 
+// Names and places a settings class in the authoring tools; not read at run time. Each
+// settings class declares one:  static constexpr ProjectSettingsAttribute kProjectSettings{"Tweening"};
+struct ProjectSettingsAttribute {
+    const char* name;
+    bool HideInEditor = false;
+};
+
 template <typename T = void>
 class ProjectSettingsAsset;
 

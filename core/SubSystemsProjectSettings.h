@@ -11,7 +11,7 @@ class SubSystemsProjectSettings final : public ProjectSettingsAsset<SubSystemsPr
     TETHER_TYPE(SubSystemsProjectSettings, ProjectSettingsAsset<SubSystemsProjectSettings>)
 
 public:
-    static constexpr const char* kSectionName = "SubSystems";
+    static constexpr ProjectSettingsAttribute kProjectSettings{"SubSystems"};
 
     SubSystemsProjectSettings() = default;
 
