@@ -1,13 +1,16 @@
 #include "core/JointExt.h"
 
+#include "engine/math/Rotation.h"
+
 namespace tether::JointExt {
 
 Quaternion JointFrameRotation(const Vector3& axis, const Vector3& secondaryAxis) {
     const Vector3 right = axis;
-    const Vector3 forward = glm::normalize(glm::cross(axis, secondaryAxis));
-    const Vector3 up = glm::normalize(glm::cross(forward, right));
+    const Vector3 forward = glm::cross(axis, secondaryAxis);
+    const Vector3 up = glm::cross(forward, right);
     // Looks along forward (+z of the frame) with `up` as +y; +x then lies along the axis.
-    return glm::quatLookAtLH(forward, up);
+    // Parallel or zero axes give a zero forward, and the identity frame rather than NaNs.
+    return LookRotation(forward, up);
 }
 
 Quaternion DriveTargetRotation(const Vector3& axis, const Vector3& secondaryAxis, const Quaternion& targetRotation,

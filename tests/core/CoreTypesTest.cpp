@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "core/BoundsExt.h"
 #include "core/CollectionExt.h"
+#include "core/ColorExt.h"
 #include "core/DropdownList.h"
 #include "core/GUIDField.h"
 #include "core/IntegerExt.h"
@@ -156,6 +158,17 @@ TEST(SmallOperations, IndicesAndLayers) {
     EXPECT_FALSE(LayerMaskExt::ContainsLayer(~0u, 40));
     EXPECT_EQ(LayerMaskExt::GetSingleLayer(1u << 9), 9);
     EXPECT_EQ(LayerMaskExt::GetSingleLayer(0b11u), -1);
+}
+
+TEST(SmallOperations, ColoursAndBounds) {
+    const Color c(0.2f, 0.4f, 0.6f, 0.5f);
+    EXPECT_EQ(ColorExt::With(c, {}, {}, {}, 1.0f), Color(0.2f, 0.4f, 0.6f, 1.0f));
+    EXPECT_EQ(ColorExt::With(c, 1.0f), Color(1.0f, 0.4f, 0.6f, 0.5f));
+    EXPECT_EQ(ColorExt::Mult(Color(0.5f, 0.25f, 1.0f, 0.5f), 2.0f), Color(1.0f, 0.5f, 2.0f, 0.5f));
+
+    const Bounds room({0.0f, 0.0f, 0.0f}, {10.0f, 10.0f, 10.0f});
+    EXPECT_TRUE(BoundsExt::Encapsulates(room, Bounds({4.0f, 0.0f, 0.0f}, {2.0f, 2.0f, 2.0f})));   // touching a face
+    EXPECT_FALSE(BoundsExt::Encapsulates(room, Bounds({4.5f, 0.0f, 0.0f}, {2.0f, 2.0f, 2.0f})));  // pokes out
 }
 
 TEST(SerializableType, ResolvesRegisteredNamesAndCaches) {

@@ -52,5 +52,12 @@ TEST(JointExt, StandardFrameLeavesTheRotationAsItIs) {
                        kQuaternionIdentity);
 }
 
+TEST(JointExt, ParallelAxesGiveAFiniteTarget) {
+    const Quaternion q = JointExt::DriveTargetRotation(kVector3Up, kVector3Up, AngleAxis(30.0f, kVector3Up),
+                                                       kQuaternionIdentity, JointSpace::World);
+    EXPECT_FALSE(glm::any(glm::isnan(glm::vec4(q.x, q.y, q.z, q.w))));
+    ExpectSameRotation(q, AngleAxis(-30.0f, kVector3Up));  // the identity frame
+}
+
 }  // namespace
 }  // namespace tether
