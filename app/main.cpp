@@ -11,8 +11,8 @@
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/core/Startup.h"
 #include "engine/core/Time.h"
+#include "engine/scene/Boot.h"
 
 namespace {
 
@@ -30,10 +30,8 @@ int Run(const tether::app::Options& options) {
     // Headless runs are deterministic: every frame lasts exactly 1/60 s.
     if (options.headless) Time::SetFixedFrameTime(1.0f / 60.0f);
 
-    StartupHooks::Run(StartupStage::A);
-    StartupHooks::Run(StartupStage::B);
-    engine.CreateScene("Boot");
-    StartupHooks::Run(StartupStage::C);
+    // Stages A and B, the first scene of the build list, then stage C.
+    if (!Boot()) Log::Error("The first scene of the build list did not load; running without it");
 
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();

@@ -494,8 +494,11 @@ void Engine::UnloadSceneNow(Scene& scene) {
     std::erase(_sceneOrder, &scene);
     scene._loaded = false;
     if (_activeScene == &scene) {
-        _activeScene = nullptr;
-        if (!_sceneOrder.empty()) SetActiveScene(*_sceneOrder.front());
+        if (!_sceneOrder.empty()) {
+            SetActiveScene(*_sceneOrder.front());  // tells subscribers the unloaded scene was active
+        } else {
+            _activeScene = nullptr;
+        }
     }
     _sceneUnloaded.Invoke(scene);
     std::erase_if(_scenes, [&](const std::unique_ptr<Scene>& s) { return s.get() == &scene; });

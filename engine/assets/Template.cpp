@@ -1,0 +1,7 @@
+#include "engine/assets/Template.h"
+
+namespace tether {
+
+TETHER_REGISTER(Template) { type.Field("object", &Template::_object); }
+
+}  // namespace tether

@@ -1,0 +1,170 @@
+#include "engine/reflect/Serializer.h"
+
+#include <algorithm>
+
+#include "engine/math/Rotation.h"
+
+namespace tether {
+
+namespace {
+bool IsReserved(std::string_view key, std::initializer_list<std::string_view> reserved) {
+    return std::find(reserved.begin(), reserved.end(), key) != reserved.end();
+}
+}  // namespace
+
+void ReadFields(const TypeInfo& type, void* self, const nlohmann::json& in, SerializeContext& ctx,
+                std::initializer_list<std::string_view> reserved) {
+    if (!in.is_object()) {
+        ctx.ExpectedError("an object", in);
+        return;
+    }
+    type.ForEachField(self, [&](const FieldInfo& field, void* owner) {
+        auto it = in.find(field.name);
+        if (it == in.end()) return;
+        SerializeContext::Scope scope(ctx, field.name);
+        field.read(owner, *it, ctx);
+    });
+    for (const auto& [key, value] : in.items()) {
+        if (IsReserved(key, reserved) || type.FindField(key)) continue;
+        SerializeContext::Scope scope(ctx, key);
+        ctx.Error("unknown field of " + type.Name());
+    }
+}
+
+void WriteFields(const TypeInfo& type, const void* self, nlohmann::json& out, SerializeContext& ctx) {
+    if (!out.is_object()) out = nlohmann::json::object();
+    type.ForEachField(self, [&](const FieldInfo& field, const void* owner) { field.write(owner, out[field.name], ctx); });
+}
+
+void ReadObjectFields(Reflected& object, const nlohmann::json& in, SerializeContext& ctx,
+                      std::initializer_list<std::string_view> reserved) {
+    const TypeInfo& type = object.GetType();
+    ReadFields(type, type.FromReflected(&object), in, ctx, reserved);
+}
+
+void WriteObjectFields(const Reflected& object, nlohmann::json& out, SerializeContext& ctx) {
+    const TypeInfo& type = object.GetType();
+    WriteFields(type, type.FromReflected(&object), out, ctx);
+}
+
+std::string ShortTypeName(const std::type_info& type) {
+    std::string name = DemangledName(type);
+    if (auto cut = name.rfind("::"); cut != std::string::npos) name.erase(0, cut + 2);
+    return name;
+}
+
+bool ReadInteger(const nlohmann::json& in, long double min, long double max, long double& out, SerializeContext& ctx) {
+    long double value = 0;
+    if (in.is_number_unsigned()) {
+        value = static_cast<long double>(in.get<std::uint64_t>());
+    } else if (in.is_number_integer()) {
+        value = static_cast<long double>(in.get<std::int64_t>());
+    } else if (in.is_number_float()) {
+        const double d = in.get<double>();
+        if (std::floor(d) != d) {
+            ctx.ExpectedError("a whole number", in);
+            return false;
+        }
+        value = static_cast<long double>(d);
+    } else {
+        ctx.ExpectedError("a whole number", in);
+        return false;
+    }
+    if (value < min || value > max) {
+        ctx.Error(DescribeJson(in) + " is out of range [" + std::to_string(static_cast<long long>(min)) + ", " +
+                  (max > static_cast<long double>(std::numeric_limits<long long>::max())
+                       ? std::to_string(static_cast<unsigned long long>(max))
+                       : std::to_string(static_cast<long long>(max))) +
+                  "]");
+        return false;
+    }
+    out = value;
+    return true;
+}
+
+void Serializer<Quaternion>::Read(const nlohmann::json& in, Quaternion& v, SerializeContext& ctx) {
+    if (in.is_array()) {
+        Vector3 degrees(0.0f);
+        const std::size_t before = ctx.Errors().size();
+        Serializer<Vector3>::Read(in, degrees, ctx);
+        if (ctx.Errors().size() == before) v = EulerDegrees(degrees);
+        return;
+    }
+    if (in.is_object()) {
+        Quaternion q = v;
+        const std::size_t before = ctx.Errors().size();
+        for (const char* key : {"x", "y", "z", "w"}) {
+            SerializeContext::Scope scope(ctx, key);
+            auto it = in.find(key);
+            if (it == in.end()) ctx.Error("missing component of the quaternion");
+            else Serializer<float>::Read(*it, key[0] == 'w' ? q.w : q[key[0] - 'x'], ctx);
+        }
+        for (const auto& [key, value] : in.items())
+            if (key.size() != 1 || std::string_view("xyzw").find(key[0]) == std::string_view::npos) {
+                SerializeContext::Scope scope(ctx, key);
+                ctx.Error("unknown field of a quaternion");
+            }
+        if (ctx.Errors().size() != before) return;
+        const float lengthSquared = glm::dot(q, q);
+        if (lengthSquared < 1e-12f) {
+            ctx.Error("a quaternion of zero length is no rotation");
+            return;
+        }
+        // Authored values may be rounded; leave exact unit quaternions (written copies) untouched.
+        if (std::abs(lengthSquared - 1.0f) > 1e-6f) q = glm::normalize(q);
+        v = q;
+        return;
+    }
+    ctx.ExpectedError("Euler degrees [x, y, z] or {\"x\", \"y\", \"z\", \"w\"}", in);
+}
+
+void Serializer<Quaternion>::Write(nlohmann::json& out, const Quaternion& v, SerializeContext&) {
+    out = nlohmann::json{{"x", v.x}, {"y", v.y}, {"z", v.z}, {"w", v.w}};
+}
+
+std::unique_ptr<Reflected> CreateReflected(const nlohmann::json& in, const TypeInfo& base, SerializeContext& ctx) {
+    if (!in.is_object()) {
+        ctx.ExpectedError("an object with a \"type\"", in);
+        return nullptr;
+    }
+    const TypeInfo* type = &base;
+    if (auto it = in.find("type"); it != in.end()) {
+        if (!it->is_string()) {
+            SerializeContext::Scope scope(ctx, "type");
+            ctx.ExpectedError("a type name", *it);
+            return nullptr;
+        }
+        type = TypeRegistry::Find(it->get_ref<const std::string&>());
+        if (!type) {
+            SerializeContext::Scope scope(ctx, "type");
+            ctx.Error("unknown type \"" + it->get<std::string>() + "\"");
+            return nullptr;
+        }
+        if (!type->IsA(base)) {
+            SerializeContext::Scope scope(ctx, "type");
+            ctx.Error(type->Name() + " is not a " + base.Name());
+            return nullptr;
+        }
+    }
+    if (type->IsAbstract()) {
+        ctx.Error(type->Name() + " is abstract; name a concrete type in \"type\"");
+        return nullptr;
+    }
+    std::unique_ptr<Reflected> made = type->Create();
+    if (auto* object = dynamic_cast<Object*>(made.get())) {
+        // Owned objects (sub-assets) carry their name beside their fields.
+        if (auto it = in.find("name"); it != in.end()) {
+            SerializeContext::Scope scope(ctx, "name");
+            std::string name;
+            Serializer<std::string>::Read(*it, name, ctx);
+            object->SetName(std::move(name));
+        }
+        ReadObjectFields(*made, in, ctx, {"type", "name"});
+    } else {
+        ReadObjectFields(*made, in, ctx, {"type"});
+    }
+    if (ctx.onCreated) ctx.onCreated(*made);
+    return made;
+}
+
+}  // namespace tether

@@ -1,0 +1,374 @@
+#pragma once
+// Serializer<T>: how one value kind is read from and written to authored JSON.
+//
+//     bool                       true / false
+//     integers, floats           numbers (integers are range-checked; 2.0 reads as an int)
+//     enums                      names where TETHER_ENUM_NAMES lists them, else numbers
+//     std::string                text
+//     glm vectors                arrays: [x, y], [x, y, z], [x, y, z, w]
+//     Quaternion                 Euler degrees [x, y, z] (engine/math/Rotation.h) or
+//                                {"x", "y", "z", "w"}; written as the latter, which is exact
+//     std::vector, std::array    arrays (std::array needs exactly its size)
+//     std::optional              null for none
+//     std::map<std::string, T>   objects
+//     TETHER_VALUE_TYPE structs  objects, field by field through their TypeInfo, then OnLoaded()
+//                                when the struct has one
+//     Ref<T>                     references, resolved through the SerializeContext
+//     std::unique_ptr<T>         owned polymorphic values {"type": "RegisteredName", ...fields}
+//     nlohmann::json             copied as it stands
+//
+// Read never throws: a value of the wrong kind records an error in the context and leaves the
+// target as it was. Other value kinds add a specialisation next to their type.
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <initializer_list>
+#include <limits>
+#include <map>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Object.h"
+#include "engine/math/Math.h"
+#include "engine/reflect/SerializeContext.h"
+#include "engine/reflect/TypeInfo.h"
+
+namespace tether {
+
+// Reads the authored fields of `type` (bases first) from the object `in` into `self`, which
+// points to an instance of `type`. Keys listed in `reserved` are skipped; any other key that
+// names no field is an error. Fields the document does not mention keep their values.
+void ReadFields(const TypeInfo& type, void* self, const nlohmann::json& in, SerializeContext& ctx,
+                std::initializer_list<std::string_view> reserved = {});
+// Writes every authored field of `type` into the object `out` (made an object if it is not).
+void WriteFields(const TypeInfo& type, const void* self, nlohmann::json& out, SerializeContext& ctx);
+
+// Reads a whole Reflected value's fields, by its dynamic type.
+void ReadObjectFields(Reflected& object, const nlohmann::json& in, SerializeContext& ctx,
+                      std::initializer_list<std::string_view> reserved = {});
+void WriteObjectFields(const Reflected& object, nlohmann::json& out, SerializeContext& ctx);
+
+// ---- enum names ------------------------------------------------------------------------------
+
+template <typename E>
+struct EnumName {
+    E value;
+    const char* name;
+};
+
+// At namespace scope beside the enum (found by argument-dependent lookup, so it works in any
+// namespace and for enums nested in classes):
+//     TETHER_ENUM_NAMES(UpdateType, {UpdateType::Normal, "Normal"}, {UpdateType::Fixed, "Fixed"})
+#define TETHER_ENUM_NAMES(Enum, ...)                                                \
+    [[maybe_unused]] inline std::span<const ::tether::EnumName<Enum>> TetherEnumNames(Enum) { \
+        static const ::tether::EnumName<Enum> names[] = {__VA_ARGS__};              \
+        return names;                                                               \
+    }
+
+template <typename E>
+concept NamedEnum = std::is_enum_v<E> && requires(E e) { TetherEnumNames(e); };
+
+// The registered name of `value`, or null (unnamed value or no table).
+template <typename E>
+const char* EnumToName(E value) {
+    if constexpr (NamedEnum<E>) {
+        for (const auto& entry : TetherEnumNames(E{}))
+            if (entry.value == value) return entry.name;
+    }
+    return nullptr;
+}
+
+// Finds a value by its registered name.
+template <typename E>
+bool EnumFromName(std::string_view name, E& out) {
+    if constexpr (NamedEnum<E>) {
+        for (const auto& entry : TetherEnumNames(E{}))
+            if (name == entry.name) {
+                out = entry.value;
+                return true;
+            }
+    }
+    return false;
+}
+
+// ---- scalars ---------------------------------------------------------------------------------
+
+template <>
+struct Serializer<bool> {
+    static void Read(const nlohmann::json& in, bool& v, SerializeContext& ctx) {
+        if (in.is_boolean()) v = in.get<bool>();
+        else ctx.ExpectedError("true or false", in);
+    }
+    static void Write(nlohmann::json& out, const bool& v, SerializeContext&) { out = v; }
+};
+
+// The unqualified C++ name of a type, for messages ("Color" for tether::game::Color).
+std::string ShortTypeName(const std::type_info& type);
+
+// Checks and converts an authored integer; false (with an error) when out of range or not whole.
+bool ReadInteger(const nlohmann::json& in, long double min, long double max, long double& out, SerializeContext& ctx);
+
+template <typename T>
+struct Serializer<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
+    static void Read(const nlohmann::json& in, T& v, SerializeContext& ctx) {
+        long double value = 0;
+        if (ReadInteger(in, static_cast<long double>(std::numeric_limits<T>::min()),
+                        static_cast<long double>(std::numeric_limits<T>::max()), value, ctx))
+            v = static_cast<T>(value);
+    }
+    static void Write(nlohmann::json& out, const T& v, SerializeContext&) { out = v; }
+};
+
+template <typename T>
+struct Serializer<T, std::enable_if_t<std::is_floating_point_v<T>>> {
+    static void Read(const nlohmann::json& in, T& v, SerializeContext& ctx) {
+        if (in.is_number()) v = static_cast<T>(in.get<double>());
+        else ctx.ExpectedError("a number", in);
+    }
+    static void Write(nlohmann::json& out, const T& v, SerializeContext&) {
+        if (std::isfinite(v)) out = v;
+        else out = nullptr;  // JSON has no infinities; an empty value reads back as an error
+    }
+};
+
+template <typename E>
+struct Serializer<E, std::enable_if_t<std::is_enum_v<E>>> {
+    using Underlying = std::underlying_type_t<E>;
+    static void Read(const nlohmann::json& in, E& v, SerializeContext& ctx) {
+        if (in.is_string()) {
+            const auto& name = in.get_ref<const std::string&>();
+            if (EnumFromName(name, v)) return;
+            if constexpr (NamedEnum<E>) {
+                std::string known;
+                for (const auto& entry : TetherEnumNames(E{})) {
+                    if (!known.empty()) known += ", ";
+                    known += entry.name;
+                }
+                ctx.Error("unknown " + ShortTypeName(typeid(E)) + " \"" + name + "\" (one of: " + known + ")");
+            } else {
+                ctx.ExpectedError("a number (" + ShortTypeName(typeid(E)) + " has no names)", in);
+            }
+            return;
+        }
+        if (!in.is_number()) {
+            ctx.ExpectedError(NamedEnum<E> ? "a name or a number" : "a number", in);
+            return;
+        }
+        Underlying raw{};
+        const std::size_t before = ctx.Errors().size();
+        Serializer<Underlying>::Read(in, raw, ctx);
+        if (ctx.Errors().size() == before) v = static_cast<E>(raw);
+    }
+    static void Write(nlohmann::json& out, const E& v, SerializeContext&) {
+        if (const char* name = EnumToName(v)) out = name;
+        else out = static_cast<Underlying>(v);
+    }
+};
+
+template <>
+struct Serializer<std::string> {
+    static void Read(const nlohmann::json& in, std::string& v, SerializeContext& ctx) {
+        if (in.is_string()) v = in.get<std::string>();
+        else ctx.ExpectedError("a text", in);
+    }
+    static void Write(nlohmann::json& out, const std::string& v, SerializeContext&) { out = v; }
+};
+
+template <>
+struct Serializer<nlohmann::json> {
+    static void Read(const nlohmann::json& in, nlohmann::json& v, SerializeContext&) { v = in; }
+    static void Write(nlohmann::json& out, const nlohmann::json& v, SerializeContext&) { out = v; }
+};
+
+// ---- math ------------------------------------------------------------------------------------
+
+template <glm::length_t L, typename T, glm::qualifier Q>
+struct Serializer<glm::vec<L, T, Q>> {
+    static void Read(const nlohmann::json& in, glm::vec<L, T, Q>& v, SerializeContext& ctx) {
+        if (!in.is_array() || in.size() != static_cast<std::size_t>(L)) {
+            ctx.ExpectedError("an array of " + std::to_string(L) + " numbers", in);
+            return;
+        }
+        glm::vec<L, T, Q> result = v;
+        const std::size_t before = ctx.Errors().size();
+        for (glm::length_t i = 0; i < L; ++i) {
+            SerializeContext::Scope scope(ctx, static_cast<std::size_t>(i));
+            Serializer<T>::Read(in[static_cast<std::size_t>(i)], result[i], ctx);
+        }
+        if (ctx.Errors().size() == before) v = result;
+    }
+    static void Write(nlohmann::json& out, const glm::vec<L, T, Q>& v, SerializeContext& ctx) {
+        out = nlohmann::json::array();
+        for (glm::length_t i = 0; i < L; ++i) Serializer<T>::Write(out.emplace_back(), v[i], ctx);
+    }
+};
+
+template <>
+struct Serializer<Quaternion> {
+    static void Read(const nlohmann::json& in, Quaternion& v, SerializeContext& ctx);
+    static void Write(nlohmann::json& out, const Quaternion& v, SerializeContext& ctx);
+};
+
+// ---- containers ------------------------------------------------------------------------------
+
+template <typename T, typename A>
+struct Serializer<std::vector<T, A>> {
+    static void Read(const nlohmann::json& in, std::vector<T, A>& v, SerializeContext& ctx) {
+        if (!in.is_array()) {
+            ctx.ExpectedError("an array", in);
+            return;
+        }
+        // Sized first and read in place: a Ref element's address must stay put until the
+        // document's references are resolved.
+        v.clear();
+        v.resize(in.size());
+        for (std::size_t i = 0; i < in.size(); ++i) {
+            SerializeContext::Scope scope(ctx, i);
+            if constexpr (std::is_same_v<T, bool>) {
+                bool element = false;
+                Serializer<bool>::Read(in[i], element, ctx);
+                v[i] = element;
+            } else {
+                Serializer<T>::Read(in[i], v[i], ctx);
+            }
+        }
+    }
+    static void Write(nlohmann::json& out, const std::vector<T, A>& v, SerializeContext& ctx) {
+        out = nlohmann::json::array();
+        for (std::size_t i = 0; i < v.size(); ++i) {
+            if constexpr (std::is_same_v<T, bool>) out.push_back(static_cast<bool>(v[i]));
+            else Serializer<T>::Write(out.emplace_back(), v[i], ctx);
+        }
+    }
+};
+
+template <typename T, std::size_t N>
+struct Serializer<std::array<T, N>> {
+    static void Read(const nlohmann::json& in, std::array<T, N>& v, SerializeContext& ctx) {
+        if (!in.is_array()) {
+            ctx.ExpectedError("an array of " + std::to_string(N), in);
+            return;
+        }
+        if (in.size() != N)
+            ctx.Error("expected " + std::to_string(N) + " elements, got " + std::to_string(in.size()));
+        for (std::size_t i = 0; i < N && i < in.size(); ++i) {
+            SerializeContext::Scope scope(ctx, i);
+            Serializer<T>::Read(in[i], v[i], ctx);
+        }
+    }
+    static void Write(nlohmann::json& out, const std::array<T, N>& v, SerializeContext& ctx) {
+        out = nlohmann::json::array();
+        for (const T& e : v) Serializer<T>::Write(out.emplace_back(), e, ctx);
+    }
+};
+
+template <typename T>
+struct Serializer<std::optional<T>> {
+    static void Read(const nlohmann::json& in, std::optional<T>& v, SerializeContext& ctx) {
+        if (in.is_null()) {
+            v.reset();
+            return;
+        }
+        if (!v) v.emplace();
+        Serializer<T>::Read(in, *v, ctx);
+    }
+    static void Write(nlohmann::json& out, const std::optional<T>& v, SerializeContext& ctx) {
+        if (v) Serializer<T>::Write(out, *v, ctx);
+        else out = nullptr;
+    }
+};
+
+template <typename T, typename C, typename A>
+struct Serializer<std::map<std::string, T, C, A>> {
+    static void Read(const nlohmann::json& in, std::map<std::string, T, C, A>& v, SerializeContext& ctx) {
+        if (!in.is_object()) {
+            ctx.ExpectedError("an object", in);
+            return;
+        }
+        v.clear();
+        for (const auto& [key, value] : in.items()) {
+            SerializeContext::Scope scope(ctx, key);
+            Serializer<T>::Read(value, v[key], ctx);
+        }
+    }
+    static void Write(nlohmann::json& out, const std::map<std::string, T, C, A>& v, SerializeContext& ctx) {
+        out = nlohmann::json::object();
+        for (const auto& [key, value] : v) Serializer<T>::Write(out[key], value, ctx);
+    }
+};
+
+// ---- reflected values ------------------------------------------------------------------------
+
+// A plain struct declared with TETHER_VALUE_TYPE.
+template <typename T>
+concept ReflectedValueType = std::is_class_v<T> && !std::is_base_of_v<Reflected, T> &&
+                             requires { { T::StaticType() } -> std::same_as<const TypeInfo&>; };
+
+// A value type with a member `void OnLoaded()` has it called once its fields are read (to sort
+// or validate what was authored). It runs before the document's references are resolved, so it
+// must not move Ref fields around.
+template <ReflectedValueType T>
+struct Serializer<T> {
+    static void Read(const nlohmann::json& in, T& v, SerializeContext& ctx) {
+        if (!in.is_object()) {
+            ctx.ExpectedError("an object", in);
+            return;
+        }
+        ReadFields(T::StaticType(), &v, in, ctx);
+        if constexpr (requires { v.OnLoaded(); }) v.OnLoaded();
+    }
+    static void Write(nlohmann::json& out, const T& v, SerializeContext& ctx) {
+        WriteFields(T::StaticType(), &v, out, ctx);
+    }
+};
+
+template <typename T>
+struct Serializer<Ref<T>> {
+    static void Read(const nlohmann::json& in, Ref<T>& v, SerializeContext& ctx) {
+        Ref<T>* target = &v;
+        ctx.ReadReference(in, T::StaticType(), [target](Object* o) { *target = Ref<T>(dynamic_cast<T*>(o)); });
+    }
+    static void Write(nlohmann::json& out, const Ref<T>& v, SerializeContext& ctx) { out = ctx.WriteReference(v.Get()); }
+};
+
+// Makes the registered type named by in["type"] (or T itself when the key is absent and T can
+// be made), checks that it is a T, and reads its fields. Null with an error otherwise.
+std::unique_ptr<Reflected> CreateReflected(const nlohmann::json& in, const TypeInfo& base, SerializeContext& ctx);
+
+template <typename T>
+struct Serializer<std::unique_ptr<T>, std::enable_if_t<std::is_base_of_v<Reflected, T>>> {
+    static void Read(const nlohmann::json& in, std::unique_ptr<T>& v, SerializeContext& ctx) {
+        if (in.is_null()) {
+            v.reset();
+            return;
+        }
+        std::unique_ptr<Reflected> made = CreateReflected(in, T::StaticType(), ctx);
+        if (!made) return;
+        // CreateReflected checked the registered type; the cast cannot fail for a type that
+        // names its true base in TETHER_TYPE.
+        if (T* typed = dynamic_cast<T*>(made.get())) {
+            made.release();
+            v.reset(typed);
+        }
+    }
+    static void Write(nlohmann::json& out, const std::unique_ptr<T>& v, SerializeContext& ctx) {
+        if (!v) {
+            out = nullptr;
+            return;
+        }
+        out = nlohmann::json::object();
+        out["type"] = v->GetType().Name();
+        if constexpr (std::is_base_of_v<Object, T>)
+            if (!v->GetName().empty()) out["name"] = v->GetName();
+        WriteObjectFields(*v, out, ctx);
+    }
+};
+
+}  // namespace tether
