@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -34,11 +33,20 @@ TETHER_REGISTER(MusicPlayer) {}
 
 namespace {
 
-const std::regex kGuidText("^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$");
+// 36 characters: lowercase hexadecimal digits in groups 8-4-4-4-12.
+bool IsGuidText(const std::string& text) {
+    if (text.size() != 36) return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool hyphen = i == 8 || i == 13 || i == 18 || i == 23;
+        const char c = text[i];
+        if (hyphen ? c != '-' : !((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    }
+    return true;
+}
 
 TEST(GUIDField, DefaultHasFreshLowercaseGuidAndPlaceholderId) {
     const GUIDField a = GUIDField::Default();
-    EXPECT_TRUE(std::regex_match(a.Guid(), kGuidText)) << a.Guid();
+    EXPECT_TRUE(IsGuidText(a.Guid())) << a.Guid();
     EXPECT_EQ(a.UserDefinedId(), "NO_ID");
     EXPECT_FALSE(a.UsingUserDefinedId());
     EXPECT_EQ(a.Value(), a.Guid());
@@ -62,7 +70,7 @@ TEST(GUIDField, UserDefinedIdReplacesTheGuidEverywhere) {
 TEST(GUIDField, ValidateFillsOnlyWhatIsEmpty) {
     GUIDField empty;
     empty.Validate();
-    EXPECT_TRUE(std::regex_match(empty.Guid(), kGuidText));
+    EXPECT_TRUE(IsGuidText(empty.Guid()));
     EXPECT_EQ(empty.UserDefinedId(), "NO_ID");
 
     GUIDField authored = GUIDField::Default();
