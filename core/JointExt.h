@@ -8,6 +8,8 @@
 
 namespace tether {
 
+class ConfigurableJoint;
+
 enum class JointSpace { World, Local };
 
 namespace JointExt {
@@ -19,6 +21,19 @@ Quaternion JointFrameRotation(const Vector3& axis, const Vector3& secondaryAxis)
 // when the joint was made, in `space`) to `targetRotation` (in the same space).
 Quaternion DriveTargetRotation(const Vector3& axis, const Vector3& secondaryAxis, const Quaternion& targetRotation,
                                const Quaternion& startRotation, JointSpace space);
+
+// Makes the joint's drive pull its body to `targetWorldRotation`; `startWorldRotation` is the
+// body's world rotation when the joint was made. For joints configured in world space: any
+// other joint gets an error in the log, and the target is set all the same.
+void SetTargetRotation(ConfigurableJoint& joint, const Quaternion& targetWorldRotation,
+                       const Quaternion& startWorldRotation);
+// The same with local rotations, for joints configured in local space.
+void SetTargetRotationLocal(ConfigurableJoint& joint, const Quaternion& targetLocalRotation,
+                            const Quaternion& startLocalRotation);
+
+// A ragdoll joint: no linear motion, limited turning on every axis, unbreakable, turned by a
+// slerp drive without a force cap (its spring and damper are left as they are).
+void SetupAsCharacterJoint(ConfigurableJoint& joint);
 
 }  // namespace JointExt
 }  // namespace tether

@@ -61,3 +61,116 @@ TEST(JointExt, ParallelAxesGiveAFiniteTarget) {
 
 }  // namespace
 }  // namespace tether
+
+// ---- on the physics layer ---------------------------------------------------------------
+
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/math/Rotation.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/ConfigurableJoint.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
+#include "tests/support/EngineTest.h"
+
+namespace tether {
+namespace {
+
+class JointDriveTest : public test::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        Physics::ResetSettings();
+        Time::SetFixedDeltaTime(0.02f);
+        Time::SetFixedFrameTime(0.02f);  // one physics step a frame
+    }
+    void TearDown() override {
+        EngineTest::TearDown();
+        Physics::ResetSettings();
+    }
+
+    // A weightless 1 m box at `position`, turned to `start`, held in place by a configurable
+    // joint to the world whose slerp drive turns it.
+    ConfigurableJoint& DrivenBox(const Vector3& position, const Quaternion& start, const Vector3& axis,
+                                 const Vector3& secondary, bool worldSpace) {
+        GameObject& box = GameObject::Create("driven");
+        box.GetTransform().SetPosition(position);
+        box.GetTransform().SetRotation(start);
+        box.AddComponent<BoxCollider>();
+        box.AddComponent<Rigidbody>().SetUseGravity(false);
+        ConfigurableJoint& joint = box.AddComponent<ConfigurableJoint>();
+        joint.SetConfiguredInWorldSpace(worldSpace);
+        joint.SetAxis(axis);
+        joint.SetSecondaryAxis(secondary);
+        joint.SetSlerpDrive(JointDrive{400.0f, 40.0f, 0.0f});
+        JointExt::SetupAsCharacterJoint(joint);  // keeps spring and damper, lifts the force cap
+        for (auto set : {&ConfigurableJoint::SetAngularXMotion, &ConfigurableJoint::SetAngularYMotion,
+                         &ConfigurableJoint::SetAngularZMotion})
+            (joint.*set)(ConfigurableJointMotion::Free);  // limits would stop the turns tested here
+        return joint;
+    }
+
+    static float DegreesBetween(const Quaternion& a, const Quaternion& b) {
+        return glm::degrees(2.0f * std::acos(std::min(1.0f, std::fabs(glm::dot(glm::normalize(a), glm::normalize(b))))));
+    }
+};
+
+TEST_F(JointDriveTest, DrivenBodiesReachTheirTargetRotation) {
+    struct Case {
+        bool worldSpace;
+        Vector3 axis, secondary, startEuler, targetEuler;
+    };
+    const std::vector<Case> cases = {
+        {false, {1, 0, 0}, {0, 1, 0}, {0, 0, 0}, {0, 90, 0}},
+        {false, {0, 0, 1}, {0, 1, 0}, {0, 30, 0}, {40, -20, 10}},
+        {true, {1, 0, 0}, {0, 1, 0}, {0, 0, 0}, {0, 60, 0}},
+        {true, {0, 1, 0}, {1, 0, 0}, {10, 0, 20}, {-30, 45, 0}},
+    };
+    std::vector<ConfigurableJoint*> joints;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        const Quaternion start = EulerDegrees(c.startEuler), target = EulerDegrees(c.targetEuler);
+        ConfigurableJoint& joint = DrivenBox(Vector3(5.0f * float(i), 0.0f, 0.0f), start, c.axis, c.secondary, c.worldSpace);
+        ASSERT_EQ(joint.GetSlerpDrive(), (JointDrive{400.0f, 40.0f, std::numeric_limits<float>::max()}));
+        ASSERT_EQ(joint.GetRotationDriveMode(), RotationDriveMode::Slerp);
+        // No parent: the body's local rotation is its world rotation.
+        if (c.worldSpace) JointExt::SetTargetRotation(joint, target, start);
+        else JointExt::SetTargetRotationLocal(joint, target, start);
+        joints.push_back(&joint);
+    }
+    Frames(150);
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Quaternion reached = joints[i]->GetTransform().GetRotation();
+        EXPECT_LT(DegreesBetween(reached, EulerDegrees(cases[i].targetEuler)), 1.0f) << "case " << i;
+    }
+}
+
+TEST_F(JointDriveTest, TheWrongSpaceIsLoggedAndTheTargetSetAnyway) {
+    std::vector<std::string> errors;
+    const SubscriptionId id = Log::MessageReceived().Subscribe([&](const std::string& m, const std::string&, LogLevel l) {
+        if (l == LogLevel::Error) errors.push_back(m);
+    });
+    ConfigurableJoint& local = DrivenBox({0, 0, 0}, kQuaternionIdentity, kVector3Right, kVector3Up, false);
+    ConfigurableJoint& world = DrivenBox({5, 0, 0}, kQuaternionIdentity, kVector3Right, kVector3Up, true);
+    const Quaternion target = EulerDegrees({0, 45, 0});
+    JointExt::SetTargetRotation(local, target, kQuaternionIdentity);
+    JointExt::SetTargetRotationLocal(world, target, kQuaternionIdentity);
+    Log::MessageReceived().Unsubscribe(id);
+
+    EXPECT_EQ(errors, (std::vector<std::string>{
+                          "SetTargetRotation must be used with joints that are configured in world space. For local "
+                          "space joints, use SetTargetRotationLocal.",
+                          "SetTargetRotationLocal should not be used with joints that are configured in world space. "
+                          "For world space joints, use SetTargetRotation.",
+                      }));
+    EXPECT_GT(DegreesBetween(local.GetTargetRotation(), kQuaternionIdentity), 40.0f);
+    EXPECT_GT(DegreesBetween(world.GetTargetRotation(), kQuaternionIdentity), 40.0f);
+}
+
+}  // namespace
+}  // namespace tether
