@@ -1,0 +1,39 @@
+#pragma once
+// Drive targets of configurable joints.
+//
+// A configurable joint's drive pulls its body towards a target rotation expressed in the
+// joint's own frame (x along the joint's axis, y along its secondary axis). These operations
+// turn a wanted rotation of the body, world or local, into that target.
+#include "engine/math/Math.h"
+
+namespace tether {
+
+class ConfigurableJoint;
+
+enum class JointSpace { World, Local };
+
+namespace JointExt {
+
+// The joint frame's rotation: x along `axis`, y along the secondary axis made orthogonal.
+Quaternion JointFrameRotation(const Vector3& axis, const Vector3& secondaryAxis);
+
+// The drive target that makes the joint pull its body from `startRotation` (the body's rotation
+// when the joint was made, in `space`) to `targetRotation` (in the same space).
+Quaternion DriveTargetRotation(const Vector3& axis, const Vector3& secondaryAxis, const Quaternion& targetRotation,
+                               const Quaternion& startRotation, JointSpace space);
+
+// Makes the joint's drive pull its body to `targetWorldRotation`; `startWorldRotation` is the
+// body's world rotation when the joint was made. For joints configured in world space: any
+// other joint gets an error in the log, and the target is set all the same.
+void SetTargetRotation(ConfigurableJoint& joint, const Quaternion& targetWorldRotation,
+                       const Quaternion& startWorldRotation);
+// The same with local rotations, for joints configured in local space.
+void SetTargetRotationLocal(ConfigurableJoint& joint, const Quaternion& targetLocalRotation,
+                            const Quaternion& startLocalRotation);
+
+// A ragdoll joint: no linear motion, limited turning on every axis, unbreakable, turned by a
+// slerp drive without a force cap (its spring and damper are left as they are).
+void SetupAsCharacterJoint(ConfigurableJoint& joint);
+
+}  // namespace JointExt
+}  // namespace tether
