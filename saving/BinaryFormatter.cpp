@@ -155,15 +155,16 @@ private:
         auto it = _index.find(name);
         if (it != _index.end()) return it->second;
         const auto id = static_cast<std::uint32_t>(_order.size());
-        _order.push_back(name);
-        _index.emplace(name, id);
+        // The table owns its names: surrogate records are temporaries.
+        it = _index.emplace(std::string(name), id).first;
+        _order.push_back(it->first);
         return id;
     }
 
     const BinaryFormatter& _formatter;
     std::vector<std::uint8_t>& _body;
-    // Views into the value being written, which outlives the writer.
-    std::unordered_map<std::string_view, std::uint32_t, NameHash, std::equal_to<>> _index;
+    // Node-based, so the views in _order stay valid as the map grows.
+    std::unordered_map<std::string, std::uint32_t, NameHash, std::equal_to<>> _index;
     std::vector<std::string_view> _order;
 };
 
