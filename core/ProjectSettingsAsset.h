@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/core/Object.h"
+#include "engine/assets/Asset.h"
 
 namespace tether {
 
@@ -28,8 +28,8 @@ class ProjectSettingsAsset;
 
 // The part shared by every settings class.
 template <>
-class ProjectSettingsAsset<void> : public Object {
-    TETHER_TYPE(ProjectSettingsAsset<void>, Object)
+class ProjectSettingsAsset<void> : public Asset {
+    TETHER_TYPE(ProjectSettingsAsset<void>, Asset)
 
 public:
     // Switch of the settings log.
@@ -46,6 +46,8 @@ public:
     }
 
 protected:
+    // A settings file registers itself once it has loaded.
+    void OnLoaded() override { Register(); }
     virtual void AssignInstance() = 0;
     // For the concrete class: runs right after registration.
     virtual void OnLoad() {}

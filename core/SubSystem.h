@@ -5,12 +5,13 @@
 // after the first scene has loaded (stage C), Destory() once when the persistent updater is
 // destroyed at the end of the run. Init() must therefore not rely on the updater.
 #include "core/SubSystemsInitializer.h"
-#include "engine/core/Object.h"
+#include "engine/assets/Asset.h"
 
 namespace tether {
 
-class SubSystem : public Object {
-    TETHER_TYPE(SubSystem, Object)
+// An asset, so that the settings can list it by file.
+class SubSystem : public Asset {
+    TETHER_TYPE(SubSystem, Asset)
 
 public:
     // Starts the service.
