@@ -327,7 +327,7 @@ private:
     }
 
     bool Value(SaveValue& out, std::size_t depth) {
-        std::uint8_t tag;
+        std::uint8_t tag = 0;
         if (!Fixed(tag)) return false;
         switch (tag) {
             case kNull: out = nullptr; return true;
@@ -392,7 +392,7 @@ private:
 
     template <typename T>
     bool Scalar(SaveValue& out) {
-        T v;
+        T v{};
         if (!Fixed(v)) return false;
         out = v;
         return true;

@@ -31,8 +31,13 @@ std::string_view SaveValue::TypeName() const {
 bool SaveValue::operator==(const SaveValue& other) const {
     if (_data.index() != other._data.index()) return false;
     // Floats compare by their bits, so a NaN read back equals the NaN written.
-    if (const float* f = TryAs<float>()) return std::memcmp(f, other.TryAs<float>(), sizeof(float)) == 0;
-    if (const double* d = TryAs<double>()) return std::memcmp(d, other.TryAs<double>(), sizeof(double)) == 0;
+    auto sameBits = [&](const auto* a) {
+        return std::memcmp(a, other.TryAs<std::remove_cvref_t<decltype(*a)>>(), sizeof(*a)) == 0;
+    };
+    if (const auto* f = TryAs<float>()) return sameBits(f);
+    if (const auto* d = TryAs<double>()) return sameBits(d);
+    if (const auto* v = TryAs<Vector3>()) return sameBits(v);
+    if (const auto* q = TryAs<Quaternion>()) return sameBits(q);
     return _data == other._data;
 }
 
