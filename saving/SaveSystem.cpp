@@ -278,7 +278,7 @@ void SaveSystem::SaveFile(const SaveValue& obj, const std::string& key) {
     if (!ContainsSave(key))
         Core::Log("Save with key " + key + " is saved explicitly, and not contained in SaveSystem Saves list");
     if (_protected.contains(file)) {
-        Core::Log(file + " was written by a newer version of the game; it is kept and not overwritten",
+        Core::Log(file + " was found written by a newer version or unreadable; it is kept and not overwritten",
                   LogLevel::Error);
         return;
     }
@@ -317,8 +317,11 @@ bool SaveSystem::TryRead(const fs::path& file, const std::string& key, Candidate
     SaveValue value;
     const std::size_t limit = Core::binaryFormatter().GetLimits().maxFileBytes + BinaryFormatter::kHeaderSize;
     if (!SaveFileIO::ReadAll(file, _readBuffer, limit, why)) {
-        // Unreadable from here (permissions, a folder in its place): leave it for the player.
-        Core::Log("cannot read " + file.string() + ": " + why, LogLevel::Error);
+        // Unreadable from here (permissions, a folder in its place, too large): its content is
+        // unknown, so it is neither moved nor replaced.
+        if (which == Candidate::Main) _protected.insert(file.string());
+        Core::Log("cannot read " + file.string() + ": " + why + "; it is kept and will not be overwritten",
+                  LogLevel::Error);
         return false;
     }
     if (Core::Deserialize(_directorySettings.serializationType, _readBuffer, value, error)) {

@@ -195,7 +195,8 @@ private:
     // Files (by path) whose main copy was read or written well this run: only those become the
     // backup at the next write, so a damaged file never replaces a good backup.
     std::unordered_set<std::string> _knownGood;
-    // Files written by a newer format version: kept, never overwritten.
+    // Files written by a newer format version, or that could not be read at all: kept, never
+    // overwritten this run.
     std::unordered_set<std::string> _protected;
     std::vector<std::uint8_t> _readBuffer;
     std::vector<std::uint8_t> _writeBuffer;
