@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/math/MathUtil.h"
+#include "engine/reflect/Serializer.h"
 
 namespace tether {
 
@@ -110,6 +111,12 @@ bool AnimationCurve::RemoveKey(int index) {
     if (index < 0 || index >= Length()) return false;
     _keys.erase(_keys.begin() + index);
     return true;
+}
+
+TETHER_REGISTER(AnimationCurve) {
+    type.Field("keys", &AnimationCurve::_keys)
+        .Field("preWrapMode", &AnimationCurve::_preWrapMode)
+        .Field("postWrapMode", &AnimationCurve::_postWrapMode);
 }
 
 }  // namespace tether

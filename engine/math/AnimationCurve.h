@@ -38,6 +38,7 @@ public:
 
     // Keys, sorted by time.
     const std::vector<Keyframe>& Keys() const { return _keys; }
+    // The number of keys.
     int Length() const { return static_cast<int>(_keys.size()); }
     const Keyframe& operator[](int index) const { return _keys[static_cast<std::size_t>(index)]; }
     // Replaces every key (sorted; duplicate times keep the first given).

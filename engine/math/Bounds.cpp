@@ -64,4 +64,15 @@ float Bounds::SqrDistance(const Vector3& point) const {
     return glm::dot(d, d);
 }
 
+Bounds Bounds::Transformed(const Matrix4x4& m) const {
+    // The centre moves with the transform; each world half-size is the sum of the local
+    // half-sizes weighted by the absolute matrix entries.
+    const glm::mat3 linear(m);
+    const glm::mat3 absolute(glm::abs(linear[0]), glm::abs(linear[1]), glm::abs(linear[2]));
+    Bounds out;
+    out._center = Vector3(m * Vector4(_center, 1.0f));
+    out._extents = absolute * _extents;
+    return out;
+}
+
 }  // namespace tether

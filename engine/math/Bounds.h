@@ -43,6 +43,10 @@ public:
     // Squared distance from point to the box; 0 inside.
     float SqrDistance(const Vector3& point) const;
 
+    // The axis-aligned box around this box carried by an affine transform (rotation, scale and
+    // translation): how a local box becomes world bounds.
+    Bounds Transformed(const Matrix4x4& localToWorld) const;
+
     bool operator==(const Bounds&) const = default;
 
 private:

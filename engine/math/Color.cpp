@@ -6,6 +6,7 @@
 #include <glm/gtc/color_space.hpp>
 
 #include "engine/math/Color32.h"
+#include "engine/reflect/Serializer.h"
 
 namespace tether {
 
@@ -112,6 +113,10 @@ bool Color::TryParseHex(std::string_view text, Color& out) {
 
 bool Approximately(const Color& a, const Color& b) {
     return Approximately(a.r, b.r) && Approximately(a.g, b.g) && Approximately(a.b, b.b) && Approximately(a.a, b.a);
+}
+
+TETHER_REGISTER(Color) {
+    type.Field("r", &Color::r).Field("g", &Color::g).Field("b", &Color::b).Field("a", &Color::a);
 }
 
 }  // namespace tether

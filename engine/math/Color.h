@@ -40,7 +40,7 @@ struct Color {
     constexpr float& operator[](int i) { return i == 0 ? r : i == 1 ? g : i == 2 ? b : a; }
     constexpr float operator[](int i) const { return i == 0 ? r : i == 1 ? g : i == 2 ? b : a; }
 
-    // The same colour with one channel replaced.
+    // The same colour with another alpha.
     constexpr Color WithAlpha(float alpha) const { return {r, g, b, alpha}; }
     // Perceived brightness (Rec. 601 weights), alpha ignored.
     constexpr float Grayscale() const { return 0.299f * r + 0.587f * g + 0.114f * b; }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/reflect/Serializer.h"
+
 namespace tether {
 
 namespace {
@@ -56,6 +58,20 @@ Color Gradient::Evaluate(float time) const {
         _alphaKeys, time, _mode, 1.0f, [](const GradientAlphaKey& k) { return k.alpha; },
         [](float a, float b, float t) { return LerpUnclamped(a, b, t); });
     return c;
+}
+
+TETHER_REGISTER(GradientColorKey) {
+    type.Field("color", &GradientColorKey::color).Field("time", &GradientColorKey::time);
+}
+
+TETHER_REGISTER(GradientAlphaKey) {
+    type.Field("alpha", &GradientAlphaKey::alpha).Field("time", &GradientAlphaKey::time);
+}
+
+TETHER_REGISTER(Gradient) {
+    type.Field("colorKeys", &Gradient::_colorKeys)
+        .Field("alphaKeys", &Gradient::_alphaKeys)
+        .Field("mode", &Gradient::_mode);
 }
 
 }  // namespace tether

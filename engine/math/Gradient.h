@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/math/Color.h"
-#include "engine/reflect/TypeInfo.h"
+#include "engine/reflect/Serializer.h"
 
 namespace tether {
 
@@ -35,6 +35,7 @@ enum class GradientMode {
     Blend,  // linear between the keys on either side
     Fixed,  // each key's value holds from the previous key's time up to and including its own
 };
+TETHER_ENUM_NAMES(GradientMode, {GradientMode::Blend, "Blend"}, {GradientMode::Fixed, "Fixed"})
 
 class Gradient {
     TETHER_VALUE_TYPE(Gradient)

@@ -1,7 +1,8 @@
 #pragma once
 // One key of an AnimationCurve: a value at a time, with the curve's slope (value per unit of
 // time) arriving at the key and leaving it. An infinite tangent makes the segment it touches
-// a step: the curve holds the earlier key's value until the next key.
+// a step: the curve holds the earlier key's value until the next key (built in code only: JSON
+// has no infinities).
 #include "engine/reflect/TypeInfo.h"
 
 namespace tether {

@@ -1,5 +1,6 @@
 #pragma once
-// What a curve does outside the time range of its keys.
+// What a curve does outside the time range of its keys. Authored by name.
+#include "engine/reflect/Serializer.h"
 
 namespace tether {
 
@@ -8,5 +9,7 @@ enum class WrapMode {
     Loop,      // repeat the keyed range
     PingPong,  // play the keyed range forward, backward, forward...
 };
+
+TETHER_ENUM_NAMES(WrapMode, {WrapMode::Clamp, "Clamp"}, {WrapMode::Loop, "Loop"}, {WrapMode::PingPong, "PingPong"})
 
 }  // namespace tether

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "engine/math/Bounds.h"
 
 namespace tether::test {
@@ -73,6 +77,30 @@ TEST(BoundsTest, IntersectRayReportsTheEntryDistance) {
             EXPECT_NEAR(distance, c.distance, 1e-4f);
         }
     }
+}
+
+TEST(BoundsTest, TransformedEnclosesTheMovedCorners) {
+    const Bounds local(Vector3(1, 0, 0), Vector3(2, 4, 6));
+    // Turn 90 degrees about Y (x -> -z, z -> x), scale by 2, move up by 10.
+    Matrix4x4 m(1.0f);
+    m = glm::translate(m, Vector3(0, 10, 0));
+    m = glm::rotate(m, glm::radians(90.0f), Vector3(0, 1, 0));
+    m = glm::scale(m, Vector3(2.0f));
+    const Bounds world = local.Transformed(m);
+    EXPECT_NEAR(glm::distance(world.Center(), Vector3(0, 10, -2)), 0.0f, 1e-5f);
+    EXPECT_NEAR(glm::distance(world.Size(), Vector3(12, 8, 4)), 0.0f, 1e-5f);
+
+    // At 45 degrees the box must still hold every corner.
+    const Matrix4x4 turned = glm::rotate(Matrix4x4(1.0f), glm::radians(45.0f), Vector3(0, 0, 1));
+    const Bounds around = local.Transformed(turned);
+    for (int corner = 0; corner < 8; ++corner) {
+        const Vector3 sign((corner & 1) ? 1.0f : -1.0f, (corner & 2) ? 1.0f : -1.0f, (corner & 4) ? 1.0f : -1.0f);
+        const Vector3 p = Vector3(turned * Vector4(local.Center() + sign * local.Extents(), 1.0f));
+        Bounds grown = around;
+        grown.Expand(1e-4f);
+        EXPECT_TRUE(grown.Contains(p)) << corner;
+    }
+    EXPECT_NEAR(around.Size().x, (2.0f + 4.0f) * std::sqrt(0.5f), 1e-5f);
 }
 
 }  // namespace
