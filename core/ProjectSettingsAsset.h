@@ -46,6 +46,7 @@ public:
     }
 
 protected:
+    // A settings file registers itself once it has loaded.
     void OnLoaded() final { Register(); }
     virtual void AssignInstance() = 0;
     // For the concrete class: runs right after registration.

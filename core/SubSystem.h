@@ -9,6 +9,7 @@
 
 namespace tether {
 
+// An asset, so that the settings can list it by file.
 class SubSystem : public Asset {
     TETHER_TYPE(SubSystem, Asset)
 

@@ -1,0 +1,11 @@
+#include "saving/DirectorySettings.h"
+
+namespace tether {
+
+TETHER_REGISTER(DirectorySettings) {
+    type.Field("path", &DirectorySettings::path);
+    type.Field("extension", &DirectorySettings::extension);
+    type.Field("serializationType", &DirectorySettings::serializationType);
+}
+
+}  // namespace tether

@@ -1,0 +1,45 @@
+#pragma once
+// File operations of the save system that must not lose a player's progress.
+//
+// WriteAtomic writes a uniquely named temporary file beside the target, flushes and (when
+// syncing) fsyncs it, keeps the current target as the backup when asked, renames the temporary
+// file over the target and fsyncs the folder. A crash at any moment leaves the old file or the
+// new one in place, never a mix; what is left behind is a temporary file, swept at start-up.
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace tether {
+
+class SaveFileIO {
+public:
+    static constexpr const char* kBackupSuffix = ".bak";
+    static constexpr const char* kTemporaryMark = ".tmp-";
+    static constexpr const char* kDamagedMark = ".damaged-";
+
+    // Whether writes are fsynced (file and folder). On by default; benchmarks and the
+    // crash test measure without it.
+    static void SetSync(bool sync) { _sync = sync; }
+    static bool Sync() { return _sync; }
+
+    // False with `error` set when the file could not be written; the target is then untouched.
+    static bool WriteAtomic(const std::filesystem::path& target, std::span<const std::uint8_t> bytes,
+                            bool keepBackup, std::string& error);
+    // The whole file; false with `error` when it cannot be read or exceeds maxBytes.
+    static bool ReadAll(const std::filesystem::path& file, std::vector<std::uint8_t>& out, std::size_t maxBytes,
+                        std::string& error);
+
+    static std::filesystem::path BackupPath(const std::filesystem::path& file);
+    // Renames a damaged file to a name no save uses ("<file>.damaged-<UTC time>[-n]") and
+    // returns that name; an empty path when it could not be moved.
+    static std::filesystem::path MoveAside(const std::filesystem::path& file);
+    // Deletes the temporary files left by interrupted writes below `root`; how many.
+    static std::size_t SweepTemporaryFiles(const std::filesystem::path& root);
+
+private:
+    static inline bool _sync = true;
+};
+
+}  // namespace tether

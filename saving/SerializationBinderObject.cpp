@@ -1,0 +1,7 @@
+#include "saving/SerializationBinderObject.h"
+
+namespace tether {
+
+TETHER_REGISTER(SerializationBinderObject) {}
+
+}  // namespace tether

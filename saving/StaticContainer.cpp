@@ -1,0 +1,7 @@
+#include "saving/StaticContainer.h"
+
+namespace tether {
+
+TETHER_REGISTER(StaticContainer) {}
+
+}  // namespace tether

@@ -1,0 +1,281 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "mvvm/EventMembers.h"
+#include "saving/SaveFileName.h"
+#include "tests/saving/SaveTestSupport.h"
+
+namespace tether::test {
+namespace {
+
+TEST_F(SaveTest, FirstLaunchLoadsDefaultsAndTheFirstSaveWritesOneFilePerSave) {
+    Model a("model-a", 5);
+    Game game({&a.model});
+    game.system.Init();
+    EXPECT_EQ(Last("SaveSystem: Next Saves is loaded: "),
+              "SaveSystem: Next Saves is loaded: \nSTATIC_CONTAINER WITH DEFAULT VALUE\nprogress WITH DEFAULT VALUE\n");
+    EXPECT_FALSE(fs::exists(Root()));
+    EXPECT_EQ(a.score.Value(), 5);
+
+    a.score.SetValue(42);
+    game.system.SaveAll();
+    EXPECT_EQ(Last("SaveSystem: Next Saves is saved: "), "SaveSystem: Next Saves is saved: \nSTATIC_CONTAINER\nprogress\n");
+    EXPECT_EQ(FilesIn(Root() / "save"), (std::vector<std::string>{"STATIC_CONTAINER.save", "progress.save"}));
+    // The container's file is written first.
+    EXPECT_LE(fs::last_write_time(SaveFile("STATIC_CONTAINER")), fs::last_write_time(SaveFile("progress")));
+
+    // The next run reads what this one wrote.
+    Model again("model-a", 5);
+    Game next({&again.model});
+    next.system.Init();
+    EXPECT_EQ(Last("SaveSystem: Next Saves is loaded: "), "SaveSystem: Next Saves is loaded: \nSTATIC_CONTAINER\nprogress\n");
+    EXPECT_EQ(again.score.Value(), 42);
+    EXPECT_TRUE(next.progress.SuccessfulyLoaded());
+}
+
+TEST_F(SaveTest, DisabledTouchesNoFile) {
+    Model a("model-a");
+    Game game({&a.model});
+    game.system.SetEnabled(false);
+    int beforeSave = 0;
+    const auto id = SaveSystem::onBeforeSave().Subscribe([&] { ++beforeSave; });
+    game.system.Init();
+    game.system.SaveAll();
+    game.system.SaveFile(SaveValue("x"), "progress");
+    SaveSystem::onBeforeSave().Unsubscribe(id);
+    EXPECT_EQ(beforeSave, 0);
+    EXPECT_FALSE(game.system.LoadFile("progress").has_value());
+    EXPECT_FALSE(fs::exists(Root()));
+    EXPECT_EQ(Count("Next Saves"), 0);
+}
+
+TEST_F(SaveTest, SubFoldersNameOnePathEachAndChangingClampsAndReloads) {
+    Model a("model-a");
+    Game game({&a.model});
+    game.system.SetSubFolders({SaveSystem::SubFolder("save"), SaveSystem::SubFolder("slot2/"), SaveSystem::SubFolder("slot3")});
+    game.system.Init();
+    const std::string root = Application::PersistentDataPath() + "/saves/";
+    EXPECT_EQ(game.system.GetSubFolderPath(1), root + "slot2/");
+    EXPECT_EQ(game.system.GetSubFolderPath(2), root + "slot3/");
+
+    a.score.SetValue(3);
+    game.system.SaveAll();
+    const int loadsBefore = Count("Next Saves is loaded");
+    game.system.ChangeSubFolder(99);
+    EXPECT_EQ(game.system.CurrentSubFolderId(), 2);
+    EXPECT_EQ(Count("Next Saves is loaded"), loadsBefore + 1);
+    EXPECT_EQ(a.score.Value(), 1);  // slot3 is empty: defaults
+    game.system.ChangeSubFolder(-5);
+    EXPECT_EQ(game.system.CurrentSubFolderId(), 0);
+    EXPECT_EQ(a.score.Value(), 3);
+
+    EXPECT_TRUE(game.system.CopySubFolder(0));
+    ASSERT_EQ(game.system.SubFolders().size(), 4u);
+    EXPECT_TRUE(fs::exists(fs::path(game.system.GetSubFolderPath(3)) / "progress.save"));
+    EXPECT_FALSE(game.system.CopySubFolder(1));  // slot2 was never written
+    EXPECT_EQ(game.system.SubFolders().size(), 5u);
+
+    game.system.DeleteSubFolder(0);
+    EXPECT_FALSE(fs::exists(Root() / "save"));
+    EXPECT_EQ(game.system.SubFolders().front().Name(), "slot2/");
+}
+
+TEST_F(SaveTest, DeletingWithoutLogEventsIsSilent) {
+    Model a("model-a");
+    Game game({&a.model});
+    game.system.Init();
+    game.system.SaveAll();
+    game.system.SetLogEvents(false);
+    game.system.DeleteAllSaves();
+    EXPECT_FALSE(fs::exists(Root()));
+    EXPECT_EQ(Count("deleted"), 0);
+
+    game.system.SetLogEvents(true);
+    game.system.SaveAll();
+    game.system.DeleteCurrentSave();
+    const std::string listed = Last("SaveSystem: Next save files was deleted:");
+    EXPECT_NE(listed.find("\n" + SaveFile("STATIC_CONTAINER").string()), std::string::npos) << listed;
+    EXPECT_NE(listed.find("\n" + SaveFile("progress").string()), std::string::npos) << listed;
+    EXPECT_FALSE(fs::exists(Root() / "save"));
+}
+
+TEST_F(SaveTest, SavingAgainReplacesTheWholeFileAndKeepsTheLastAsBackup) {
+    Model a("model-a");
+    Game game({&a.model});
+    game.system.Init();
+    a.name.SetValue(std::string(500, 'x'));
+    game.system.SaveAll();
+    const auto first = Bytes(SaveFile("progress"));
+    a.name.SetValue("short");
+    game.system.SaveAll();
+    const auto second = Bytes(SaveFile("progress"));
+    EXPECT_LT(second.size() + 400, first.size());
+    EXPECT_EQ(second, SaveSystem::Core::binaryFormatter().Serialize(game.progress.SerializeWithoutType()));
+    EXPECT_EQ(Bytes(SaveFileIO::BackupPath(SaveFile("progress"))), first);
+}
+
+TEST_F(SaveTest, ADuplicateIdIsRefusedButStillSavedUnderThatId) {
+    Model a("model-a"), b("model-b");
+    Game game({&a.model});
+    DataModelSave twin;
+    twin.SetSaveID(SaveID("progress"));
+    twin.SetName("twin");
+    twin.SetModels({Ref<DataModel>(&b.model)});
+    game.system.SetSaves({Ref<SaveableBase>(&game.progress), Ref<SaveableBase>(&twin)});
+    game.system.Init();
+    EXPECT_EQ(Count("SaveSystem: The saveID progress of twin are already exists, it must be unique!", LogLevel::Error), 1);
+    SaveableBase* found = nullptr;
+    ASSERT_TRUE(game.system.GetSavedItem("progress", found));
+    EXPECT_EQ(found, &game.progress);
+    StaticContainer* wrongKind = nullptr;
+    EXPECT_TRUE(game.system.GetSavedItem("progress", wrongKind));
+    EXPECT_EQ(wrongKind, nullptr);
+    EXPECT_FALSE(game.system.GetSavedItem("nothing", found));
+    b.score.SetValue(9);
+    game.system.SaveAll();  // the twin writes last, so the file holds its model
+    EXPECT_EQ(Last("SaveSystem: Next Saves is saved"), "SaveSystem: Next Saves is saved: \nSTATIC_CONTAINER\nprogress\nprogress\n");
+    const auto file = game.system.LoadFile("progress");
+    ASSERT_TRUE(file.has_value());
+    EXPECT_EQ(file->As<SaveArray>().items.size(), 1u);
+}
+
+TEST_F(SaveTest, AnUnregisteredKeyIsLoggedAndWritten) {
+    Game game({});
+    game.system.Init();
+    game.system.SaveFile(SaveValue(std::int32_t(3)), "loose");
+    EXPECT_EQ(Count("SaveSystem: Save with key loose is saved explicitly, and not contained in SaveSystem Saves list"), 1);
+    EXPECT_EQ(game.system.LoadFile("loose"), SaveValue(std::int32_t(3)));
+}
+
+TEST_F(SaveTest, NamesThatCouldLeaveTheSaveFolderAreRefused) {
+    for (const char* bad : {"", ".", "..", "../escape", "a/b", "a\\b", "/abs", "sp ace", "nul\n", "é"}) {
+        EXPECT_FALSE(SaveFileName::IsValid(bad)) << bad;
+    }
+    EXPECT_FALSE(SaveFileName::IsValid(std::string(65, 'a')));
+    for (const char* good : {"progress", "STATIC_CONTAINER", "slot-2.v1", "..."})
+        EXPECT_TRUE(SaveFileName::IsValid(good)) << good;
+    EXPECT_TRUE(SaveFileName::IsValid(std::string(64, 'a')));
+
+    Game game({}, "../../outside");
+    game.system.Init();
+    EXPECT_EQ(Count("cannot name a save file", LogLevel::Error), 2);  // refused at registration and at load
+    EXPECT_FALSE(game.system.ContainsSave("../../outside"));
+    EXPECT_THROW(game.system.SaveFile(SaveValue(1), "../../outside"), SaveSystemError);
+    EXPECT_THROW(game.system.AddSubFolder("../up"), SaveSystemError);
+    game.system.SaveAll();
+    EXPECT_EQ(FilesIn(Root() / "save"), std::vector<std::string>{"STATIC_CONTAINER.save"});
+    EXPECT_FALSE(fs::exists(fs::path(Application::PersistentDataPath()) / "outside.save"));
+}
+
+// What the save system does with a file it finds but cannot use.
+TEST_F(SaveTest, ADamagedFileNeverStopsStartUpAndIsKept) {
+    const BinaryFormatter& formatter = SaveSystem::Core::binaryFormatter();
+    const auto good = formatter.Serialize(SaveValue("not entries"));
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        const char* reason;
+    };
+    auto changed = [&](auto change) {
+        auto b = formatter.Serialize(SaveValue(SaveArray{"AdaptableSave.Entry[]", {}}));
+        change(b);
+        return b;
+    };
+    const std::vector<Case> cases = {
+        {"bad magic", changed([](auto& b) { b[0] = 'X'; }), "bad magic"},
+        {"bad checksum", changed([](auto& b) { b.back() ^= 1; }), "checksum"},
+        {"truncated", changed([](auto& b) { b.resize(b.size() - 1); }), "truncated"},
+        {"wrong type", good, "does not fit save progress"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(Root());
+        log.clear();
+        Write(SaveFile("progress"), c.bytes);
+        Model a("model-a", 4);
+        a.score.SetValue(77);
+        Game game({&a.model});
+        game.system.Init();
+        EXPECT_EQ(a.score.Value(), 4);
+        EXPECT_FALSE(game.progress.SuccessfulyLoaded());
+        EXPECT_EQ(Count(SaveFile("progress").string() + " cannot be read: ", LogLevel::Error), 1);
+        EXPECT_EQ(Count(c.reason, LogLevel::Error), 1);
+        EXPECT_EQ(Count("progress WITH DEFAULT VALUE"), 1);
+        // Moved aside, byte for byte; the next save writes a fresh file beside it.
+        game.system.SaveAll();
+        const auto files = FilesIn(Root() / "save");
+        ASSERT_EQ(files.size(), 3u);
+        EXPECT_TRUE(files[2].starts_with("progress.save.damaged-")) << files[2];
+        EXPECT_EQ(Bytes(Root() / "save" / files[2]), c.bytes);
+        EXPECT_TRUE(game.system.LoadFile("progress").has_value());
+    }
+}
+
+TEST_F(SaveTest, ADamagedFileFallsBackToTheLastGoodOne) {
+    {
+        Model a("model-a");
+        Game game({&a.model});
+        game.system.Init();
+        a.score.SetValue(10);
+        game.system.SaveAll();
+        a.score.SetValue(20);
+        game.system.SaveAll();  // the file holding 10 becomes the backup
+    }
+    auto bytes = Bytes(SaveFile("progress"));
+    bytes[bytes.size() / 2] ^= 0xFF;
+    Write(SaveFile("progress"), bytes);
+
+    Model a("model-a");
+    Game game({&a.model});
+    game.system.Init();
+    EXPECT_EQ(a.score.Value(), 10);
+    EXPECT_TRUE(game.progress.SuccessfulyLoaded());
+    EXPECT_EQ(Count("progress was restored from its backup", LogLevel::Warning), 1);
+    // The damaged file is gone from the save's name, so the next save cannot drop the backup.
+    game.system.SaveAll();
+    EXPECT_EQ(Bytes(SaveFileIO::BackupPath(SaveFile("progress"))).size(), Bytes(SaveFile("progress")).size());
+}
+
+TEST_F(SaveTest, AFileOfANewerFormatIsNeverOverwritten) {
+    auto newer = SaveSystem::Core::binaryFormatter().Serialize(SaveValue(SaveArray{"AdaptableSave.Entry[]", {}}));
+    newer[8] = BinaryFormatter::kFormatVersion + 1;
+    Write(SaveFile("progress"), newer);
+    Model a("model-a", 4);
+    Game game({&a.model});
+    game.system.Init();
+    EXPECT_EQ(a.score.Value(), 4);
+    EXPECT_EQ(Count("written by a newer format version", LogLevel::Error), 1);
+    game.system.SaveAll();
+    game.system.SaveAll();
+    EXPECT_EQ(Bytes(SaveFile("progress")), newer);
+    EXPECT_EQ(Count("it is kept and not overwritten", LogLevel::Error), 2);
+    EXPECT_TRUE(fs::exists(SaveFile("STATIC_CONTAINER")));
+}
+
+TEST_F(SaveTest, StartUpSweepsTemporaryFilesOfInterruptedWrites) {
+    Write(Root() / "save" / "progress.save.tmp-123-1-abcdef01", {1, 2, 3});
+    Write(Root() / "other" / "x.save.tmp-9-9-00000000", {1});
+    Write(Root() / "save" / "notes.txt", {1});
+    Game game({});
+    game.system.Init();
+    EXPECT_EQ(FilesIn(Root() / "save"), std::vector<std::string>{"notes.txt"});
+    EXPECT_TRUE(FilesIn(Root() / "other").empty());
+    EXPECT_EQ(Count("removed 2 unfinished temporary files"), 1);
+}
+
+TEST_F(SaveTest, SaveTriggersSaveEverything) {
+    DataModel events;
+    auto& levelDone = events.AddMember<VoidEvent>("done", "LevelDone");
+    Game game({});
+    game.system.SetSaveTriggers({Event<>(&levelDone)});
+    game.system.Init();
+    levelDone.Invoke();
+    EXPECT_EQ(Count("Next Saves is saved"), 1);
+    game.system.Destory();
+    levelDone.Invoke();
+    EXPECT_EQ(Count("Next Saves is saved"), 1);
+}
+
+}  // namespace
+}  // namespace tether::test
