@@ -1,0 +1,7 @@
+#include "core/SubSystemsProjectSettings.h"
+
+namespace tether {
+
+TETHER_REGISTER(SubSystemsProjectSettings) { type.Field("subSystems", &SubSystemsProjectSettings::_subSystems); }
+
+}  // namespace tether
