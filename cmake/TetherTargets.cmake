@@ -4,6 +4,8 @@ target_compile_features(tether_options INTERFACE cxx_std_20)
 target_include_directories(tether_options INTERFACE ${PROJECT_SOURCE_DIR})
 target_compile_options(tether_options INTERFACE
   -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor -Wno-missing-field-initializers
+  # GCC 12 reports false -Wrestrict overlaps in inlined std::string code at -O3 (GCC bug 105329).
+  $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>
   $<$<BOOL:${TETHER_WERROR}>:-Werror>)
 if(TETHER_SANITIZE)
   target_compile_options(tether_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
