@@ -1,6 +1,9 @@
 #pragma once
 // A pool of components whose scene objects are cloned from the template's. Idle elements wait
 // inactive under the holder; a handed-out element is active, wherever its user puts it.
+#include <algorithm>
+#include <vector>
+
 #include "engine/assets/Instantiate.h"
 #include "engine/core/GameObject.h"
 #include "pooling/EngineObjectPool.h"
@@ -29,7 +32,18 @@ protected:
     T* CreateObject() override {
         T* source = this->objectSource();
         if (!source) throw PoolError("Pool element template is null!");
-        return &Instantiate(*source, _parent.Get());
+        // The copy's component is found by its place among the template object's components
+        // of type T, which holds however the copy was built.
+        std::vector<T*> originals, copies;
+        source->GetGameObject().GetComponents(originals);
+        const std::size_t index = std::size_t(std::find(originals.begin(), originals.end(), source) - originals.begin());
+        GameObject& copy = Instantiate(source->GetGameObject(), _parent.Get());
+        copy.GetComponents(copies);
+        if (index >= copies.size()) {
+            Destroy(&copy);
+            throw PoolError("The copy of " + source->GetGameObject().GetName() + " lacks its " + T::StaticType().Name());
+        }
+        return copies[index];
     }
     void OnGetObject(T& element) override { element.GetGameObject().SetActive(true); }
     void OnReleaseObject(T& element) override {

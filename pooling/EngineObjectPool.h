@@ -76,6 +76,16 @@ public:
         Release(*element);
     }
 
+    // Takes an element this pool did not make (one already in the scene) as an idle element
+    // of its own; it hears from the pool as if it had been made here.
+    void Adopt(T& element) {
+        if (auto* e = AsElement(element)) {
+            e->SetPool(this);
+            e->OnCreateInPool();
+        }
+        underlyingPool.AddFree(element);
+    }
+
     // Destroys every idle element.
     virtual void Clear() { underlyingPool.Clear(); }
 

@@ -73,6 +73,13 @@ public:
         }
     }
 
+    // Stores an element made elsewhere as idle, counting it as one of the store's own.
+    void AddFree(T& element) {
+        if (_members.contains(Key(element.GetId()))) return;
+        ++_countAll;
+        Release(element);
+    }
+
     // Destroys every stored element.
     void Clear() {
         std::vector<Ref<T>> stored;
