@@ -1,13 +1,56 @@
 #include "debug/Logger.h"
 
+#include <algorithm>
 #include <ctime>
 #include <locale>
-#include <sstream>
 #include <iomanip>
+#include <ostream>
+#include <streambuf>
 
 #include "engine/reflect/Serializer.h"
 
 namespace tether {
+
+namespace {
+
+// Formats times in the user's locale; made once, since looking a locale up is slow.
+class LocaleTime {
+public:
+    LocaleTime() {
+        try {
+            _locale = std::locale("");
+        } catch (const std::runtime_error&) {
+            // An unknown locale in the environment: the classic one serves.
+        }
+        _stream.imbue(_locale);
+    }
+    std::size_t put(char* out, std::size_t capacity, const char* format, const std::tm* time) {
+        _buffer.pubsetbuf(out, std::streamsize(capacity));
+        _stream.rdbuf(&_buffer);
+        _stream.clear();
+        _stream << std::put_time(time, format);
+        return std::size_t(_buffer.written());
+    }
+
+private:
+    struct Buffer : std::streambuf {
+        std::streambuf* setbuf(char* s, std::streamsize n) override {
+            setp(s, s + n);
+            return this;
+        }
+        std::streamsize written() const { return pptr() - pbase(); }
+    };
+    std::locale _locale = std::locale::classic();
+    Buffer _buffer;
+    std::ostream _stream{nullptr};
+};
+
+LocaleTime& UserLocaleTime() {
+    static LocaleTime instance;
+    return instance;
+}
+
+}  // namespace
 
 TETHER_REGISTER(Logger) {
     type.Field("captureLogsFromCategory", &Logger::_captureLogsFromCategory);
@@ -72,16 +115,11 @@ void Logger::HandleLog(const std::string& message, const std::string& stackTrace
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    std::ostringstream time;
-    try {
-        time.imbue(std::locale(""));
-    } catch (const std::runtime_error&) {
-        // An unknown locale in the environment: the classic one serves.
-    }
-    time << std::put_time(&local, "%X");
+    char time[64];
+    const std::size_t timeLength = UserLocaleTime().put(time, sizeof time, "%X", &local);
 
     _builder.clear();
-    _builder.append("<color=").append(ColorOf(level)).append(">[").append(time.str()).append(" ");
+    _builder.append("<color=").append(ColorOf(level)).append(">[").append(time, timeLength).append(" ");
     _builder.append(ShortNameOf(level)).append("] \"").append(message).append("\"\n");
     if (_logStacktrace) _builder.append(stackTrace);
     _builder.append("</color>");
@@ -89,8 +127,9 @@ void Logger::HandleLog(const std::string& message, const std::string& stackTrace
     if (int(_logs.size()) < MaxLogsCount()) {
         _logs.push_back(_builder);
     } else {
-        // Full: the oldest line goes and the others move up one place.
-        std::move(_logs.begin() + 1, _logs.end(), _logs.begin());
+        // Full: the oldest line goes and the others move up one place; its storage takes the
+        // new line.
+        std::rotate(_logs.begin(), _logs.begin() + 1, _logs.end());
         _logs.back() = _builder;
     }
     _onLogUpdate.Invoke();

@@ -4,17 +4,17 @@
 //
 // Stored elements are weak references: one destroyed behind the pool's back (its holder went
 // with a scene) is skipped and forgotten. Membership is tracked by object id in a hash set, so
-// the collection check costs O(1). Even with the check
+// the collection check costs O(1) and allocates nothing once the store has grown. Even with the check
 // off, an element already stored is never stored again: a double release must not let two
 // users get the same element.
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
+#include "pooling/ObjectIdSet.h"
 #include "pooling/PoolError.h"
 
 namespace tether {
@@ -30,11 +30,11 @@ public:
     };
 
     ObjectStore(Hooks hooks, bool collectionCheck, int defaultCapacity, int maxSize)
-        : _hooks(std::move(hooks)), _collectionCheck(collectionCheck), _maxSize(maxSize < 0 ? 0 : maxSize) {
-        if (defaultCapacity > 0) {
-            _stored.reserve(std::size_t(defaultCapacity));
-            _members.reserve(std::size_t(defaultCapacity));
-        }
+        : _hooks(std::move(hooks)),
+          _members(std::size_t(defaultCapacity > 0 ? defaultCapacity : 0)),
+          _collectionCheck(collectionCheck),
+          _maxSize(maxSize < 0 ? 0 : maxSize) {
+        if (defaultCapacity > 0) _stored.reserve(std::size_t(defaultCapacity));
     }
 
     // A stored element (the most recently released), or a new one; the on-get hook has run.
@@ -43,7 +43,7 @@ public:
         while (!_stored.empty() && !element) {
             Ref<T> candidate = _stored.back();
             _stored.pop_back();
-            _members.erase(Key(candidate.Id()));
+            _members.Erase(candidate.Id());
             element = candidate.Get();
             if (element && element->IsDestroying()) element = nullptr;
             if (!element) --_countAll;
@@ -58,7 +58,7 @@ public:
     }
 
     void Release(T& element) {
-        if (_members.contains(Key(element.GetId()))) {
+        if (_members.Contains(element.GetId())) {
             if (_collectionCheck)
                 throw PoolError("Trying to release an object that has already been released to the pool.");
             Log::Warning("An element already in its pool was released again; ignored");
@@ -67,7 +67,7 @@ public:
         if (_hooks.onRelease) _hooks.onRelease(element);
         if (int(_stored.size()) < _maxSize) {
             _stored.emplace_back(&element);
-            _members.insert(Key(element.GetId()));
+            _members.Insert(element.GetId());
         } else {
             DestroyOne(element);
         }
@@ -75,7 +75,7 @@ public:
 
     // Stores an element made elsewhere as idle, counting it as one of the store's own.
     void AddFree(T& element) {
-        if (_members.contains(Key(element.GetId()))) return;
+        if (_members.Contains(element.GetId())) return;
         ++_countAll;
         Release(element);
     }
@@ -84,7 +84,7 @@ public:
     void Clear() {
         std::vector<Ref<T>> stored;
         stored.swap(_stored);
-        _members.clear();
+        _members.Clear();
         for (const Ref<T>& e : stored) {
             if (T* alive = e.Get()) DestroyOne(*alive);
             else --_countAll;
@@ -97,17 +97,15 @@ public:
         if (_hooks.onDestroy) _hooks.onDestroy(element);
     }
 
-    bool Contains(const T& element) const { return _members.contains(Key(element.GetId())); }
+    bool Contains(const T& element) const { return _members.Contains(element.GetId()); }
     int CountAll() const { return _countAll; }
     int CountInactive() const { return int(_stored.size()); }
     int CountActive() const { return _countAll - int(_stored.size()); }
 
 private:
-    static std::uint64_t Key(ObjectId id) { return std::uint64_t(id.index) << 32 | id.generation; }
-
     Hooks _hooks;
     std::vector<Ref<T>> _stored;
-    std::unordered_set<std::uint64_t> _members;
+    ObjectIdSet _members;
     bool _collectionCheck;
     int _maxSize;
     int _countAll = 0;

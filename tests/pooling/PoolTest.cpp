@@ -10,6 +10,7 @@
 #include "pooling/ComponentPool.h"
 #include "pooling/ComponentRecordPool.h"
 #include "pooling/GenericAssetPool.h"
+#include "pooling/ObjectIdSet.h"
 #include "pooling/PoolElementBehaviour.h"
 #include "pooling/PoolParentProvider.h"
 #include "pooling/PoolableParticle.h"
@@ -227,6 +228,29 @@ TEST_F(PoolTest, EveryHolderIsNewAndRegisteredHoldersMoveUnderTheRoot) {
     PoolParentProvider::RegisterParent(own.GetTransform());
     EXPECT_EQ(own.GetTransform().GetParent(), &PoolParentProvider::baseParent());
     EXPECT_EQ(PoolParentProvider::baseParent().GetGameObject().GetScene(), &engine->PersistentScene());
+}
+
+}  // namespace
+}  // namespace tether
+
+namespace tether {
+namespace {
+
+TEST(ObjectIdSetTest, MembershipSurvivesChurnAndGrowth) {
+    ObjectIdSet set(4);
+    std::vector<ObjectId> ids;
+    for (std::uint32_t i = 1; i <= 200; ++i) ids.push_back(ObjectId{i, i % 3});
+    // Many rounds of insert-all, erase-half leave removed marks everywhere.
+    for (int round = 0; round < 20; ++round) {
+        for (const ObjectId& id : ids) set.Insert(id);
+        for (std::size_t i = 0; i < ids.size(); i += 2) set.Erase(ids[i]);
+    }
+    EXPECT_EQ(set.Size(), ids.size() / 2);
+    for (std::size_t i = 0; i < ids.size(); ++i) EXPECT_EQ(set.Contains(ids[i]), i % 2 == 1) << i;
+    EXPECT_FALSE(set.Contains(ObjectId{1, 7}));  // same slot, another generation
+    set.Clear();
+    EXPECT_EQ(set.Size(), 0u);
+    EXPECT_FALSE(set.Contains(ids[1]));
 }
 
 }  // namespace
