@@ -47,8 +47,6 @@ public:
           _objectSource(objectSource),
           _abstractionSupport(config.abstractionSupport) {}
     ~EngineObjectPool() override = default;
-    EngineObjectPool(const EngineObjectPool&) = delete;
-    EngineObjectPool& operator=(const EngineObjectPool&) = delete;
 
     // The template new elements are cloned from, or null.
     T* objectSource() const { return _objectSource.Get(); }

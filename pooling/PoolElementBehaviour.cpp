@@ -5,7 +5,7 @@ namespace tether {
 TETHER_REGISTER(PoolElementBehaviour) {}
 
 void PoolElementBehaviour::ReturnToPool() {
-    if (_pool) _pool->Release(*this);
+    if (IPool* pool = GetPool()) pool->Release(*this);
 }
 
 }  // namespace tether

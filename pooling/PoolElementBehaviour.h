@@ -10,14 +10,18 @@ class PoolElementBehaviour : public Component, public IPoolElement {
     TETHER_TYPE(PoolElementBehaviour, Component)
 
 public:
-    IPool* GetPool() const override { return _pool; }
-    void SetPool(IPool* pool) override { _pool = pool; }
+    // The owning pool, or null (also once that pool is gone).
+    IPool* GetPool() const override { return _pool && IPool::IsLive(_pool, _poolSerial) ? _pool : nullptr; }
+    void SetPool(IPool* pool) override {
+        _pool = pool;
+        _poolSerial = pool ? pool->Serial() : 0;
+    }
     void OnCreateInPool() override {}
     void OnGetInPool() override {}
     void OnReleaseInPool() override {}
     void OnDestroyInPool() override {}
 
-    // Back to the pool that owns this element; nothing when it has none.
+    // Back to the pool that owns this element; nothing when it has none or it is gone.
     virtual void ReturnToPool();
 
 protected:
@@ -25,6 +29,7 @@ protected:
 
 private:
     IPool* _pool = nullptr;
+    std::uint64_t _poolSerial = 0;
 };
 
 }  // namespace tether

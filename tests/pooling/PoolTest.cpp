@@ -255,3 +255,26 @@ TEST(ObjectIdSetTest, MembershipSurvivesChurnAndGrowth) {
 
 }  // namespace
 }  // namespace tether
+
+namespace tether {
+namespace {
+
+class PoolLifetimeTest : public test::EngineTest {};
+
+TEST_F(PoolLifetimeTest, AnElementOutlivingItsPoolNoLongerReturnsToIt) {
+    GameObject& go = GameObject::Create("Element");
+    auto& source = go.AddComponent<CountingElement>();
+    go.SetActive(false);
+    CountingElement* element = nullptr;
+    {
+        ComponentPool<CountingElement> pool(&source, nullptr);
+        element = &pool.Get();
+        EXPECT_EQ(element->GetPool(), &pool);
+    }
+    EXPECT_EQ(element->GetPool(), nullptr);
+    element->ReturnToPool();  // nothing to return to
+    EXPECT_TRUE(element->GetGameObject().IsActiveSelf());
+}
+
+}  // namespace
+}  // namespace tether
