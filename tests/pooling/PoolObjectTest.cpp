@@ -39,12 +39,10 @@ TEST_F(PoolObjectTest, TypeChecksOfAssetAndReference) {
     ASSERT_NE(shell, nullptr);
     asset.Release(*shell);
 
-    try {
-        asset.Get<Transform>();  // fine: Transform is a Component, but the element is no Transform
-    } catch (...) {
-        ADD_FAILURE() << "a type derived from the target type is accepted";
-    }
-    EXPECT_EQ(asset.pool()->CountActive(), 0);  // the mismatched element went back
+    // Transform passes the type test (it is a Component), but the element is no Transform:
+    // the answer is null and the element goes straight back.
+    EXPECT_EQ(asset.Get<Transform>(), nullptr);
+    EXPECT_EQ(asset.pool()->CountActive(), 0);
 
     PoolObjectReference<ExplodingShell> reference{Ref<PoolObject>(&asset)};
     EXPECT_TRUE(reference.IsInvalid());  // a base-type pool cannot promise ExplodingShells
