@@ -4,6 +4,9 @@
 #include "components/MenuGroup.h"
 #include "components/TabGroup.h"
 #include "engine/input/InputSystem.h"
+#include "engine/render/Sprite.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "tests/support/EngineTest.h"
 
 namespace tether {
@@ -129,6 +132,20 @@ TEST_F(MenuTest, ATabGroupStartsWithOnlyItsStartTabOpenAndTabsDriveTheirMenus) {
     EXPECT_TRUE(play.IsOpen());
     EXPECT_FALSE(shop.IsOpen());
     EXPECT_EQ(group.openedItems().size(), 1u);
+}
+
+TEST_F(MenuTest, SpriteSwapTabsShowTheirState) {
+    GameObject& g = GameObject::Create("Tab");
+    g.AddComponent<RectTransform>();
+    Image& image = g.AddComponent<Image>();
+    Tab& tab = g.AddComponent<Tab>();
+    Sprite active, inactive;
+    tab.SetSpriteSwap(&image, &active, &inactive);
+    EXPECT_EQ(image.GetSprite(), &active);  // made open
+    tab.Close();
+    EXPECT_EQ(image.GetSprite(), &inactive);
+    tab.Open();
+    EXPECT_EQ(image.GetSprite(), &active);
 }
 
 }  // namespace

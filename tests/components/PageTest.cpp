@@ -1,6 +1,8 @@
 // Paged views: filling pages, placing them, snapping the scroller, and the page dots.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "components/PageGroupScroller.h"
 #include "components/PageProgressPoints.h"
 #include "engine/render/Sprite.h"
@@ -76,6 +78,30 @@ TEST_F(PageTest, TenItemsOnTwoByTwoPagesMakeThreePagesPlacedSideBySide) {
     group.SetContent(Items(3));  // pages are reused, not made again
     EXPECT_EQ(group.ActivePages().size(), 1u);
     EXPECT_EQ(group.ActivePages()[0].Get(), pages.empty() ? nullptr : group.ActivePages()[0].Get());
+}
+
+TEST_F(PageTest, PagesAuthoredUnderTheContentAreUsedFirst) {
+    RectTransform& view = MakeRect("View", *canvas, Vector2(200, 200));
+    RectTransform& content = MakeRect("Content", view.GetTransform(), Vector2(200, 200));
+    std::vector<Page*> authored;
+    for (int i = 0; i < 2; ++i) {
+        RectTransform& page = MakeRect("Page", content.GetTransform(), Vector2(200, 200));
+        auto& grid = page.GetGameObject().AddComponent<GridLayoutGroup>();
+        grid.SetCellSize(Vector2(100, 200));  // two items a page
+        authored.push_back(&page.GetGameObject().AddComponent<Page>());
+        authored.back()->SetGrid(&grid);
+    }
+    GameObject& host = GameObject::Create("Pages");
+    host.SetActive(false);
+    PageGroup& group = host.AddComponent<PageGroup>();
+    group.SetPageSource(authored[0]);
+    group.SetContentRect(&content);
+    host.SetActive(true);
+    EXPECT_FALSE(authored[1]->GetGameObject().IsActiveSelf());  // waiting in the pool
+    group.SetContent(Items(4));
+    ASSERT_EQ(group.ActivePageCount(), 2);
+    for (const Ref<Page>& p : group.ActivePages())
+        EXPECT_NE(std::find(authored.begin(), authored.end(), p.Get()), authored.end());
 }
 
 TEST(PageGroupScrollerSnapTest, SnapsToTheNearestPageAndPullsBackPastTheEnds) {
