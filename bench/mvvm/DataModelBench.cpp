@@ -98,7 +98,7 @@ void SigcEmitTwoSlots(benchmark::State& state) {
 }
 BENCHMARK(SigcEmitTwoSlots);
 
-// A model of `count` int members with real GUIDs, half of them saved.
+// A model of `count` saved int members with random GUIDs.
 struct BigModel {
     DataModel model;
     std::vector<std::string> guids;

@@ -9,6 +9,7 @@
 #include <imgui_impl_sdl.h>
 #include <stb_image_write.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/core/Application.h"
@@ -170,6 +171,12 @@ public:
         if (_imgui) {
             ImGui_ImplOpenGL3_NewFrame();
             ImGui_ImplSDL2_NewFrame();
+            // Everything above draws in framebuffer pixels; the SDL backend measures in window
+            // points, which differ on high-density screens.
+            ImGuiIO& io = ImGui::GetIO();
+            io.DisplaySize = ImVec2(float(_width), float(_height));
+            io.DisplayFramebufferScale = ImVec2(1.0f, 1.0f);
+            if (io.MousePos.x > -1e30f) io.MousePos = ImVec2(io.MousePos.x * _pixelScale, io.MousePos.y * _pixelScale);
             ImGui::NewFrame();
             Overlays().Invoke();
             ImGui::Render();
@@ -200,8 +207,12 @@ public:
         glReadPixels(0, 0, _width, _height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
         glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
         for (std::size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;  // the screen is opaque
-        stbi_flip_vertically_on_write(1);  // GL rows run bottom-up, PNG rows top-down
-        if (!stbi_write_png(path.c_str(), _width, _height, 4, pixels.data(), _width * 4)) {
+        // GL rows run bottom-up, PNG rows top-down. Flipped here: stb's flip switch is global.
+        const std::size_t row = std::size_t(_width) * 4;
+        std::vector<unsigned char> flipped(pixels.size());
+        for (int y = 0; y < _height; ++y)
+            std::copy_n(pixels.data() + std::size_t(_height - 1 - y) * row, row, flipped.data() + std::size_t(y) * row);
+        if (!stbi_write_png(path.c_str(), _width, _height, 4, flipped.data(), _width * 4)) {
             Log::Error(path + ": cannot write the screenshot");
             return false;
         }
@@ -261,7 +272,10 @@ private:
                     case SDL_WINDOWEVENT_CLOSE: _closed = true; break;
                     case SDL_WINDOWEVENT_SIZE_CHANGED: UpdateScreen(); break;
                     case SDL_WINDOWEVENT_FOCUS_GAINED: Application::NotifyFocus(true); break;
-                    case SDL_WINDOWEVENT_FOCUS_LOST: Application::NotifyFocus(false); break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                        InputSystem::ReleaseAll();  // no key stays stuck down while away
+                        Application::NotifyFocus(false);
+                        break;
                     case SDL_WINDOWEVENT_MINIMIZED: Application::NotifyPause(true); break;
                     case SDL_WINDOWEVENT_RESTORED: Application::NotifyPause(false); break;
                     default: break;

@@ -258,7 +258,7 @@ void GLRenderer::RenderFrame(int width, int height) {
     ++_frame;
     _drawCalls = 0;
     if (!_program) return;
-    const auto cameras = Camera::AllCameras();
+    const auto& cameras = Camera::AllCameras();
     if (cameras.empty()) {
         glViewport(0, 0, width, height);
         glClearColor(0, 0, 0, 1);
@@ -314,13 +314,7 @@ void GLRenderer::RenderCamera(Camera& camera, int width, int height) {
     // Mirrored and open meshes are common in authored content; depth testing alone is enough.
     glDisable(GL_CULL_FACE);
 
-    struct Item {
-        MeshRenderer* renderer;
-        const Mesh* mesh;
-        std::size_t sub;
-        float depth;
-    };
-    std::vector<Item> transparent;
+    _transparent.clear();
     auto draw = [&](MeshRenderer& r, const Mesh& mesh, std::size_t sub) {
         GpuMesh* g = Upload(mesh);
         if (!g) return;
@@ -347,25 +341,25 @@ void GLRenderer::RenderCamera(Camera& camera, int width, int height) {
             const float alpha = b && b->HasColor("_Color") ? b->GetColor("_Color").a : (m ? m->GetColor().a : 1.0f);
             if ((m && m->IsTransparent()) || alpha < 0.999f) {
                 const Vector4 eye = view * Vector4(r->GetTransform().GetPosition(), 1.0f);
-                transparent.push_back(Item{r, mesh, sub, eye.z});
+                _transparent.push_back(Transparent{r, mesh, sub, eye.z});
             } else {
                 draw(*r, *mesh, sub);
             }
         }
     }
-    std::sort(transparent.begin(), transparent.end(), [](const Item& a, const Item& b) { return a.depth < b.depth; });
+    // Farthest first: eye-space z is negative in front of the camera.
+    std::sort(_transparent.begin(), _transparent.end(), [](const Transparent& a, const Transparent& b) { return a.depth < b.depth; });
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    for (const Item& it : transparent) draw(*it.renderer, *it.mesh, it.sub);
-    DrawParticles(camera, viewProj);
+    for (const Transparent& it : _transparent) draw(*it.renderer, *it.mesh, it.sub);
+    DrawParticles(camera);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glBindVertexArray(0);
 }
 
-void GLRenderer::DrawParticles(Camera& camera, const Matrix4x4& viewProj) {
-    (void)viewProj;
+void GLRenderer::DrawParticles(Camera& camera) {
     const Transform& ct = camera.GetTransform();
     const Vector3 right = ct.Right(), up = ct.Up();
     const Matrix4x4 identity(1.0f);

@@ -16,6 +16,7 @@ class Camera;
 class Material;
 class MaterialPropertyBlock;
 class Mesh;
+class MeshRenderer;
 class Texture;
 
 class GLRenderer {
@@ -50,14 +51,21 @@ private:
     GpuMesh* Upload(const Mesh& mesh);
     void RenderCamera(Camera& camera, int width, int height);
     void SetMaterial(const Material* material, const MaterialPropertyBlock* block);
-    void DrawParticles(Camera& camera, const Matrix4x4& viewProj);
+    void DrawParticles(Camera& camera);
     void ReleaseStale();
 
     unsigned _program = 0;
     std::unique_ptr<Uniforms> _u;
     unsigned _whiteTexture = 0;
     unsigned _particleVao = 0, _particleVbo = 0;
-    std::vector<float> _particleScratch;
+    std::vector<float> _particleScratch;  // reused every frame, so steady frames allocate nothing
+    struct Transparent {
+        MeshRenderer* renderer;
+        const Mesh* mesh;
+        std::size_t sub;
+        float depth;
+    };
+    std::vector<Transparent> _transparent;
     std::unordered_map<std::uint32_t, GpuMesh> _meshes;
     std::unordered_map<std::uint32_t, GpuTexture> _textures;
     int _drawCalls = 0;

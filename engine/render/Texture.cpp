@@ -60,7 +60,7 @@ bool Texture::LoadFile(const std::string& path) {
     fs::path full(path);
     if (full.is_relative() && !Application::ContentPath().empty()) full = fs::path(Application::ContentPath()) / full;
     int w = 0, h = 0, channels = 0;
-    stbi_set_flip_vertically_on_load(1);
+    // Rows are flipped by hand: stb's flip switch is global and would surprise other readers.
     stbi_uc* data = stbi_load(full.string().c_str(), &w, &h, &channels, 4);
     if (!data) {
         Log::Error(path + ": cannot read image (" + (stbi_failure_reason() ? stbi_failure_reason() : "unknown") + ")", this);
@@ -69,7 +69,10 @@ bool Texture::LoadFile(const std::string& path) {
     _file = path;
     _width = w;
     _height = h;
-    _pixels.assign(data, data + std::size_t(w) * std::size_t(h) * 4);
+    const std::size_t row = std::size_t(w) * 4;
+    _pixels.resize(row * std::size_t(h));
+    for (int y = 0; y < h; ++y)  // file rows run top-down, ours bottom-up
+        std::copy_n(data + std::size_t(h - 1 - y) * row, row, _pixels.begin() + std::ptrdiff_t(std::size_t(y) * row));
     stbi_image_free(data);
     _loadTried = true;
     ++_version;

@@ -7,6 +7,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/reflect/Serializer.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/ComponentLookup.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
@@ -14,7 +16,11 @@
 
 namespace tether {
 
+TETHER_ENUM_NAMES(RenderMode, {RenderMode::ScreenSpaceOverlay, "ScreenSpaceOverlay"}, {RenderMode::WorldSpace, "WorldSpace"})
+
 TETHER_REGISTER(Canvas) {
+    type.Field("renderMode", &Canvas::_renderMode);
+    type.Field("worldCamera", &Canvas::_worldCamera);
     type.Field("sortingOrder", &Canvas::_sortingOrder);
     type.Field("referenceResolution", &Canvas::_referenceResolution);
     type.Field("matchWidthOrHeight", &Canvas::_matchWidthOrHeight);
@@ -45,7 +51,37 @@ void Canvas::OnEnable() {
 
 void Canvas::OnDisable() { std::erase(Registry(), this); }
 
+Camera* Canvas::WorldCamera() const {
+    if (Camera* c = _worldCamera.Get()) return c;
+    return Camera::Main();
+}
+
+void Canvas::SetWorldCamera(Camera* c) { _worldCamera = c; }
+
+bool Canvas::IsShown() const {
+    if (_renderMode == RenderMode::ScreenSpaceOverlay) return true;
+    const Camera* cam = WorldCamera();
+    return cam && cam->WorldToViewportPoint(GetTransform().GetPosition()).z > cam->NearClipPlane();
+}
+
+Vector2 Canvas::ScreenOrigin() const {
+    const Camera* cam = WorldCamera();
+    if (_renderMode == RenderMode::ScreenSpaceOverlay || !cam) return Vector2(0.0f);
+    const Vector3 p = cam->WorldToScreenPoint(GetTransform().GetPosition());
+    return Vector2(p.x, p.y);
+}
+
 float Canvas::ScaleFactor() const {
+    if (_renderMode == RenderMode::WorldSpace) {
+        const Camera* cam = WorldCamera();
+        if (!cam) return 0.0f;
+        const float depth = cam->WorldToViewportPoint(GetTransform().GetPosition()).z;
+        const Rect px = cam->PixelRect();
+        const float viewHeight = cam->Orthographic() ? 2.0f * cam->OrthographicSize()
+                                                     : 2.0f * depth * std::tan(glm::radians(cam->FieldOfView()) * 0.5f);
+        if (depth <= 0.0f || viewHeight <= 0.0f) return 0.0f;
+        return px.height / viewHeight * GetTransform().GetLossyScale().x;
+    }
     if (_referenceResolution.x <= 0.0f || _referenceResolution.y <= 0.0f) return 1.0f;
     const float w = float(Screen::Width()) / _referenceResolution.x;
     const float h = float(Screen::Height()) / _referenceResolution.y;
@@ -60,6 +96,10 @@ void Canvas::SetReferenceResolution(Vector2 r, float matchWidthOrHeight) {
 }
 
 Vector2 Canvas::Size() const {
+    if (_renderMode == RenderMode::WorldSpace) {
+        const RectTransform* rt = ui_detail::Find<RectTransform>(GetGameObject());
+        return rt ? rt->SizeDelta() : Vector2(0.0f);
+    }
     const float k = ScaleFactor();
     return Vector2(float(Screen::Width()), float(Screen::Height())) / (k > 0.0f ? k : 1.0f);
 }
@@ -88,13 +128,25 @@ void Canvas::UpdateLayout() {
     });
 }
 
-std::vector<Canvas*> Canvas::RootCanvases() {
-    std::vector<Canvas*> roots;
+const std::vector<Canvas*>& Canvas::RootCanvases() {
+    static std::vector<Canvas*> roots;  // reused: the per-frame walks allocate nothing
+    roots.clear();
     for (Canvas* c : Registry())
         if (c->IsRootCanvas()) roots.push_back(c);
-    std::stable_sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) {
+    auto depth = [](const Canvas* c) {
+        const Camera* cam = c->WorldCamera();
+        return cam ? cam->WorldToViewportPoint(c->GetTransform().GetPosition()).z : 0.0f;
+    };
+    // World canvases under the screen ones, farthest first; screen canvases by sorting order,
+    // then by when they were enabled. Insertion sort: a handful of canvases, no buffer.
+    auto before = [&](const Canvas* a, const Canvas* b) {
+        const bool aw = a->_renderMode == RenderMode::WorldSpace, bw = b->_renderMode == RenderMode::WorldSpace;
+        if (aw != bw) return aw;
+        if (aw) return depth(a) > depth(b);
         return a->_sortingOrder != b->_sortingOrder ? a->_sortingOrder < b->_sortingOrder : a->_enableOrder < b->_enableOrder;
-    });
+    };
+    for (std::size_t i = 1; i < roots.size(); ++i)
+        for (std::size_t j = i; j > 0 && before(roots[j], roots[j - 1]); --j) std::swap(roots[j], roots[j - 1]);
     return roots;
 }
 

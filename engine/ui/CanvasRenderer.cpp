@@ -17,9 +17,10 @@ namespace tether {
 namespace {
 
 void DrawCanvases() {
-    UIPainter painter(ImGui::GetBackgroundDrawList(), Display::UIFont(), Display::UIFontSize(), float(Screen::Height()));
-    std::vector<Graphic*> graphics;
+    UIPainter painter(ImGui::GetBackgroundDrawList(), Display::UIFont(), float(Screen::Height()));
+    static std::vector<Graphic*> graphics;  // reused: drawing allocates nothing in steady state
     for (Canvas* canvas : Canvas::RootCanvases()) {
+        if (!canvas->IsShown()) continue;
         canvas->UpdateLayout();
         RectTransform::FrozenLayout frozen;
         graphics.clear();

@@ -59,7 +59,10 @@ Rect RectTransform::GetRect() const {
 
 Rect RectTransform::ComputeRect() const {
     if (IsRootOfCanvas()) {
-        const Vector2 size = ui_detail::Find<Canvas>(GetGameObject())->Size();
+        const Canvas* canvas = ui_detail::Find<Canvas>(GetGameObject());
+        const Vector2 size = canvas->Size();
+        // A world canvas is a rectangle around its pivot; a screen canvas starts at the corner.
+        if (canvas->GetRenderMode() == RenderMode::WorldSpace) return Rect{-_pivot.x * size.x, -_pivot.y * size.y, size.x, size.y};
         return Rect{0.0f, 0.0f, size.x, size.y};
     }
     const RectTransform* parent = ParentRect();
@@ -92,8 +95,10 @@ void RectTransform::Mapping(Vector2& scale, Vector2& offset) const {
 
 void RectTransform::ComputeMapping(Vector2& scale, Vector2& offset) const {
     if (IsRootOfCanvas()) {
+        const Canvas* canvas = ui_detail::Find<Canvas>(GetGameObject());
+        const float k = canvas->ScaleFactor();
         scale = Vector2(1.0f);
-        offset = Vector2(0.0f);
+        offset = canvas->GetRenderMode() == RenderMode::WorldSpace && k > 0.0f ? canvas->ScreenOrigin() / k : Vector2(0.0f);
         return;
     }
     const RectTransform* parent = ParentRect();

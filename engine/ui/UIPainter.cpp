@@ -57,7 +57,6 @@ void UIPainter::Text(const Rect& r, std::string_view text, float size, Color c, 
     const float x = r.x + (col == 0 ? 0.0f : col == 1 ? (r.width - extent.x) * 0.5f : r.width - extent.x);
     const float top = _height - (r.y + r.height);
     const float y = top + (row == 0 ? 0.0f : row == 1 ? (r.height - extent.y) * 0.5f : r.height - extent.y);
-    (void)_bakeSize;
     _list->AddText(_font, size, ImVec2(std::floor(x), std::floor(y)), Pack(c), begin, end, wrapWidth);
 }
 

@@ -17,8 +17,7 @@ enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCe
 
 class UIPainter {
 public:
-    UIPainter(ImDrawList* list, ImFont* font, float fontBakeSize, float screenHeight)
-        : _list(list), _font(font), _bakeSize(fontBakeSize), _height(screenHeight) {}
+    UIPainter(ImDrawList* list, ImFont* font, float screenHeight) : _list(list), _font(font), _height(screenHeight) {}
 
     void FillRect(const Rect& r, Color c);
     // A textured rectangle; uv is the part of the texture shown (0..1, origin bottom left).
@@ -31,7 +30,6 @@ public:
 private:
     ImDrawList* _list;
     ImFont* _font;
-    float _bakeSize;
     float _height;
 };
 

@@ -133,7 +133,10 @@ constexpr const char* kModel = R"({
         {"type": "IntPresetEvent", "guid": "33333333-aaaa-4aaa-8aaa-333333333333", "name": "Bought", "preset": 4},
         null,
         {"type": "IntCollectionProperty", "guid": "44444444-aaaa-4aaa-8aaa-444444444444", "name": "Owned",
-         "saveState": true, "value": [1, 2], "defaultValue": [7]}
+         "saveState": true, "value": [1, 2], "defaultValue": [7]},
+        {"type": "AnimationCurveProperty", "guid": "55555555-aaaa-4aaa-8aaa-555555555555", "name": "Ease",
+         "value": {"keys": [{"time": 1, "value": 2, "inTangent": 2, "outTangent": 2},
+                            {"time": 0, "value": 0, "inTangent": 2, "outTangent": 2}]}}
     ]
 })";
 
@@ -176,13 +179,17 @@ TEST_F(AuthoredUiTest, AModelFileHoldsMembersValuesAndAMissingEntry) {
     auto* model = content.Assets().Load<DataModel>("models/Hud.json");
     ASSERT_NE(model, nullptr);
     EXPECT_EQ(model->GUID(), "hud");  // the user-defined id wins
-    ASSERT_EQ(model->MemberCount(), 5u);
+    ASSERT_EQ(model->MemberCount(), 6u);
     EXPECT_EQ(model->MemberAt(3), nullptr);
     DataModelMember* coins = nullptr;
     ASSERT_TRUE(model->TryGetMember("11111111-aaaa-4aaa-8aaa-111111111111", coins));
     EXPECT_EQ(coins->Model(), model);
     EXPECT_EQ(Property<int>(coins).Value(), 5);
     EXPECT_EQ(static_cast<IntPresetEvent*>(model->MemberAt(2))->preset, 4);
+    // Keys authored out of order are sorted on load; a straight line through (0,0) and (1,2).
+    DataModelMember* ease = nullptr;
+    ASSERT_TRUE(model->TryGetMember("55555555-aaaa-4aaa-8aaa-555555555555", ease));
+    EXPECT_FLOAT_EQ(Property<AnimationCurve>(ease).Value().Evaluate(0.5f), 1.0f);
     EXPECT_EQ(model->GetState(), (std::vector<MemberSave>{{"11111111-aaaa-4aaa-8aaa-111111111111", 5},
                                                          {"44444444-aaaa-4aaa-8aaa-444444444444", {1, 2}}}));
     model->SetDefaultState();

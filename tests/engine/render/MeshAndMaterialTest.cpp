@@ -1,6 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <stb_image_write.h>
+
+#include <filesystem>
+
+#include "engine/core/Application.h"
+
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "tests/support/EngineTest.h"
@@ -103,6 +111,44 @@ TEST_F(MeshAndMaterialTest, BlendShapeWeightsAndBonesMoveVertices) {
     r.SetBlendShapeWeight(0, 0);
     bone.GetTransform().SetLocalPosition(Vector3(3, 0, 0));
     EXPECT_EQ(r.RenderMesh()->Vertices()[1], Vector3(3, 1, 0));
+}
+
+TEST_F(MeshAndMaterialTest, EnvironmentSettingsApplyWhenEnabled) {
+    const RenderSettings before = RenderSettings::Current();
+    RenderSettings foggy;
+    foggy.fog = true;
+    foggy.skyColor = Color(0.9f, 0.5f, 0.2f, 1);
+    GameObject& g = GameObject::Create("Environment");
+    g.SetActive(false);
+    g.AddComponent<EnvironmentSettings>().SetSettings(foggy);
+    EXPECT_FALSE(RenderSettings::Current().fog);  // not active yet
+    g.SetActive(true);
+    EXPECT_TRUE(RenderSettings::Current().fog);
+    EXPECT_EQ(RenderSettings::Current().skyColor, Color(0.9f, 0.5f, 0.2f, 1));
+    RenderSettings::Current() = before;
+}
+
+TEST_F(MeshAndMaterialTest, ImageFilesLoadBottomRowFirst) {
+    // A 1 x 2 PNG: red on top, blue below.
+    const unsigned char rows[] = {255, 0, 0, 255, 0, 0, 255, 255};
+    const std::string path = (std::filesystem::path(Application::PersistentDataPath()) / "two.png").string();
+    ASSERT_TRUE(stbi_write_png(path.c_str(), 1, 2, 4, rows, 4));
+    Texture t;
+    ASSERT_TRUE(t.LoadFile(path));
+    EXPECT_EQ(t.Width(), 1);
+    EXPECT_EQ(t.Height(), 2);
+    EXPECT_EQ(t.GetPixel(0, 0), Color(0, 0, 1, 1));
+    EXPECT_EQ(t.GetPixel(0, 1), Color(1, 0, 0, 1));
+}
+
+TEST_F(MeshAndMaterialTest, MissingImageFileKeepsThePixelsAndSaysWhich) {
+    Texture t(1, 1, Color(0, 1, 0, 1));
+    std::string logged;
+    const auto id = Log::MessageReceived().Subscribe([&](const std::string& m, const std::string&, LogLevel) { logged = m; });
+    EXPECT_FALSE(t.LoadFile("textures/missing.png"));
+    Log::MessageReceived().Unsubscribe(id);
+    EXPECT_NE(logged.find("textures/missing.png"), std::string::npos) << logged;
+    EXPECT_EQ(t.GetPixel(0, 0), Color(0, 1, 0, 1));
 }
 
 }  // namespace

@@ -15,6 +15,9 @@
 #include "engine/render/Display.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/ParticleText.h"
+#include "engine/render/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -169,6 +172,35 @@ TEST_F(ScreenshotTest, SceneAndCanvasReachThePng) {
     caption.SetText("PLAY");
     caption.SetColor(Color(0, 0, 0, 1));
 
+    // A sprite image: a 2 x 2 texture, magenta at the bottom, cyan at the top.
+    Texture checker(2, 2, Color(1, 0, 1, 1));
+    checker.SetFilterMode(FilterMode::Point);
+    checker.SetPixel(0, 1, Color(0, 1, 1, 1));
+    checker.SetPixel(1, 1, Color(0, 1, 1, 1));
+    Sprite sprite(&checker);
+    GameObject& iconObj = GameObject::Create("Icon");
+    iconObj.GetTransform().SetParent(&canvasObj.GetTransform());
+    auto& iconRect = iconObj.AddComponent<RectTransform>();
+    iconRect.SetAnchors(Vector2(0, 0), Vector2(0, 0));
+    iconRect.SetPivot(Vector2(0, 0));
+    iconRect.SetSizeDelta(Vector2(40, 40));
+    iconRect.SetAnchoredPosition(Vector2(10, 10));
+    iconObj.AddComponent<Image>().SetSprite(&sprite);
+
+    // Particles spelling a word, bright, in front of the floor.
+    GameObject& fxObj = GameObject::Create("Text FX");
+    fxObj.SetActive(false);
+    auto& fx = fxObj.AddComponent<ParticleSystem>();
+    fx.playOnAwake = false;
+    fx.startColor = Color(1, 1, 1, 1);
+    fx.startLifetime = 100.0f;
+    fx.material = nullptr;
+    fxObj.AddComponent<ParticleText>().SetHeight(1.0f);
+    fxObj.GetTransform().SetPosition(Vector3(0, 2.2f, 0));
+    fxObj.GetTransform().LookAt(Vector3(0, 2.2f, 1));  // the camera looks along +Z too
+    fxObj.SetActive(true);
+    fxObj.GetComponent<ParticleText>()->SetText("GO");
+
     for (int i = 0; i < 3; ++i) {
         ASSERT_TRUE(display->PumpEvents());
         engine->Tick();
@@ -214,6 +246,24 @@ TEST_F(ScreenshotTest, SceneAndCanvasReachThePng) {
     const Rect br = buttonRect.GetScreenRect();
     const unsigned char* g = png.At(int(br.x + 4), int(br.y + 4));
     EXPECT_GT(int(g[1]), int(g[0]) + 80);
+
+    // The sprite shows its texture the right way up.
+    const unsigned char* low = png.At(20, 20);
+    const unsigned char* high = png.At(20, 40);
+    EXPECT_GT(int(low[0]), 200);
+    EXPECT_LT(int(low[1]), 60);
+    EXPECT_LT(int(high[0]), 60);
+    EXPECT_GT(int(high[1]), 200);
+
+    // The particle word shows as white dots around where the emitter projects.
+    const Vector3 fxPx = camera.WorldToScreenPoint(fxObj.GetTransform().GetPosition());
+    int white = 0;
+    for (int y = int(fxPx.y) - 30; y < int(fxPx.y) + 30; ++y)
+        for (int x = int(fxPx.x) - 60; x < int(fxPx.x) + 60; ++x) {
+            const unsigned char* p = png.At(x, y);
+            white += p[0] > 200 && p[1] > 200 && p[2] > 200 ? 1 : 0;
+        }
+    EXPECT_GT(white, 100);
 }
 
 }  // namespace

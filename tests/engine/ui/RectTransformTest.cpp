@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
 #include "tests/engine/ui/UITestSupport.h"
 
 namespace tether {
@@ -65,6 +68,31 @@ TEST_F(RectTransformTest, ReferenceResolutionScalesCanvasUnitsToPixels) {
     Screen::SetSize(1440, 1280);
     canvas->SetReferenceResolution(Vector2(360, 640), 0.0f);
     EXPECT_NEAR(canvas->ScaleFactor(), 4.0f, 1e-5f);
+}
+
+TEST_F(RectTransformTest, WorldCanvasStandsWhereTheCameraSeesIt) {
+    GameObject& camObj = GameObject::Create("Camera");
+    camObj.AddComponent<Camera>();  // at the origin, looking along +Z, 60 degrees
+    GameObject& barObj = GameObject::Create("HealthBar");
+    barObj.GetTransform().SetPosition(Vector3(0, 0, 10));
+    barObj.GetTransform().SetLocalScale(Vector3(0.01f));  // 200 x 100 units = 2 m x 1 m
+    auto& bar = barObj.AddComponent<Canvas>();
+    bar.SetRenderMode(RenderMode::WorldSpace);
+    barObj.AddComponent<RectTransform>().SetSizeDelta(Vector2(200, 100));
+    RectTransform& fill = Element("Fill", barObj.GetTransform(), {0, 0}, {0.5f, 1}, {0, 0}, {0, 0});
+    fill.GetTransform().SetLocalScale(Vector3(1));  // parenting kept the world scale
+    const float pixelsPerMetre = 1280.0f / (2.0f * 10.0f * std::tan(glm::radians(30.0f)));
+    EXPECT_NEAR(bar.ScaleFactor(), pixelsPerMetre * 0.01f, 1e-3f);
+    const Rect r = fill.GetScreenRect();
+    EXPECT_NEAR(r.x, 360.0f - pixelsPerMetre, 0.05f);
+    EXPECT_NEAR(r.y, 640.0f - pixelsPerMetre * 0.5f, 0.05f);
+    EXPECT_NEAR(r.width, pixelsPerMetre, 0.05f);
+    EXPECT_NEAR(r.height, pixelsPerMetre, 0.05f);
+    // World canvases sit under the screen canvas; behind the camera one is not shown.
+    EXPECT_EQ(Canvas::RootCanvases().front(), &bar);
+    EXPECT_TRUE(bar.IsShown());
+    barObj.GetTransform().SetPosition(Vector3(0, 0, -5));
+    EXPECT_FALSE(bar.IsShown());
 }
 
 TEST_F(RectTransformTest, SetSizeWithCurrentAnchorsAccountsForTheAnchoredSpan) {
