@@ -27,7 +27,8 @@ TETHER_REGISTER(Graphic) {
 }
 TETHER_REGISTER(Image) {
     type.Field("sprite", &Image::_sprite);
-    type.Field("type", &Image::_type);
+    // Not "type": that key names the component kind in scene and template files.
+    type.Field("imageType", &Image::_type);
     type.Field("fillMethod", &Image::_fillMethod);
     type.Field("fillAmount", &Image::_fillAmount);
     type.Field("fillOrigin", &Image::_fillOrigin);

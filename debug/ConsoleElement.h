@@ -1,0 +1,27 @@
+#pragma once
+// The console tab's content: the logger's lines in a list (newest last) and a "Clear" button.
+#include "engine/ui/UIElement.h"
+
+namespace tether {
+
+class Logger;
+class UIListView;
+class UIButton;
+
+class ConsoleElement : public UIElement {
+public:
+    explicit ConsoleElement(Logger& logger);
+    ~ConsoleElement() override;
+
+    void ScrollToBottom();
+    UIListView& List() { return *_list; }
+    UIButton& ClearButton() { return *_clear; }
+
+private:
+    Ref<Logger> _logger;
+    UIListView* _list = nullptr;
+    UIButton* _clear = nullptr;
+    SubscriptionId _subscription = 0;
+};
+
+}  // namespace tether

@@ -1,0 +1,15 @@
+#include "debug/DebugPanelProjectSettings.h"
+
+namespace tether {
+
+TETHER_REGISTER(SerializableMethodInfo) {
+    type.Field("assembly", &SerializableMethodInfo::assembly);
+    type.Field("type", &SerializableMethodInfo::type);
+    type.Field("method", &SerializableMethodInfo::method);
+}
+
+TETHER_REGISTER(DebugPanelProjectSettings) {
+    type.Field("staticBindedMethods", &DebugPanelProjectSettings::_staticBindedMethods);
+}
+
+}  // namespace tether

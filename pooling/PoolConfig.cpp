@@ -1,0 +1,12 @@
+#include "pooling/PoolConfig.h"
+
+namespace tether {
+
+TETHER_REGISTER(PoolConfig) {
+    type.Field("defaultCapacity", &PoolConfig::defaultCapacity);
+    type.Field("maxSize", &PoolConfig::maxSize);
+    type.Field("collectionCheck", &PoolConfig::collectionCheck);
+    type.Field("abstractionSupport", &PoolConfig::abstractionSupport);
+}
+
+}  // namespace tether

@@ -1,0 +1,22 @@
+#pragma once
+// How a pool sizes its store of idle elements and what it checks on release.
+#include "engine/reflect/Serializer.h"
+
+namespace tether {
+
+struct PoolConfig {
+    TETHER_VALUE_TYPE(PoolConfig)
+
+    // "How much memory will be allocated by default"
+    int defaultCapacity = 10;
+    // "How much items can pool hold"
+    int maxSize = 10000;
+    // "Check is element already in pool before releasing it? (Throws error if so)"
+    bool collectionCheck = true;
+    // "If element can be casted to IPoolElement it will receive some callbacks, as well as reference to pool."
+    bool abstractionSupport = true;
+
+    static PoolConfig Default() { return PoolConfig{}; }
+};
+
+}  // namespace tether

@@ -1,0 +1,27 @@
+#include "pooling/PoolableParticle.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+
+namespace tether {
+
+TETHER_REGISTER(PoolableParticle) {}
+
+PoolableParticle::~PoolableParticle() {
+    if (ParticleSystem* ps = _particleSystem.Get()) ps->Stopped().Unsubscribe(_stoppedSubscription);
+}
+
+void PoolableParticle::Awake() {
+    ParticleSystem* ps = GetGameObject().GetComponent<ParticleSystem>();
+    if (!ps) {
+        Log::Error("PoolableParticle needs a ParticleSystem on " + GetGameObject().GetName(), this);
+        return;
+    }
+    _particleSystem = ps;
+    ps->stopAction = ParticleStopAction::Callback;
+    _stoppedSubscription = ps->Stopped().Subscribe([this] { OnParticleSystemStopped(); });
+}
+
+void PoolableParticle::OnParticleSystemStopped() { ReturnToPool(); }
+
+}  // namespace tether
