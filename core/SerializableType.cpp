@@ -1,0 +1,39 @@
+#include "core/SerializableType.h"
+
+#include "engine/core/Component.h"
+
+namespace tether {
+
+SerializableType::SerializableType(const TypeInfo& type) { Set(type); }
+
+SerializableType::SerializableType(std::string typeName, std::string moduleName)
+    : _type(std::move(typeName)), _assembly(std::move(moduleName)) {}
+
+const TypeInfo* SerializableType::Get() const {
+    if (_isDirty) {
+        // The registry knows types by name only; the module name is kept for stored data.
+        _cachedType = _type.empty() ? nullptr : TypeRegistry::Find(_type);
+        _isDirty = false;
+    }
+    return _cachedType;
+}
+
+void SerializableType::Set(const TypeInfo& type) {
+    _type = type.Name();
+    _assembly = kModuleName;
+    _isDirty = true;
+}
+
+std::string SerializableType::ToString() const { return "SerializableType asm " + _assembly + " t " + _type; }
+
+const SerializableType& SerializableType::ComponentType() {
+    static const SerializableType type(Component::StaticType());
+    return type;
+}
+
+const SerializableType& SerializableType::ObjectType() {
+    static const SerializableType type(Object::StaticType());
+    return type;
+}
+
+}  // namespace tether

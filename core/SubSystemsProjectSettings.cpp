@@ -1,0 +1,7 @@
+#include "core/SubSystemsProjectSettings.h"
+
+namespace tether {
+
+TETHER_REGISTER(SubSystemsProjectSettings) {}
+
+}  // namespace tether

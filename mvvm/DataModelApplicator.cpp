@@ -1,0 +1,21 @@
+#include "mvvm/DataModelApplicator.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/reflect/Serializer.h"
+
+namespace tether {
+
+void DataModelApplicator::FindBinder() {
+    if (DataModelBinder* binder = GetGameObject().GetComponentInParent<DataModelBinder>(true)) binder->Refresh();
+    else SetBinder(nullptr);
+}
+
+TETHER_REGISTER(DataModelApplicator) { type.ExecutionOrder(-200); }
+
+// smoothEase becomes authorable once the curve registers its fields.
+TETHER_REGISTER_NAMED(DataModelApplicator::LerpSettings, "LerpSettings") {
+    type.Field("smoothTime", &DataModelApplicator::LerpSettings::smoothTime);
+    type.Field("ignoreTimescale", &DataModelApplicator::LerpSettings::ignoreTimescale);
+}
+
+}  // namespace tether

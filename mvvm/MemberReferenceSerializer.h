@@ -1,0 +1,27 @@
+#pragma once
+// Reference fields are authored like any asset reference to the member: {"guid": "<member
+// GUID>"} (or null). Typed fields are validated once the reference is resolved.
+#include <type_traits>
+
+#include "engine/reflect/Serializer.h"
+#include "mvvm/DataModelMember.h"
+#include "mvvm/DataModelMemberReference.h"
+
+namespace tether {
+
+template <typename R>
+struct Serializer<R, std::enable_if_t<std::is_base_of_v<DataModelMemberReference, R>>> {
+    static void Read(const nlohmann::json& in, R& v, SerializeContext& ctx) {
+        R* target = &v;
+        ctx.ReadReference(in, DataModelMember::StaticType(), [target](Object* found) {
+            target->SetReference(dynamic_cast<DataModelMember*>(found));
+            target->OnAfterDeserialize();
+        });
+    }
+    static void Write(nlohmann::json& out, const R& v, SerializeContext& ctx) {
+        const_cast<R&>(v).OnBeforeSerialize();
+        out = ctx.WriteReference(v.GetReference());
+    }
+};
+
+}  // namespace tether

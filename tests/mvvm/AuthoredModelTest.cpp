@@ -1,0 +1,240 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/assets/AssetDatabase.h"
+#include "engine/assets/Instantiate.h"
+#include "engine/assets/Template.h"
+#include "engine/reflect/Serializer.h"
+#include "mvvm/BindingUtil.h"
+#include "mvvm/DataModel.h"
+#include "mvvm/DataModelApplicator.h"
+#include "mvvm/DataModelInterface.h"
+#include "mvvm/Event.h"
+#include "mvvm/EventMembers.h"
+#include "mvvm/ModelConstraintAttribute.h"
+#include "mvvm/PropertyMembers.h"
+#include "mvvm/TextApplicator.h"
+#include "mvvm/UIControls.h"
+#include "mvvm/ValueProvider.h"
+#include "tests/support/ContentFolder.h"
+#include "tests/support/EngineTest.h"
+
+namespace tether {
+
+// A text label for authored UI.
+class TestLabel : public Component, public ITextLabel {
+    TETHER_TYPE(TestLabel, Component)
+public:
+    const std::string& GetText() const override { return text; }
+    void SetText(const std::string& t) override { text = t; }
+    std::string text;
+};
+TETHER_REGISTER(TestLabel) { type.Field("text", &TestLabel::text); }
+
+// A bindable whose references are found through their "BindMember" tag.
+class TaggedView : public DataModelApplicator {
+    TETHER_TYPE(TaggedView, DataModelApplicator)
+public:
+    bool UseReflectionsBinding() const override { return true; }
+    void BeforeModelBinded() override {}
+    DataModel::MemberReferences GetUsedMembers() override { return {}; }
+    void AfterModelBinded() override { ++bindings; }
+
+    Ref<DataModel> source;
+    Property<int> coins;
+    std::vector<Event<>> events;
+    ValueProvider<float> scale;
+    Property<float> wrongType;
+    int untaggedInt = 0;
+    Property<int> untagged;
+    int bindings = 0;
+};
+TETHER_REGISTER(TaggedView) {
+    type.Field("source", &TaggedView::source);
+    type.Field("coins", &TaggedView::coins, {BindingUtil::kBindMemberTag});
+    type.Field("events", &TaggedView::events, {BindingUtil::kBindMemberTag});
+    type.Field("scale", &TaggedView::scale, {BindingUtil::kBindMemberTag});
+    type.Field("wrongType", &TaggedView::wrongType);
+    type.Field("untaggedInt", &TaggedView::untaggedInt, {BindingUtil::kBindMemberTag});
+    type.Field("untagged", &TaggedView::untagged);
+}
+
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+// The facade the level-progression manager uses, over the shipped model.
+class SceneManagerModelInterface : public DataModelInterface {
+public:
+    explicit SceneManagerModelInterface(DataModel* model) { Init(model); }
+    Property<std::string> NextSceneGUID;
+    Property<int> CompletedLevelsCount;
+    Property<int> CurrentLevelNumber;
+    Event<> BeforeLevelLoaded;
+    Event<> AfterLevelCompletion;
+    std::string GetSourceGUID() const override { return "9029d2dc359ffcb4d89baf599560acdf"; }
+    void CacheMembers() override {
+        CacheMember(NextSceneGUID, "c6d935ea-c436-42ef-a16c-a954a79bc7ea");
+        CacheMember(CompletedLevelsCount, "5136bdb1-26bc-4a1c-8003-be0740dd07ca");
+        CacheMember(CurrentLevelNumber, "6a6e5c2f-cab8-433d-adab-abc8fcece6c6");
+        CacheMember(BeforeLevelLoaded, "49103416-1f9e-42e4-9a8e-3c89ea76c66b");
+        CacheMember(AfterLevelCompletion, "676dad7c-b7b5-42fc-82cc-493ce0119219");
+    }
+};
+
+TEST(AuthoredModel, TheShippedSceneManagerModelLoadsWithItsMemberGuids) {
+    test::LogCapture logs;
+    auto* model = AssetDatabase::Main().Load<DataModel>("models/SceneManagerModel.json");
+    ASSERT_NE(model, nullptr);
+    EXPECT_TRUE(logs.errors.empty()) << logs.errors.front();
+    EXPECT_EQ(model->GUID(), "9029d2dc-359f-fcb4-d89b-af599560acdf");
+    ASSERT_EQ(model->MemberCount(), 7u);
+
+    SceneManagerModelInterface facade(model);
+    EXPECT_TRUE(logs.errors.empty());
+    EXPECT_EQ(facade.CurrentLevelNumber.Value(), 1);
+    EXPECT_EQ(facade.CompletedLevelsCount.GetReference()->GetName(), "CompletedLevelsCount");
+    EXPECT_EQ(facade.BeforeLevelLoaded.GetReference()->Model(), model);
+    // Members are found by GUID through the database too, as references in scenes find them.
+    EXPECT_EQ(AssetDatabase::Main().Find<DataModelMember>(*Guid::Parse("6a6e5c2f-cab8-433d-adab-abc8fcece6c6")),
+              facade.CurrentLevelNumber.GetReference());
+
+    auto clone = model->Clone();
+    facade.SetModel(clone.get());
+    facade.NextSceneGUID = "level-2";
+    facade.CompletedLevelsCount = 1;
+    const auto json = nlohmann::json::parse(clone->SerializeAsJSON(false));
+    EXPECT_EQ(json, nlohmann::json::parse(R"([
+        {"guid": "c6d935ea-c436-42ef-a16c-a954a79bc7ea", "data": "level-2"},
+        {"guid": "5136bdb1-26bc-4a1c-8003-be0740dd07ca", "data": 1},
+        {"guid": "6a6e5c2f-cab8-433d-adab-abc8fcece6c6", "data": 1}])"));
+}
+
+constexpr const char* kModel = R"({
+    "type": "DataModel", "guid": "0d5a4f3e-2c1b-4a09-8f7e-6d5c4b3a2910", "name": "Hud",
+    "identity": {"userDefinedId": "hud", "usingUserDefinedId": true},
+    "members": [
+        {"type": "IntProperty", "guid": "11111111-aaaa-4aaa-8aaa-111111111111", "name": "Coins",
+         "saveState": true, "value": 5, "defaultValue": 0},
+        {"type": "FloatProperty", "guid": "22222222-aaaa-4aaa-8aaa-222222222222", "name": "Scale", "value": 2.5},
+        {"type": "IntPresetEvent", "guid": "33333333-aaaa-4aaa-8aaa-333333333333", "name": "Bought", "preset": 4},
+        null,
+        {"type": "IntCollectionProperty", "guid": "44444444-aaaa-4aaa-8aaa-444444444444", "name": "Owned",
+         "saveState": true, "value": [1, 2], "defaultValue": [7]}
+    ]
+})";
+
+constexpr const char* kTemplate = R"({
+    "type": "Template",
+    "object": {
+        "name": "Hud",
+        "components": [
+            {"type": "DataModelBinder", "modelDefenition": "models/Hud.json", "cloneDefinition": true}
+        ],
+        "children": [
+            {"name": "Coins", "components": [
+                {"type": "TestLabel", "id": "label", "text": "Coins: {c}"},
+                {"type": "TextApplicator", "text": {"ref": "label"},
+                 "textParts": [{"property": {"guid": "11111111-aaaa-4aaa-8aaa-111111111111"}, "wildcard": "{c}"}]}
+            ]},
+            {"name": "Tagged", "components": [
+                {"type": "TaggedView", "source": "models/Hud.json",
+                 "coins": {"guid": "11111111-aaaa-4aaa-8aaa-111111111111"},
+                 "events": [{"guid": "33333333-aaaa-4aaa-8aaa-333333333333"}],
+                 "scale": {"mode": "Property", "property": {"guid": "22222222-aaaa-4aaa-8aaa-222222222222"}},
+                 "wrongType": {"guid": "11111111-aaaa-4aaa-8aaa-111111111111"},
+                 "untagged": {"guid": "11111111-aaaa-4aaa-8aaa-111111111111"}}
+            ]}
+        ]
+    }
+})";
+
+class AuthoredUiTest : public test::EngineTest {
+protected:
+    test::ContentFolder content;
+    void SetUp() override {
+        EngineTest::SetUp();
+        content.Write("models/Hud.json", kModel);
+        content.Write("templates/Hud.json", kTemplate);
+    }
+};
+
+TEST_F(AuthoredUiTest, AModelFileHoldsMembersValuesAndAMissingEntry) {
+    auto* model = content.Assets().Load<DataModel>("models/Hud.json");
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->GUID(), "hud");  // the user-defined id wins
+    ASSERT_EQ(model->MemberCount(), 5u);
+    EXPECT_EQ(model->MemberAt(3), nullptr);
+    DataModelMember* coins = nullptr;
+    ASSERT_TRUE(model->TryGetMember("11111111-aaaa-4aaa-8aaa-111111111111", coins));
+    EXPECT_EQ(coins->Model(), model);
+    EXPECT_EQ(Property<int>(coins).Value(), 5);
+    EXPECT_EQ(static_cast<IntPresetEvent*>(model->MemberAt(2))->preset, 4);
+    EXPECT_EQ(model->GetState(), (std::vector<MemberSave>{{"11111111-aaaa-4aaa-8aaa-111111111111", 5},
+                                                         {"44444444-aaaa-4aaa-8aaa-444444444444", {1, 2}}}));
+    model->SetDefaultState();
+    EXPECT_EQ(Property<int>(coins).Value(), 0);
+}
+
+TEST_F(AuthoredUiTest, TwoCopiesOfAnAuthoredTemplateShowIndependentClones) {
+    test::LogCapture logs;
+    auto* hud = content.Assets().Load<Template>("templates/Hud.json");
+    ASSERT_NE(hud, nullptr);
+    GameObject* a = Instantiate(*hud);
+    GameObject* b = Instantiate(*hud);
+    ASSERT_TRUE(a && b);
+    // The validator cleared the float field authored against the int member, once per load.
+    EXPECT_THAT(logs.errors, ::testing::Contains(HasSubstr("DataModelFieldValidator: invalid type reference, "
+                                                           "actual type was int, and target type is float")));
+    Frames(1);
+
+    auto* binderA = a->GetComponent<DataModelBinder>();
+    auto* binderB = b->GetComponent<DataModelBinder>();
+    ASSERT_NE(binderA->CurrentModel(), binderB->CurrentModel());
+    auto* labelA = a->GetTransform().Find("Coins")->GetGameObject().GetComponent<TestLabel>();
+    auto* labelB = b->GetTransform().Find("Coins")->GetGameObject().GetComponent<TestLabel>();
+    EXPECT_EQ(labelA->text, "Coins: 5");
+
+    auto* tagged = a->GetTransform().Find("Tagged")->GetGameObject().GetComponent<TaggedView>();
+    EXPECT_FALSE(tagged->wrongType.HasReference());
+    EXPECT_EQ(tagged->coins.GetReference()->Model(), binderA->CurrentModel());
+    EXPECT_EQ(tagged->events[0].GetReference()->Model(), binderA->CurrentModel());
+    EXPECT_EQ(tagged->scale.TypedProperty().GetReference()->Model(), binderA->CurrentModel());
+    EXPECT_EQ(tagged->untagged.GetReference()->Model(), binderA->CurrentModel()->GetClonedFrom());  // not tagged
+    EXPECT_EQ(tagged->bindings, 1);
+
+    tagged->coins = 12;  // through copy A's reflection-bound field
+    EXPECT_EQ(labelA->text, "Coins: 12");
+    EXPECT_EQ(labelB->text, "Coins: 5");
+    EXPECT_EQ(tagged->scale.Value(), 2.5f);
+
+    // The authoring constraint names the model whose members the fields may point at.
+    EXPECT_EQ(ModelConstraintAttribute("source").Resolve(*tagged), content.Assets().Load<DataModel>("models/Hud.json"));
+    try {
+        ModelConstraintAttribute("coins").Resolve(*tagged);
+        FAIL();
+    } catch (const NotSupportedException& e) {
+        EXPECT_STREQ(e.what(), "coins is not supported for ModelConstraintAttribute");
+    }
+}
+
+TEST_F(AuthoredUiTest, BadReferenceDataIsReportedWithItsFieldAndLeftUnbound) {
+    content.Write("templates/Broken.json", R"({"type": "Template", "object": {"components": [
+        {"type": "TaggedView", "coins": {"guid": "99999999-aaaa-4aaa-8aaa-999999999999"},
+         "scale": {"mode": "Sideways"}}]}})");
+    test::LogCapture logs;
+    auto* broken = content.Assets().Load<Template>("templates/Broken.json");
+    ASSERT_NE(broken, nullptr);
+    GameObject* object = Instantiate(*broken);
+    ASSERT_NE(object, nullptr);
+    auto* view = object->GetComponent<TaggedView>();
+    EXPECT_FALSE(view->coins.HasReference());
+    EXPECT_THAT(logs.errors, ::testing::Contains(HasSubstr("coins")));
+    EXPECT_THAT(logs.errors, ::testing::Contains(HasSubstr("scale.mode")));
+}
+
+}  // namespace
+}  // namespace tether
