@@ -3,6 +3,8 @@
 // switch is off, so turning it back on restores what the author wrote.
 #include <utility>
 
+#include "engine/reflect/Serializer.h"
+
 namespace tether {
 
 template <typename T>
@@ -23,6 +25,30 @@ struct Optional {
     // The value, whether or not enabled.
     operator const T&() const { return value; }
     explicit operator bool() const { return enabled; }
+};
+
+// Authored as {"enabled": bool, "value": ...}; either may be left out.
+template <typename T>
+struct Serializer<Optional<T>> {
+    static void Read(const nlohmann::json& in, Optional<T>& v, SerializeContext& ctx) {
+        if (!in.is_object()) {
+            ctx.ExpectedError("an object with \"enabled\" and \"value\"", in);
+            return;
+        }
+        if (auto it = in.find("enabled"); it != in.end()) {
+            SerializeContext::Scope scope(ctx, "enabled");
+            Serializer<bool>::Read(*it, v.enabled, ctx);
+        }
+        if (auto it = in.find("value"); it != in.end()) {
+            SerializeContext::Scope scope(ctx, "value");
+            Serializer<T>::Read(*it, v.value, ctx);
+        }
+    }
+    static void Write(nlohmann::json& out, const Optional<T>& v, SerializeContext& ctx) {
+        out = nlohmann::json::object();
+        Serializer<bool>::Write(out["enabled"], v.enabled, ctx);
+        Serializer<T>::Write(out["value"], v.value, ctx);
+    }
 };
 
 }  // namespace tether

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/core/Object.h"
+#include "engine/assets/Asset.h"
 
 namespace tether {
 
@@ -28,8 +28,8 @@ class ProjectSettingsAsset;
 
 // The part shared by every settings class.
 template <>
-class ProjectSettingsAsset<void> : public Object {
-    TETHER_TYPE(ProjectSettingsAsset<void>, Object)
+class ProjectSettingsAsset<void> : public Asset {
+    TETHER_TYPE(ProjectSettingsAsset<void>, Asset)
 
 public:
     // Switch of the settings log.
@@ -37,8 +37,8 @@ public:
     // Writes to the engine log only while LOG is on.
     static void Log(std::string_view message);
 
-    // Registers this asset as the instance of its class. The asset loader calls it when the
-    // asset has loaded; assets made in code call it themselves.
+    // Registers this asset as the instance of its class. Runs when the asset has loaded; assets
+    // made in code call it themselves.
     void Register() {
         if constexpr (LOG) Log("Assigning instance for " + GetName());
         AssignInstance();
@@ -46,6 +46,7 @@ public:
     }
 
 protected:
+    void OnLoaded() final { Register(); }
     virtual void AssignInstance() = 0;
     // For the concrete class: runs right after registration.
     virtual void OnLoad() {}

@@ -1,5 +1,6 @@
 #include "core/SerializableType.h"
 
+#include "engine/assets/Asset.h"
 #include "engine/core/Component.h"
 
 namespace tether {
@@ -31,9 +32,28 @@ const SerializableType& SerializableType::ComponentType() {
     return type;
 }
 
+const SerializableType& SerializableType::AssetType() {
+    static const SerializableType type(Asset::StaticType());
+    return type;
+}
+
 const SerializableType& SerializableType::ObjectType() {
     static const SerializableType type(Object::StaticType());
     return type;
+}
+
+void Serializer<SerializableType>::Read(const nlohmann::json& in, SerializableType& v, SerializeContext& ctx) {
+    ReadFields(SerializableType::StaticType(), &v, in, ctx);
+    v.MarkDirty();
+}
+
+void Serializer<SerializableType>::Write(nlohmann::json& out, const SerializableType& v, SerializeContext& ctx) {
+    WriteFields(SerializableType::StaticType(), &v, out, ctx);
+}
+
+TETHER_REGISTER(SerializableType) {
+    type.Field("type", &SerializableType::_type);
+    type.Field("assembly", &SerializableType::_assembly);
 }
 
 }  // namespace tether

@@ -3,6 +3,7 @@
 // first use and cached.
 #include <string>
 
+#include "engine/reflect/Serializer.h"
 #include "engine/reflect/TypeInfo.h"
 
 namespace tether {
@@ -42,6 +43,14 @@ private:
     std::string _assembly;
     mutable const TypeInfo* _cachedType = nullptr;
     mutable bool _isDirty = true;
+};
+
+// Authored as {"type": full type name, "assembly": module name}; reading marks the reference dirty
+// so that the next Get resolves the new name.
+template <>
+struct Serializer<SerializableType> {
+    static void Read(const nlohmann::json& in, SerializableType& v, SerializeContext& ctx);
+    static void Write(nlohmann::json& out, const SerializableType& v, SerializeContext& ctx);
 };
 
 }  // namespace tether

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/reflect/Serializer.h"
+
 namespace tether {
 
 Stat::Stat(float baseValue_, std::span<const StatModifier> initialModifiers) : baseValue(baseValue_) {
@@ -103,6 +105,11 @@ float Stat::CalculateFinalValue() {
 void Stat::Changed() {
     _isDirty = true;
     if (_onValueChanged.HasSubscribers()) _onValueChanged.Invoke(Value());
+}
+
+TETHER_REGISTER(Stat) {
+    type.Field("baseValue", &Stat::baseValue);
+    type.Field("value", &Stat::_value);
 }
 
 }  // namespace tether

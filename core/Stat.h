@@ -6,10 +6,14 @@
 
 #include "core/StatModifier.h"
 #include "engine/core/CallbackList.h"
+#include "engine/reflect/TypeInfo.h"
 
 namespace tether {
 
+// Authored and saved as its base value and last final value; modifiers are added at run time.
 class Stat {
+    TETHER_VALUE_TYPE(Stat)
+
 public:
     Stat() = default;
     explicit Stat(float baseValue) : baseValue(baseValue) {}

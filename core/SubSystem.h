@@ -5,12 +5,12 @@
 // after the first scene has loaded (stage C), Destory() once when the persistent updater is
 // destroyed at the end of the run. Init() must therefore not rely on the updater.
 #include "core/SubSystemsInitializer.h"
-#include "engine/core/Object.h"
+#include "engine/assets/Asset.h"
 
 namespace tether {
 
-class SubSystem : public Object {
-    TETHER_TYPE(SubSystem, Object)
+class SubSystem : public Asset {
+    TETHER_TYPE(SubSystem, Asset)
 
 public:
     // Starts the service.

@@ -2,6 +2,6 @@
 
 namespace tether {
 
-TETHER_REGISTER(SubSystemsProjectSettings) {}
+TETHER_REGISTER(SubSystemsProjectSettings) { type.Field("subSystems", &SubSystemsProjectSettings::_subSystems); }
 
 }  // namespace tether

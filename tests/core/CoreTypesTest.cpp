@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -17,6 +16,8 @@
 #include "core/Optional.h"
 #include "core/SerializableType.h"
 #include "core/SingleExt.h"
+#include "core/Stat.h"
+#include "engine/reflect/Serializer.h"
 #include "engine/core/Transform.h"
 #include "tests/support/EngineTest.h"
 
@@ -32,11 +33,20 @@ TETHER_REGISTER(MusicPlayer) {}
 
 namespace {
 
-const std::regex kGuidText("^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$");
+// 36 characters: lowercase hexadecimal digits in groups 8-4-4-4-12.
+bool IsGuidText(const std::string& text) {
+    if (text.size() != 36) return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool hyphen = i == 8 || i == 13 || i == 18 || i == 23;
+        const char c = text[i];
+        if (hyphen ? c != '-' : !((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    }
+    return true;
+}
 
 TEST(GUIDField, DefaultHasFreshLowercaseGuidAndPlaceholderId) {
     const GUIDField a = GUIDField::Default();
-    EXPECT_TRUE(std::regex_match(a.Guid(), kGuidText)) << a.Guid();
+    EXPECT_TRUE(IsGuidText(a.Guid())) << a.Guid();
     EXPECT_EQ(a.UserDefinedId(), "NO_ID");
     EXPECT_FALSE(a.UsingUserDefinedId());
     EXPECT_EQ(a.Value(), a.Guid());
@@ -60,7 +70,7 @@ TEST(GUIDField, UserDefinedIdReplacesTheGuidEverywhere) {
 TEST(GUIDField, ValidateFillsOnlyWhatIsEmpty) {
     GUIDField empty;
     empty.Validate();
-    EXPECT_TRUE(std::regex_match(empty.Guid(), kGuidText));
+    EXPECT_TRUE(IsGuidText(empty.Guid()));
     EXPECT_EQ(empty.UserDefinedId(), "NO_ID");
 
     GUIDField authored = GUIDField::Default();
@@ -182,6 +192,39 @@ TEST(SerializableType, ResolvesRegisteredNamesAndCaches) {
     EXPECT_EQ(unknown.Get(), nullptr);
     unknown.Set(Transform::StaticType());
     EXPECT_EQ(static_cast<const TypeInfo*>(unknown), &Transform::StaticType());
+}
+
+// Reads `text` into a value of type T through its serializer; the errors land in `errors`.
+template <typename T>
+T ReadAuthored(const std::string& text, T value, std::vector<std::string>* errors = nullptr) {
+    SerializeContext ctx("test.json");
+    Serializer<T>::Read(nlohmann::json::parse(text), value, ctx);
+    if (errors) *errors = ctx.Errors();
+    return value;
+}
+
+TEST(AuthoredCoreValues, ReadFromJson) {
+    const GUIDField id = ReadAuthored<GUIDField>(
+        R"({"guid": "0f8fad5b-d9cb-469f-a165-70867728950e", "userDefinedId": "boss", "usingUserDefinedId": true})", {});
+    EXPECT_EQ(id.Guid(), "0f8fad5b-d9cb-469f-a165-70867728950e");
+    EXPECT_EQ(id.Value(), "boss");
+
+    const Optional<float> speed = ReadAuthored<Optional<float>>(R"({"enabled": true, "value": 2.5})", {});
+    EXPECT_TRUE(static_cast<bool>(speed));
+    EXPECT_EQ(speed.value, 2.5f);
+    std::vector<std::string> errors;
+    const Optional<int> kept = ReadAuthored<Optional<int>>(R"({"value": "many"})", Optional<int>(3), &errors);
+    EXPECT_EQ(kept.value, 3) << "a bad value leaves the field as it was";
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("test.json: value:"), std::string::npos) << errors[0];
+
+    Stat health = ReadAuthored<Stat>(R"({"baseValue": 80})", Stat(1.0f));
+    EXPECT_EQ(health.Value(), 80.0f);
+
+    SerializableType type = SerializableType::ComponentType();
+    type.Get();
+    type = ReadAuthored<SerializableType>(R"({"type": "Transform", "assembly": "tether"})", type);
+    EXPECT_EQ(type.Get(), &Transform::StaticType()) << "reading a new name resolves afresh";
 }
 
 class MonoSingletonTest : public test::EngineTest {};

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -7,21 +9,25 @@
 #include "core/SubSystem.h"
 #include "core/SubSystemsInitializer.h"
 #include "core/SubSystemsProjectSettings.h"
+#include "engine/assets/AssetDatabase.h"
+#include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Startup.h"
+#include "engine/scene/Boot.h"
 #include "tests/support/EngineTest.h"
 
 namespace tether {
 
-// Writes every call it receives, and from SetupRefrences every start and update, to `log`.
+// Every call the recording sub-systems received, as "<name> <call>".
+std::vector<std::string> gSubSystemLog;
+
+// Writes every call it receives, and from SetupRefrences every start and update, to the log.
 class RecordingSubSystem final : public SubSystem {
     TETHER_TYPE(RecordingSubSystem, SubSystem)
 
 public:
-    std::vector<std::string>* log = nullptr;
-
     void Init() override { Write("init"); }
     void SetupRefrences(SubSystemsInitializer::IUpdater& updater) override {
         Write("setup");
@@ -31,9 +37,7 @@ public:
     void Destory() override { Write("destroy"); }
 
 private:
-    void Write(const std::string& what) {
-        if (log) log->push_back(GetName() + " " + what);
-    }
+    void Write(const std::string& what) { gSubSystemLog.push_back(GetName() + " " + what); }
 };
 TETHER_REGISTER(RecordingSubSystem) {}
 
@@ -54,10 +58,8 @@ class SubSystemsTest : public test::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        for (int i = 0; i < 3; ++i) {
-            systems[i].SetName("system" + std::to_string(i));
-            systems[i].log = &log;
-        }
+        log.clear();
+        for (int i = 0; i < 3; ++i) systems[i].SetName("system" + std::to_string(i));
     }
 
     void Configure(std::vector<Ref<SubSystem>> list) {
@@ -68,7 +70,7 @@ protected:
     // How often `what` was written.
     long Count(const std::string& what) const { return std::count(log.begin(), log.end(), what); }
 
-    std::vector<std::string> log;
+    std::vector<std::string>& log = gSubSystemLog;
     RecordingSubSystem systems[3];
     SubSystemsProjectSettings settings;
 };
@@ -158,6 +160,64 @@ TEST_F(SubSystemsTest, MissingSettingsStartNothing) {
     EXPECT_EQ(SubSystemsProjectSettings::Get(), nullptr) << "a destroyed settings asset reads as none";
     SubSystemsInitializer::InitializeSubsystems();
     EXPECT_TRUE(SubSystemsInitializer::SpawnInstance().SubSystems().empty());
+}
+
+// Settings and sub-systems as authored files in a content folder of the test's own.
+class SettingsFilesTest : public SubSystemsTest {
+protected:
+    void SetUp() override {
+        SubSystemsTest::SetUp();
+        root = std::filesystem::path(Application::PersistentDataPath()) / "content";
+        std::filesystem::remove_all(root);
+        AssetDatabase::ResetMain(root);
+    }
+    void TearDown() override {
+        SubSystemsTest::TearDown();
+        AssetDatabase::ResetMain(Application::ContentPath());
+        std::filesystem::remove_all(root);
+    }
+    void WriteFile(const std::string& path, const std::string& text) {
+        std::filesystem::create_directories((root / path).parent_path());
+        std::ofstream(root / path) << text;
+    }
+
+    std::filesystem::path root;
+};
+
+TEST_F(SettingsFilesTest, LoadedSettingsRegisterAndNameTheirSubSystems) {
+    WriteFile("settings/SubSystems.json", R"({"type": "SubSystemsProjectSettings",
+        "subSystems": ["systems/save.json", null, {"path": "systems/audio.json"}]})");
+    WriteFile("systems/save.json", R"({"type": "RecordingSubSystem"})");
+    WriteFile("systems/audio.json", R"({"type": "RecordingSubSystem"})");
+    EXPECT_EQ(AssetDatabase::Main().Preload("settings"), 1u);
+
+    const SubSystemsProjectSettings* loaded = SubSystemsProjectSettings::Get();
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->GetPath(), "settings/SubSystems.json");
+    ASSERT_EQ(loaded->SubSystems().size(), 3u);
+    EXPECT_EQ(loaded->SubSystems()[1], nullptr);
+
+    EXPECT_THROW(SubSystemsInitializer::InitializeSubsystems(), std::runtime_error);
+    EXPECT_EQ(log, (std::vector<std::string>{"save init"}));
+}
+
+TEST_F(SubSystemsTest, TheShippedContentBoots) {
+    AssetDatabase::ResetMain(Application::ContentPath());
+    std::vector<std::string> problems;
+    const SubscriptionId id =
+        Log::MessageReceived().Subscribe([&](const std::string& message, const std::string&, LogLevel level) {
+            if (level != LogLevel::Info) problems.push_back(message);
+        });
+    Scene* first = Boot();
+    Log::MessageReceived().Unsubscribe(id);
+
+    EXPECT_NE(first, nullptr);
+    EXPECT_TRUE(problems.empty()) << problems.front();
+    ASSERT_NE(SubSystemsProjectSettings::Get(), nullptr);
+    EXPECT_EQ(SubSystemsProjectSettings::Get()->GetPath(), "settings/SubSystems.json");
+    const GameObject* updater = GameObject::Find("subsystems_updater");
+    ASSERT_NE(updater, nullptr);
+    EXPECT_EQ(updater->GetScene(), &engine->PersistentScene());
 }
 
 TEST(ProjectSettingsAsset, ALaterAssetReplacesTheInstanceAndRunsItsOnLoad) {
