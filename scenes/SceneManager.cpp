@@ -55,8 +55,7 @@ void SceneManager::Init() {
     WorldGraphProjectSettings* settings = _settings.Get();
     if (!settings || !settings->ExecuteInitSequence()) return;
 
-    _modules.clear();
-    for (ISceneManagerModule* module : settings->GetSceneManagerModules()) _modules.push_back(module);
+    _modules = settings->GetSceneManagerModules();
 
     ::tether::Engine& engine = ::tether::Engine::Current();
     _subscribedEngine = &engine;
@@ -95,15 +94,18 @@ void SceneManager::Shutdown() {
     }
     _subscribedEngine = nullptr;
     // The run is over: nothing of it may answer a later run (tests boot many engines).
-    const std::vector<ISceneManagerModule*> modules = std::exchange(_modules, {});
+    const std::vector<Ref<SceneManagerModuleBase>> modules = std::exchange(_modules, {});
     _loadCallbacks.clear();
     _activeHandle = nullptr;
-    for (ISceneManagerModule* module : modules) module->Destruct();
+    for (const auto& module : modules)
+        if (SceneManagerModuleBase* m = module.Get()) m->Destruct();
 }
 
 void SceneManager::ExecuteModulesAction(const std::function<void(ISceneManagerModule&)>& action) {
     // An error ends the pass and is passed on; later modules are skipped.
-    for (ISceneManagerModule* module : _modules) action(*module);
+    const std::vector<Ref<SceneManagerModuleBase>> modules = _modules;
+    for (const auto& module : modules)
+        if (SceneManagerModuleBase* m = module.Get()) action(*m);
 }
 
 // --- loading ------------------------------------------------------------------------------------

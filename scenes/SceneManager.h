@@ -17,6 +17,7 @@
 #include "engine/core/Routine.h"
 #include "scenes/ISceneManagerModule.h"
 #include "scenes/SceneHandle.h"
+#include "scenes/SceneManagerModuleBase.h"
 #include "scenes/WorldGraphProjectSettings.h"
 
 namespace tether {
@@ -97,15 +98,15 @@ public:
 
     template <typename T>
     static bool TryGetModule(T*& module) {
-        for (ISceneManagerModule* m : _modules)
-            if (auto* typed = dynamic_cast<T*>(m)) {
+        for (const auto& m : _modules)
+            if (auto* typed = dynamic_cast<T*>(m.Get())) {
                 module = typed;
                 return true;
             }
         module = nullptr;
         return false;
     }
-    static const std::vector<ISceneManagerModule*>& Modules() { return _modules; }
+    static const std::vector<Ref<SceneManagerModuleBase>>& Modules() { return _modules; }
 
     static WorldGraphProjectSettings* Settings() { return _settings.Get(); }
 
@@ -118,7 +119,8 @@ private:
 
     static inline std::map<std::string, std::vector<SceneLoadCallback>, std::less<>> _loadCallbacks;
     static inline Ref<SceneHandle> _activeHandle;
-    static inline std::vector<ISceneManagerModule*> _modules;
+    // Weak: a module asset that goes away is skipped.
+    static inline std::vector<Ref<SceneManagerModuleBase>> _modules;
     static inline Ref<WorldGraphProjectSettings> _settings;
     static inline SubscriptionId _loadedSubscription = 0;
     static inline SubscriptionId _activeChangedSubscription = 0;

@@ -5,11 +5,18 @@
 
 namespace tether {
 
-std::vector<ISceneManagerModule*> WorldGraphProjectSettings::GetSceneManagerModules() const {
-    std::vector<ISceneManagerModule*> modules;
+std::vector<Ref<SceneManagerModuleBase>> WorldGraphProjectSettings::GetSceneManagerModules() const {
+    std::vector<Ref<SceneManagerModuleBase>> modules;
     for (const auto& manager : _managers)
-        if (WorldGraphManager* m = manager.Get()) modules.push_back(m);
+        if (manager.Get()) modules.push_back(manager);
     return modules;
+}
+
+std::vector<WorldGraphManager*> WorldGraphProjectSettings::Managers() const {
+    std::vector<WorldGraphManager*> managers;
+    for (const auto& manager : _managers)
+        if (auto* m = dynamic_cast<WorldGraphManager*>(manager.Get())) managers.push_back(m);
+    return managers;
 }
 
 TETHER_REGISTER(WorldGraphProjectSettings) {

@@ -10,6 +10,7 @@ namespace tether {
 class WorldGraph;
 class WorldGraphManager;
 class ISceneManagerModule;
+class SceneManagerModuleBase;
 
 class WorldGraphProjectSettings final : public ProjectSettingsAsset<WorldGraphProjectSettings> {
     TETHER_TYPE(WorldGraphProjectSettings, ProjectSettingsAsset<WorldGraphProjectSettings>)
@@ -22,21 +23,23 @@ public:
     bool ExecuteInitSequence() const { return _executeInitSequence; }
     WorldGraph* InitGraph() const { return _initGraph.Get(); }
     bool UseGraphs() const { return _useGraphManagers; }
-    const std::vector<Ref<WorldGraphManager>>& Managers() const { return _managers; }
-    // The managers as modules, in authored order; empty references are left out.
-    std::vector<ISceneManagerModule*> GetSceneManagerModules() const;
+    // The level-progression managers among the modules.
+    std::vector<WorldGraphManager*> Managers() const;
+    // The modules in authored order; empty references are left out.
+    std::vector<Ref<SceneManagerModuleBase>> GetSceneManagerModules() const;
 
     // For settings made in code.
     void SetExecuteInitSequence(bool value) { _executeInitSequence = value; }
     void SetInitGraph(WorldGraph* graph) { _initGraph = graph; }
     void SetUseGraphs(bool value) { _useGraphManagers = value; }
-    void SetManagers(std::vector<Ref<WorldGraphManager>> managers) { _managers = std::move(managers); }
+    void SetManagers(std::vector<Ref<SceneManagerModuleBase>> managers) { _managers = std::move(managers); }
 
 private:
     bool _executeInitSequence = false;
     Ref<WorldGraph> _initGraph;
     bool _useGraphManagers = false;
-    std::vector<Ref<WorldGraphManager>> _managers;
+    // Any module kind may be configured; this program has only WorldGraphManager.
+    std::vector<Ref<SceneManagerModuleBase>> _managers;
 };
 
 }  // namespace tether
