@@ -61,6 +61,15 @@ void WorldGraphManagerGUI::OnDisable() {
     Display::OverlayDrawing().Unsubscribe(_overlay);
 }
 
+const std::vector<WorldGraphManagerGUI::Operation>& WorldGraphManagerGUI::Operations() {
+    static const std::vector<Operation> operations{
+        {"Load next", &WorldGraphManager::TryLoadNextLevel},
+        {"Reload", &WorldGraphManager::TryReloadLevel},
+        {"Complete", &WorldGraphManager::TryCompleteLevel},
+    };
+    return operations;
+}
+
 std::vector<std::string> WorldGraphManagerGUI::Labels() {
     using M = WorldGraphManager;
     return {
@@ -76,7 +85,7 @@ void WorldGraphManagerGUI::Draw() {
     constexpr float kLeft = 50.0f, kTop = 50.0f, kWidth = 800.0f, kHeight = 100.0f, kStep = 110.0f;
     constexpr float kFontSize = 36.0f;
     const std::vector<std::string> labels = Labels();
-    const float rows = 3.0f + static_cast<float>(labels.size());
+    const float rows = static_cast<float>(Operations().size() + labels.size());
 
     ImGui::SetNextWindowPos(ImVec2(kLeft, kTop));
     ImGui::SetNextWindowSize(ImVec2(kWidth + 16.0f, rows * kStep + 16.0f));
@@ -102,9 +111,7 @@ void WorldGraphManagerGUI::Draw() {
                 Log::Error(e.what());
             }
         };
-        button("Load next", &WorldGraphManager::TryLoadNextLevel);
-        button("Reload", &WorldGraphManager::TryReloadLevel);
-        button("Complete", &WorldGraphManager::TryCompleteLevel);
+        for (const Operation& operation : Operations()) button(operation.label, operation.run);
         for (const std::string& label : labels) {
             cell();
             ImGui::TextUnformatted(label.c_str());

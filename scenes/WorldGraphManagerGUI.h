@@ -19,6 +19,12 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
+    struct Operation {
+        const char* label;
+        void (*run)();
+    };
+    // The overlay's buttons, in drawing order: "Load next", "Reload", "Complete".
+    static const std::vector<Operation>& Operations();
     // The label lines the overlay shows, in drawing order.
     static std::vector<std::string> Labels();
 

@@ -8,6 +8,7 @@
 #include "scenes/SceneManager.h"
 #include "scenes/SceneManagerModuleBase.h"
 #include "scenes/WorldGraph.h"
+#include "scenes/WorldGraphManager.h"
 #include "tests/scenes/LevelContent.h"
 #include "tests/support/EngineTest.h"
 
@@ -147,6 +148,45 @@ TEST_F(SceneManagerTest, ActiveHandleFollowsTheActiveScene) {
     std::vector<SceneHandle*> left;
     for (SceneHandle* h : SceneManager::Except(handles, SceneManager::GetLoadedScenesPaths())) left.push_back(h);
     EXPECT_EQ(left, std::vector<SceneHandle*>{&missing});
+}
+
+TEST_F(SceneManagerTest, AManagerWithoutGraphStopsTheModuleInitialisation) {
+    ContentFolder content;
+    WriteLevels(content, 1, false);
+    std::filesystem::remove(content.Root() / "settings/WorldGraph.json");
+    WorldGraphManager graphless;
+    graphless.SetName("Graphless");
+    settings.SetExecuteInitSequence(true);
+    settings.SetUseGraphs(true);
+    settings.SetManagers({&graphless, &recorder});
+    settings.Register();
+    std::vector<std::string> exceptions;
+    const auto id = Log::MessageReceived().Subscribe([&](const std::string& m, const std::string&, LogLevel level) {
+        if (level == LogLevel::Exception) exceptions.push_back(m);
+    });
+    ASSERT_NE(Boot(), nullptr);
+    Frames(3);
+    Log::MessageReceived().Unsubscribe(id);
+    ASSERT_EQ(exceptions.size(), 1u);
+    EXPECT_NE(exceptions[0].find("Graph not assigned!."), std::string::npos) << exceptions[0];
+    EXPECT_TRUE(recorder.steps.empty()) << "the error ends the pass before the next module";
+}
+
+TEST_F(SceneManagerTest, ManagersDoNothingWhenGraphsAreOff) {
+    ContentFolder content;
+    WriteLevels(content, 1, false);
+    std::filesystem::remove(content.Root() / "settings/WorldGraph.json");
+    auto* manager = content.Assets().Load<WorldGraphManager>("managers/Levels.json");
+    ASSERT_NE(manager, nullptr);
+    settings.SetExecuteInitSequence(true);
+    settings.SetUseGraphs(false);
+    settings.SetManagers({manager, &recorder});
+    settings.Register();
+    ASSERT_NE(Boot(), nullptr);
+    Frames(10);
+    EXPECT_EQ(recorder.steps.size(), 3u);
+    EXPECT_EQ(manager->GraphSelector(), nullptr);
+    EXPECT_EQ(engine->FindSceneByPath("scenes/L1.json"), nullptr);
 }
 
 }  // namespace
