@@ -19,15 +19,22 @@ void WorldGraphEventInvokeButton::Awake() {
 }
 
 void WorldGraphEventInvokeButton::OnEnable() {
-    _beforeLoad = WorldGraphManager::Level().BeforeLoad.Subscribe([this](WorldGraphManager&, SceneHandle*) { RefreshState(); });
-    _afterLoad = WorldGraphManager::Level().AfterLoad.Subscribe([this](WorldGraphManager&, SceneHandle*, Scene*) { RefreshState(); });
+    // The environment loads first: listening to its slot too disables the button from the start
+    // of a load's scenes rather than from the level's.
+    for (WorldGraphManager::SceneWorkflow* workflow : {&WorldGraphManager::Environment(), &WorldGraphManager::Level()}) {
+        _subscriptions.push_back({workflow, workflow->BeforeLoad.Subscribe([this](WorldGraphManager&, SceneHandle*) { RefreshState(); }),
+                                  workflow->AfterLoad.Subscribe([this](WorldGraphManager&, SceneHandle*, Scene*) { RefreshState(); })});
+    }
     // A button that appears in the middle of a run shows the state it finds.
     RefreshState();
 }
 
 void WorldGraphEventInvokeButton::OnDisable() {
-    WorldGraphManager::Level().BeforeLoad.Unsubscribe(_beforeLoad);
-    WorldGraphManager::Level().AfterLoad.Unsubscribe(_afterLoad);
+    for (const Subscription& s : _subscriptions) {
+        s.workflow->BeforeLoad.Unsubscribe(s.beforeLoad);
+        s.workflow->AfterLoad.Unsubscribe(s.afterLoad);
+    }
+    _subscriptions.clear();
 }
 
 void WorldGraphEventInvokeButton::OnDestroy() {

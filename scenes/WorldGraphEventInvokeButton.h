@@ -1,15 +1,16 @@
 #pragma once
 // A level button: reloads, completes, or loads the next or previous level through the current
 // level-progression manager, and is drawn disabled while it cannot be used.
+#include <vector>
+
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
+#include "scenes/WorldGraphManager.h"
 
 namespace tether {
 
 class Button;
 class CanvasGroup;
-class SceneHandle;
-class WorldGraphManager;
 
 class WorldGraphEventInvokeButton final : public Component {
     TETHER_TYPE(WorldGraphEventInvokeButton, Component)
@@ -39,8 +40,12 @@ private:
     Ref<CanvasGroup> _canvasGroup;
     Ref<Button> _button;
     SubscriptionId _click = 0;
-    SubscriptionId _beforeLoad = 0;
-    SubscriptionId _afterLoad = 0;
+    struct Subscription {
+        WorldGraphManager::SceneWorkflow* workflow;
+        SubscriptionId beforeLoad;
+        SubscriptionId afterLoad;
+    };
+    std::vector<Subscription> _subscriptions;
 };
 
 }  // namespace tether

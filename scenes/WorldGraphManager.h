@@ -24,12 +24,14 @@ class WorldGraphManager final : public SceneManagerModuleBase {
     TETHER_TYPE(WorldGraphManager, SceneManagerModuleBase)
 
 public:
-    // Callback lists carry (manager, handle) before a load and (manager, handle, scene) after it
-    // and around completion and reload; the scene may be null.
-    using HandleEventCallback = CallbackList<WorldGraphManager&, SceneHandle*>;
-    using HandleAndSceneEventCallback = CallbackList<WorldGraphManager&, SceneHandle*, Scene*>;
-    using EventCallback = CallbackList<WorldGraphManager&>;
-    using SceneEventCallback = CallbackList<WorldGraphManager&, Scene*>;
+    // (manager, handle) before a load; (manager, handle, scene) after it and around completion
+    // and reload. The scene may be null.
+    using HandleEventCallback = std::function<void(WorldGraphManager&, SceneHandle*)>;
+    using HandleAndSceneEventCallback = std::function<void(WorldGraphManager&, SceneHandle*, Scene*)>;
+    using EventCallback = std::function<void(WorldGraphManager&)>;
+    using SceneEventCallback = std::function<void(WorldGraphManager&, Scene*)>;
+    using HandleEventList = CallbackList<WorldGraphManager&, SceneHandle*>;
+    using HandleAndSceneEventList = CallbackList<WorldGraphManager&, SceneHandle*, Scene*>;
 
     // The progress values, each a literal or a bound data-model property.
     struct References {
@@ -43,8 +45,8 @@ public:
     // One of the two scene slots: the level and its environment.
     class SceneWorkflow {
     public:
-        HandleEventCallback BeforeLoad;
-        HandleAndSceneEventCallback AfterLoad;
+        HandleEventList BeforeLoad;
+        HandleAndSceneEventList AfterLoad;
         bool Loading = false;
         Ref<::tether::Scene> Scene;
         Ref<SceneHandle> Handle;
@@ -92,9 +94,9 @@ public:
     void SetLoadFromSave(bool value) { _loadFromSave = value; }
 
     // Class-wide state, one for the whole run.
-    static inline HandleAndSceneEventCallback BeforeLevelCompletion;
-    static inline HandleAndSceneEventCallback AfterLevelCompletion;
-    static inline HandleAndSceneEventCallback BeforeLevelReload;
+    static inline HandleAndSceneEventList BeforeLevelCompletion;
+    static inline HandleAndSceneEventList AfterLevelCompletion;
+    static inline HandleAndSceneEventList BeforeLevelReload;
     static SceneWorkflow& Level();
     static SceneWorkflow& Environment();
     // The manager whose scene arrived last; null between an unload and the next arrival.
@@ -120,7 +122,7 @@ private:
 
     Ref<WorldGraph> _worldGraph;
     Ref<WorldGraphSelector> _customGraphSelector;
-    bool _loadFromSave = true;
+    bool _loadFromSave = false;
     References _references;
     Ref<SceneHandle> _entryLevel;
 
