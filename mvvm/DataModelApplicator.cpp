@@ -12,9 +12,9 @@ void DataModelApplicator::FindBinder() {
 
 TETHER_REGISTER(DataModelApplicator) { type.ExecutionOrder(-200); }
 
-// smoothEase becomes authorable once the curve registers its fields.
 TETHER_REGISTER_NAMED(DataModelApplicator::LerpSettings, "LerpSettings") {
     type.Field("smoothTime", &DataModelApplicator::LerpSettings::smoothTime);
+    type.Field("smoothEase", &DataModelApplicator::LerpSettings::smoothEase);
     type.Field("ignoreTimescale", &DataModelApplicator::LerpSettings::ignoreTimescale);
 }
 

@@ -141,6 +141,7 @@ TETHER_REGISTER(ProgressBarApplicator) {
     type.Field("minValue", &ProgressBarApplicator::_minValue);
     type.Field("maxValue", &ProgressBarApplicator::_maxValue);
     type.Field("lerpColor", &ProgressBarApplicator::_lerpColor);
+    type.Field("gradient", &ProgressBarApplicator::_gradient);
     type.Field("targetGraphic", &ProgressBarApplicator::_targetGraphic);
     type.Field("lerpSettings", &ProgressBarApplicator::_lerpSettings);
 }

@@ -21,8 +21,7 @@ TETHER_REGISTER_PROPERTY_MEMBER(LongProperty)
 TETHER_REGISTER_PROPERTY_MEMBER(FloatProperty)
 TETHER_REGISTER_PROPERTY_MEMBER(DoubleProperty)
 TETHER_REGISTER_PROPERTY_MEMBER(StringProperty)
-// The curve's keys become authorable once the curve registers its fields.
-TETHER_REGISTER(AnimationCurveProperty) { type.Field("saveState", &AnimationCurveProperty::_saveState); }
+TETHER_REGISTER_PROPERTY_MEMBER(AnimationCurveProperty)
 TETHER_REGISTER_PROPERTY_MEMBER(ComponentProperty)
 TETHER_REGISTER_PROPERTY_MEMBER(ObjectProperty)
 

@@ -6,6 +6,8 @@
 #include <sigc++/sigc++.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -13,8 +15,32 @@
 #include "mvvm/Property.h"
 #include "mvvm/PropertyMembers.h"
 
+// Every allocation of the process is counted, so a benchmark can report allocations per step.
+// GCC pairs the inlined replacement new with free() and warns; the pair is malloc/free.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+// A plain counter: the benchmarks run on one thread, and a locked add would slow every
+// allocation measured here.
+static long gAllocations = 0;
+void* operator new(std::size_t size) {
+    ++gAllocations;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
 namespace tether {
 namespace {
+
+// Reports the allocations made by the timed loop, per iteration.
+struct AllocationCounter {
+    benchmark::State& state;
+    long start = gAllocations;
+    ~AllocationCounter() {
+        state.counters["allocs/iter"] =
+            static_cast<double>(gAllocations - start) / static_cast<double>(std::max<long>(1, state.iterations()));
+    }
+};
 
 // A setter's listeners in the game do a little work; here they touch a counter the optimiser
 // cannot drop.
@@ -30,6 +56,7 @@ void PropertySetNotifying(benchmark::State& state) {
     score.VoidValueChanged().Subscribe([&sink] { ++sink.voidCalls; });
     score.ValueChanged().Subscribe([&sink](const int& o, const int& n) { sink.changeSum += n - o; });
     int value = 0;
+    AllocationCounter allocations{state};
     for (auto _ : state) {
         value ^= 1;  // always a new value
         score.SetValue(value);
@@ -46,6 +73,7 @@ void PropertySetUnchanged(benchmark::State& state) {
     score.VoidValueChanged().Subscribe([&sink] { ++sink.voidCalls; });
     score.ValueChanged().Subscribe([&sink](const int& o, const int& n) { sink.changeSum += n - o; });
     score.SetValue(5);
+    AllocationCounter allocations{state};
     for (auto _ : state) {
         int same = 5;
         benchmark::DoNotOptimize(same);
@@ -70,7 +98,7 @@ void SigcEmitTwoSlots(benchmark::State& state) {
 }
 BENCHMARK(SigcEmitTwoSlots);
 
-// A model of `count` int members with real GUIDs, half of them saved.
+// A model of `count` saved int members with random GUIDs.
 struct BigModel {
     DataModel model;
     std::vector<std::string> guids;
@@ -89,6 +117,7 @@ void LookupByGuid(benchmark::State& state) {
     BigModel big(1000);
     std::size_t i = 0;
     DataModelMember* found = nullptr;
+    AllocationCounter allocations{state};
     for (auto _ : state) {
         big.model.TryGetMember(big.guids[i], found);
         benchmark::DoNotOptimize(found);
@@ -110,6 +139,8 @@ BENCHMARK(GetState)->Unit(benchmark::kMicrosecond);
 void GetStateReusedBuffer(benchmark::State& state) {
     BigModel big(1000);
     std::vector<MemberSave> saved;
+    big.model.GetState(saved);  // warm-up: the buffer and its strings grow once
+    AllocationCounter allocations{state};
     for (auto _ : state) {
         big.model.GetState(saved);
         benchmark::DoNotOptimize(saved.data());

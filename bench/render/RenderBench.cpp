@@ -2,7 +2,9 @@
 // them under xvfb-run for Mesa's software OpenGL); the layout-and-events one runs anywhere.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <new>
 #include <memory>
 #include <string>
 
@@ -22,6 +24,24 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+
+// GCC sees the replaced operator delete call free() on memory from operator new and warns,
+// not knowing that this operator new is malloc underneath.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+// Every allocation of the process is counted, so a benchmark can report what one iteration
+// allocates once warm.
+namespace {
+std::atomic<long> gAllocations{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace tether {
 namespace {
@@ -96,12 +116,16 @@ void BM_FrameWith300Meshes(benchmark::State& state) {
     std::vector<std::unique_ptr<Material>> materials;
     AddCamera();
     AddMeshes(300, materials);
+    long frames = 0, allocationsBefore = 0;
     for (auto _ : state) {
+        if (frames == 10) allocationsBefore = gAllocations.load();
         display->PumpEvents();
         engine.Tick();
         display->Present();
+        ++frames;
     }
     state.counters["meshes"] = 300;
+    if (frames > 10) state.counters["allocs/frame"] = double(gAllocations.load() - allocationsBefore) / double(frames - 10);
 }
 BENCHMARK(BM_FrameWith300Meshes)->Unit(benchmark::kMillisecond);
 
@@ -127,7 +151,9 @@ void BM_CanvasLayoutAndEvents(benchmark::State& state) {
     Canvas& canvas = AddCanvas(50);
     EventSystem& events = EventSystem::EnsureExists();
     int frame = 0;
+    long allocationsBefore = 0;
     for (auto _ : state) {
+        if (frame == 64) allocationsBefore = gAllocations.load();  // warm after a few cycles
         canvas.UpdateLayout();
         // A press, a drag across the grid and a release, over and over.
         const int phase = frame % 8;
@@ -135,6 +161,7 @@ void BM_CanvasLayoutAndEvents(benchmark::State& state) {
         events.Process(phase == 0, phase == 7, phase != 7, p, phase == 0 ? Vector2(0.0f) : Vector2(40, -30));
         ++frame;
     }
+    if (frame > 64) state.counters["allocs/iter"] = double(gAllocations.load() - allocationsBefore) / double(frame - 64);
 }
 BENCHMARK(BM_CanvasLayoutAndEvents)->Unit(benchmark::kMicrosecond);
 

@@ -42,6 +42,14 @@ void InputSystem::Reset() {
     gPrimaryFinger = -1;
 }
 
+void InputSystem::ReleaseAll() {
+    for (auto& k : _keys) Press(k, false);
+    for (int b = 0; b < 3; ++b) Press(_mouse[std::size_t(b)], false);
+    for (const Touch& t : _touches)
+        if (t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled)
+            _pendingTouches.push_back(input_detail::PendingTouch{t.fingerId, TouchPhase::Canceled, t.position});
+}
+
 void InputSystem::Press(input_detail::Button& b, bool pressed) {
     if (pressed && !b.pendingHeld) b.pendingPress = true;
     if (!pressed && b.pendingHeld) b.pendingRelease = true;

@@ -11,7 +11,6 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/CallbackList.h"
 #include "engine/input/KeyCode.h"
 #include "engine/math/Math.h"
 
@@ -47,8 +46,11 @@ public:
     static void Attach(Engine& engine);
     // Commits the events fed since the previous call into this frame's state.
     static void NewFrame();
-    // Forgets every key, button, finger and pending event (tests, focus loss).
+    // Forgets every key, button, finger and pending event (tests).
     static void Reset();
+    // Releases every held key and button and ends every finger, as real releases the next
+    // frame sees (the window lost focus and will not report them).
+    static void ReleaseAll();
 
     // The primary pointer: the left mouse button, or the first finger on a touch screen.
     static bool GetPointerDown() { return _pointerDown; }

@@ -14,7 +14,9 @@
 //
 // Registration runs from static initialisers, so a subsystem's types exist as soon as its
 // library is linked; there is no central list.
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -42,18 +44,37 @@ public:
 };
 
 // One authored field. `self` is always a pointer to the field's declaring type.
+//
+// The accessors are plain function pointers instantiated once per (class, value type), with the
+// member pointer kept as bytes: a field costs a table entry, not three type-erased closures.
 struct FieldInfo {
     std::string name;
     std::type_index valueType = typeid(void);
-    std::function<void*(void* self)> address;
-    std::function<void(void* self, const nlohmann::json& in, SerializeContext& ctx)> read;
-    std::function<void(const void* self, nlohmann::json& out, SerializeContext& ctx)> write;
     std::vector<std::string> tags;
+
+    void* address(void* self) const { return _address(*this, self); }
+    void read(void* self, const nlohmann::json& in, SerializeContext& ctx) const { _read(*this, self, in, ctx); }
+    void write(const void* self, nlohmann::json& out, SerializeContext& ctx) const { _write(*this, self, out, ctx); }
 
     bool HasTag(std::string_view tag) const;
     template <typename V>
     V* Get(void* self) const {
         return valueType == typeid(V) ? static_cast<V*>(address(self)) : nullptr;
+    }
+
+private:
+    template <typename T>
+    friend class TypeBuilder;
+    void* (*_address)(const FieldInfo&, void*) = nullptr;
+    void (*_read)(const FieldInfo&, void*, const nlohmann::json&, SerializeContext&) = nullptr;
+    void (*_write)(const FieldInfo&, const void*, nlohmann::json&, SerializeContext&) = nullptr;
+    alignas(std::max_align_t) unsigned char _member[2 * sizeof(void*)] = {};
+
+    template <typename M>
+    M Member() const {
+        M m;
+        std::memcpy(&m, _member, sizeof(M));
+        return m;
     }
 };
 
@@ -131,17 +152,16 @@ public:
     template <typename C, typename V>
     TypeBuilder& Field(std::string name, V C::*member, std::vector<std::string> tags = {}) {
         static_assert(std::is_base_of_v<C, T>, "field of an unrelated class");
+        using Member = V C::*;
+        static_assert(sizeof(Member) <= sizeof(FieldInfo::_member));
         FieldInfo f;
         f.name = std::move(name);
         f.valueType = typeid(V);
-        f.address = [member](void* self) -> void* { return &(static_cast<T*>(self)->*member); };
-        f.read = [member](void* self, const nlohmann::json& in, SerializeContext& ctx) {
-            Serializer<V>::Read(in, static_cast<T*>(self)->*member, ctx);
-        };
-        f.write = [member](const void* self, nlohmann::json& out, SerializeContext& ctx) {
-            Serializer<V>::Write(out, static_cast<const T*>(self)->*member, ctx);
-        };
         f.tags = std::move(tags);
+        std::memcpy(f._member, &member, sizeof(Member));
+        f._address = &Address<C, V>;
+        f._read = &Read<C, V>;
+        f._write = &Write<C, V>;
         _info._fields.push_back(std::move(f));
         return *this;
     }
@@ -161,6 +181,19 @@ public:
     TypeInfo& Info() { return _info; }
 
 private:
+    template <typename C, typename V>
+    static void* Address(const FieldInfo& f, void* self) {
+        return &(static_cast<T*>(self)->*f.Member<V C::*>());
+    }
+    template <typename C, typename V>
+    static void Read(const FieldInfo& f, void* self, const nlohmann::json& in, SerializeContext& ctx) {
+        Serializer<V>::Read(in, static_cast<T*>(self)->*f.Member<V C::*>(), ctx);
+    }
+    template <typename C, typename V>
+    static void Write(const FieldInfo& f, const void* self, nlohmann::json& out, SerializeContext& ctx) {
+        Serializer<V>::Write(out, static_cast<const T*>(self)->*f.Member<V C::*>(), ctx);
+    }
+
     TypeInfo& _info;
 };
 

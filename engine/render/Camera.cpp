@@ -50,9 +50,12 @@ Camera* Camera::Main() {
     return all.empty() ? nullptr : all.front();
 }
 
-std::vector<Camera*> Camera::AllCameras() {
-    std::vector<Camera*> sorted = Registry();
-    std::stable_sort(sorted.begin(), sorted.end(), [](Camera* a, Camera* b) { return a->_depth < b->_depth; });
+const std::vector<Camera*>& Camera::AllCameras() {
+    static std::vector<Camera*> sorted;  // reused: drawing a frame allocates nothing
+    sorted.assign(Registry().begin(), Registry().end());
+    // Stable insertion sort: a few cameras, and equal depths keep their enabling order.
+    for (std::size_t i = 1; i < sorted.size(); ++i)
+        for (std::size_t j = i; j > 0 && sorted[j]->_depth < sorted[j - 1]->_depth; --j) std::swap(sorted[j], sorted[j - 1]);
     return sorted;
 }
 

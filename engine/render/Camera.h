@@ -25,8 +25,8 @@ public:
 
     // The enabled camera tagged "MainCamera", else the first enabled camera, else null.
     static Camera* Main();
-    // Every enabled camera, lowest depth first (the drawing order).
-    static std::vector<Camera*> AllCameras();
+    // Every enabled camera, lowest depth first (the drawing order). Rebuilt by every call.
+    static const std::vector<Camera*>& AllCameras();
 
     // Vertical field of view in degrees.
     float FieldOfView() const { return _fieldOfView; }

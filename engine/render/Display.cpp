@@ -171,6 +171,12 @@ public:
         if (_imgui) {
             ImGui_ImplOpenGL3_NewFrame();
             ImGui_ImplSDL2_NewFrame();
+            // Everything above draws in framebuffer pixels; the SDL backend measures in window
+            // points, which differ on high-density screens.
+            ImGuiIO& io = ImGui::GetIO();
+            io.DisplaySize = ImVec2(float(_width), float(_height));
+            io.DisplayFramebufferScale = ImVec2(1.0f, 1.0f);
+            if (io.MousePos.x > -1e30f) io.MousePos = ImVec2(io.MousePos.x * _pixelScale, io.MousePos.y * _pixelScale);
             ImGui::NewFrame();
             Overlays().Invoke();
             ImGui::Render();
@@ -266,7 +272,10 @@ private:
                     case SDL_WINDOWEVENT_CLOSE: _closed = true; break;
                     case SDL_WINDOWEVENT_SIZE_CHANGED: UpdateScreen(); break;
                     case SDL_WINDOWEVENT_FOCUS_GAINED: Application::NotifyFocus(true); break;
-                    case SDL_WINDOWEVENT_FOCUS_LOST: Application::NotifyFocus(false); break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                        InputSystem::ReleaseAll();  // no key stays stuck down while away
+                        Application::NotifyFocus(false);
+                        break;
                     case SDL_WINDOWEVENT_MINIMIZED: Application::NotifyPause(true); break;
                     case SDL_WINDOWEVENT_RESTORED: Application::NotifyPause(false); break;
                     default: break;

@@ -258,7 +258,7 @@ void GLRenderer::RenderFrame(int width, int height) {
     ++_frame;
     _drawCalls = 0;
     if (!_program) return;
-    const auto cameras = Camera::AllCameras();
+    const auto& cameras = Camera::AllCameras();
     if (cameras.empty()) {
         glViewport(0, 0, width, height);
         glClearColor(0, 0, 0, 1);

@@ -4,7 +4,8 @@
 // Every LateUpdate the rig moves toward the follow target's position plus an offset (in the
 // target's frame when `_offsetInTargetSpace`) and turns toward the look-at target. Damping is
 // the time in seconds to close most of the gap (about 63 %); 0 snaps. The live rig (enabled,
-// highest priority, the latest enabled among equals) drives the main camera's transform.
+// highest priority, the latest enabled among equals) drives the main camera's transform and
+// sets its field of view.
 #include <vector>
 
 #include "engine/core/Component.h"

@@ -128,20 +128,25 @@ void Canvas::UpdateLayout() {
     });
 }
 
-std::vector<Canvas*> Canvas::RootCanvases() {
-    std::vector<Canvas*> roots;
+const std::vector<Canvas*>& Canvas::RootCanvases() {
+    static std::vector<Canvas*> roots;  // reused: the per-frame walks allocate nothing
+    roots.clear();
     for (Canvas* c : Registry())
         if (c->IsRootCanvas()) roots.push_back(c);
     auto depth = [](const Canvas* c) {
         const Camera* cam = c->WorldCamera();
         return cam ? cam->WorldToViewportPoint(c->GetTransform().GetPosition()).z : 0.0f;
     };
-    std::stable_sort(roots.begin(), roots.end(), [&](const Canvas* a, const Canvas* b) {
+    // World canvases under the screen ones, farthest first; screen canvases by sorting order,
+    // then by when they were enabled. Insertion sort: a handful of canvases, no buffer.
+    auto before = [&](const Canvas* a, const Canvas* b) {
         const bool aw = a->_renderMode == RenderMode::WorldSpace, bw = b->_renderMode == RenderMode::WorldSpace;
-        if (aw != bw) return aw;  // world canvases under the screen ones
+        if (aw != bw) return aw;
         if (aw) return depth(a) > depth(b);
         return a->_sortingOrder != b->_sortingOrder ? a->_sortingOrder < b->_sortingOrder : a->_enableOrder < b->_enableOrder;
-    });
+    };
+    for (std::size_t i = 1; i < roots.size(); ++i)
+        for (std::size_t j = i; j > 0 && before(roots[j], roots[j - 1]); --j) std::swap(roots[j], roots[j - 1]);
     return roots;
 }
 

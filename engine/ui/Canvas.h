@@ -58,8 +58,9 @@ public:
     // Applies the layout groups of the tree (grid layouts, safe areas), parents first.
     void UpdateLayout();
 
-    // Root canvases that are enabled, in drawing order (lowest sorting order first).
-    static std::vector<Canvas*> RootCanvases();
+    // Root canvases that are enabled, in drawing order (see above). The list is rebuilt by
+    // every call: read it before asking again.
+    static const std::vector<Canvas*>& RootCanvases();
 
     void OnEnable() override;
     void OnDisable() override;

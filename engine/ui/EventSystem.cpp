@@ -66,7 +66,7 @@ template <typename F>
 void ForEachHit(Vector2 screen, F&& visit) {
     RectTransform::FrozenLayout frozen;
     static std::vector<Graphic*> graphics;  // reused; hit tests never nest
-    const std::vector<Canvas*> canvases = Canvas::RootCanvases();
+    const std::vector<Canvas*>& canvases = Canvas::RootCanvases();
     for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
         if (!(*it)->IsShown()) continue;
         graphics.clear();
@@ -123,6 +123,12 @@ void EventSystem::Press(Vector2 position) {
     _drag = owner;
     _data.pointerPress = _press.Get();
     _data.pointerDrag = _drag.Get();
+    // World canvases are seen through a camera; screen canvases need none.
+    _data.pressEventCamera = nullptr;
+    if (top)
+        if (const RectTransform* rt = top->GetComponent<RectTransform>())
+            if (const Canvas* root = rt->GetRootCanvas(); root && root->GetRenderMode() == RenderMode::WorldSpace)
+                _data.pressEventCamera = root->WorldCamera();
     _pressed = true;
 }
 

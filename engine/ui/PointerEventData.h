@@ -18,7 +18,7 @@ struct PointerEventData {
     GameObject* pointerEnter = nullptr;    // the top-most object under the pointer
     GameObject* pointerPress = nullptr;    // what received the press
     GameObject* pointerDrag = nullptr;     // what receives the drag
-    Camera* pressEventCamera = nullptr;    // null for screen-space canvases
+    Camera* pressEventCamera = nullptr;    // a world canvas's camera; null for screen canvases
     bool dragging = false;
     bool eligibleForClick = false;
     int clickCount = 0;

@@ -7,23 +7,29 @@
 #include "engine/core/Application.h"
 #include "engine/reflect/Serializer.h"
 #include "engine/render/Display.h"
+#include "engine/ui/UITreeAsset.h"
 
 namespace tether {
 
 TETHER_REGISTER(UIDocument) {
     type.Field("styleSheet", &UIDocument::_styleSheet);
+    type.Field("visualTree", &UIDocument::_visualTree);
     type.Field("panelRect", &UIDocument::_panelRect);
     type.Field("fontSize", &UIDocument::_fontSize);
 }
 
-UIDocument::UIDocument() : _root(std::make_unique<UIElement>("root")) {}
+UIDocument::UIDocument() : _container(std::make_unique<UIElement>("document")) {
+    _root = &_container->Add(std::make_unique<UIElement>("root"));
+}
 
 UIDocument::~UIDocument() { Display::OverlayDrawing().UnsubscribeAll(this); }
 
 void UIDocument::OnEnable() {
-    if (_root->StyleSheets().empty()) {
-        _root->AddStyleSheet(StyleSheet::Default());
-        if (StyleSheet* own = _styleSheet.Get()) _root->AddStyleSheet(*own);
+    if (!_built) {
+        _built = true;
+        _container->AddStyleSheet(StyleSheet::Default());
+        if (StyleSheet* own = _styleSheet.Get()) _container->AddStyleSheet(*own);
+        if (const UITreeAsset* tree = _visualTree.Get()) tree->Build(*_root);
     }
     Display::OverlayDrawing().UnsubscribeAll(this);
     Display::OverlayDrawing().Subscribe(this, &UIDocument::DrawOverlay);

@@ -112,6 +112,26 @@ TEST(DynamicText, WildcardsAuthoredOutOfOrderEachFillTheirOwn) {
     EXPECT_EQ(text.Output(), "7 beats rock!");
 }
 
+// A value that names itself in texts.
+class Trophy : public Component, public IDynamicTextStringSelector {
+    TETHER_TYPE_INLINE(Trophy, Component)
+public:
+    std::string GetTextApplicatorString() const override { return "golden cup"; }
+};
+
+TEST(DynamicText, ValuesOfEveryKindShowTheirText) {
+    Engine engine;  // the values are scene objects
+    DataModelApplicator::LerpSettings settings;
+    NumbersFormatter formatter;
+    auto& shelf = GameObject::Create("shelf");
+    auto& trophy = shelf.AddComponent<Trophy>();
+    DynamicText text("{a}|{b}|{c}|{d}|{e}", {Word("{a}"), Word("{b}"), Word("{c}"), Word("{d}"), Word("{e}")},
+                     settings, formatter);
+    text.SetBlocksValues({Ref<Component>(&trophy), Ref<Object>(&shelf), 0.1f, true, std::int64_t{1} << 40});
+    EXPECT_EQ(text.Output(), "golden cup|shelf|0.1|true|1099511627776");
+    EXPECT_THROW(text.SetBlockValue(0, std::vector<int>{1}), NotSupportedException);
+}
+
 TEST(DynamicText, ErrorsOfBuildingAndFilling) {
     DataModelApplicator::LerpSettings settings;
     NumbersFormatter formatter;

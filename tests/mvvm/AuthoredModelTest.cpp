@@ -13,6 +13,7 @@
 #include "mvvm/DataModelInterface.h"
 #include "mvvm/Event.h"
 #include "mvvm/EventMembers.h"
+#include "mvvm/EventsHub.h"
 #include "mvvm/ModelConstraintAttribute.h"
 #include "mvvm/PropertyMembers.h"
 #include "mvvm/TextApplicator.h"
@@ -59,6 +60,15 @@ TETHER_REGISTER(TaggedView) {
     type.Field("wrongType", &TaggedView::wrongType);
     type.Field("untaggedInt", &TaggedView::untaggedInt, {BindingUtil::kBindMemberTag});
     type.Field("untagged", &TaggedView::untagged);
+}
+
+// Counts the authored responses of an events hub.
+struct HubCounter {
+    static inline int calls = 0;
+    TETHER_VALUE_TYPE(HubCounter)
+};
+TETHER_REGISTER(HubCounter) {
+    type.StaticMethod("Count", [] { ++HubCounter::calls; });
 }
 
 namespace {
@@ -123,7 +133,10 @@ constexpr const char* kModel = R"({
         {"type": "IntPresetEvent", "guid": "33333333-aaaa-4aaa-8aaa-333333333333", "name": "Bought", "preset": 4},
         null,
         {"type": "IntCollectionProperty", "guid": "44444444-aaaa-4aaa-8aaa-444444444444", "name": "Owned",
-         "saveState": true, "value": [1, 2], "defaultValue": [7]}
+         "saveState": true, "value": [1, 2], "defaultValue": [7]},
+        {"type": "AnimationCurveProperty", "guid": "55555555-aaaa-4aaa-8aaa-555555555555", "name": "Ease",
+         "value": {"keys": [{"time": 1, "value": 2, "inTangent": 2, "outTangent": 2},
+                            {"time": 0, "value": 0, "inTangent": 2, "outTangent": 2}]}}
     ]
 })";
 
@@ -166,13 +179,17 @@ TEST_F(AuthoredUiTest, AModelFileHoldsMembersValuesAndAMissingEntry) {
     auto* model = content.Assets().Load<DataModel>("models/Hud.json");
     ASSERT_NE(model, nullptr);
     EXPECT_EQ(model->GUID(), "hud");  // the user-defined id wins
-    ASSERT_EQ(model->MemberCount(), 5u);
+    ASSERT_EQ(model->MemberCount(), 6u);
     EXPECT_EQ(model->MemberAt(3), nullptr);
     DataModelMember* coins = nullptr;
     ASSERT_TRUE(model->TryGetMember("11111111-aaaa-4aaa-8aaa-111111111111", coins));
     EXPECT_EQ(coins->Model(), model);
     EXPECT_EQ(Property<int>(coins).Value(), 5);
     EXPECT_EQ(static_cast<IntPresetEvent*>(model->MemberAt(2))->preset, 4);
+    // Keys authored out of order are sorted on load; a straight line through (0,0) and (1,2).
+    DataModelMember* ease = nullptr;
+    ASSERT_TRUE(model->TryGetMember("55555555-aaaa-4aaa-8aaa-555555555555", ease));
+    EXPECT_FLOAT_EQ(Property<AnimationCurve>(ease).Value().Evaluate(0.5f), 1.0f);
     EXPECT_EQ(model->GetState(), (std::vector<MemberSave>{{"11111111-aaaa-4aaa-8aaa-111111111111", 5},
                                                          {"44444444-aaaa-4aaa-8aaa-444444444444", {1, 2}}}));
     model->SetDefaultState();
@@ -219,6 +236,22 @@ TEST_F(AuthoredUiTest, TwoCopiesOfAnAuthoredTemplateShowIndependentClones) {
     } catch (const NotSupportedException& e) {
         EXPECT_STREQ(e.what(), "coins is not supported for ModelConstraintAttribute");
     }
+}
+
+TEST_F(AuthoredUiTest, AnAuthoredHubRunsItsStaticResponses) {
+    content.Write("templates/Hub.json", R"({"type": "Template", "object": {"components": [
+        {"type": "EventsHub", "entries": [
+            {"events": [{"guid": "33333333-aaaa-4aaa-8aaa-333333333333"}],
+             "response": [{"type": "HubCounter", "method": "Count"}, {"type": "HubCounter", "method": "Gone"}]}]}]}})");
+    auto* hub = content.Assets().Load<Template>("templates/Hub.json");
+    ASSERT_NE(hub, nullptr);
+    GameObject* object = Instantiate(*hub);
+    ASSERT_NE(object, nullptr);
+    test::LogCapture logs;
+    HubCounter::calls = 0;
+    Event<>(content.Assets().Load<DataModel>("models/Hud.json")->MemberAt(2)).Invoke();  // the preset event
+    EXPECT_EQ(HubCounter::calls, 1);
+    EXPECT_THAT(logs.errors, ElementsAre("EventsHub: no static operation HubCounter.Gone"));
 }
 
 TEST_F(AuthoredUiTest, BadReferenceDataIsReportedWithItsFieldAndLeftUnbound) {

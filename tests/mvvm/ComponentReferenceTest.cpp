@@ -3,7 +3,10 @@
 #include "engine/core/GameObject.h"
 #include "mvvm/ComponentReference.h"
 #include "mvvm/ComponentReferenceLink.h"
+#include "mvvm/CollectionMembers.h"
 #include "mvvm/DataModel.h"
+#include "mvvm/MVVMExtensions.h"
+#include "mvvm/MembersSets.h"
 #include "mvvm/PropertyMembers.h"
 #include "tests/support/EngineTest.h"
 
@@ -79,6 +82,38 @@ TEST_F(ComponentReferenceTest, LinkPublishesItsTargetWhenEnabled) {
     EXPECT_EQ(published.Value().Get(), nullptr);
     link.SetReference();
     EXPECT_EQ(published.Value().Get(), &gun);
+}
+
+TEST_F(ComponentReferenceTest, ExtensionsPickComponentsOfTheWantedKind) {
+    auto& object = GameObject::Create("mixed");
+    auto& lamp = object.AddComponent<Lamp>();
+    auto& gun = object.AddComponent<Gun>();
+    Property<Ref<Component>> property(&published);
+    published.SetValue(Ref<Component>(&gun));
+    Gun* found = nullptr;
+    EXPECT_TRUE(MVVMExtensions::TryGetComponent(property, found));
+    EXPECT_EQ(found, &gun);
+    EXPECT_EQ(MVVMExtensions::GetComponent<Lamp>(property), nullptr);
+
+    auto& list = model.AddMember<ObjectCollectionProperty>();
+    list.SetValueWithoutNotify({Ref<Object>(&lamp), Ref<Object>(&gun), Ref<Object>(&object), Ref<Object>(&gun)});
+    EXPECT_EQ(MVVMExtensions::GetComponents<Gun>(CollectionProperty<Ref<Object>>(&list)),
+              (std::vector<Gun*>{&gun, &gun}));
+}
+
+TEST(MembersSets, BindTheirBoundFieldsTogether) {
+    DataModel model;
+    auto& value = model.AddMember<FloatProperty>();
+    auto& max = model.AddMember<FloatProperty>();
+    ProgressBarMembersSet set;
+    set.Value.SetReference(&value);
+    set.MaxValue.SetReference(&max);
+    DataModel::MemberReferences references;
+    set.AppendReferences(references);
+    ASSERT_EQ(references.size(), 2u);  // MinValue points at nothing and is left out
+    auto clone = model.CloneAndBind(references);
+    EXPECT_EQ(set.Value.GetReference()->Model(), clone.get());
+    EXPECT_EQ(set.MaxValue.GetReference()->Model(), clone.get());
 }
 
 }  // namespace

@@ -153,6 +153,7 @@ TEST_F(BinderTest, NestedBinderOwnsItsSubtree) {
     Copy inner = MakeCopy(true, outer.root);
     Frames(1);
     EXPECT_THAT(outer.binder->ControlledBindables(), ElementsAre(outer.view));
+    EXPECT_EQ(MVVMExtensions::GetComponent(*outer.view), outer.view);
     EXPECT_EQ(inner.view->GetBinder(), inner.binder);
     EXPECT_EQ(inner.view->coins.GetReference()->Model(), inner.binder->CurrentModel());
     EXPECT_EQ(outer.view->coins.GetReference()->Model(), outer.binder->CurrentModel());

@@ -142,6 +142,14 @@ TEST(PropertyReference, ReadsAsEmptyOnceItsModelIsGone) {
     }
     EXPECT_FALSE(score.HasReference());
     EXPECT_THROW(score = 1, UnboundReferenceException);
+
+    Fixture f;
+    Property<std::string> name(&f.name);
+    ASSERT_TRUE(f.model.RemoveMember(f.name));
+    EXPECT_FALSE(name.HasReference());
+    DataModelMember* found = nullptr;
+    EXPECT_FALSE(f.model.TryGetMember(kNameGuid, found));
+    EXPECT_EQ(f.model.MemberCount(), 3u);
 }
 
 TEST(CloneAndBind, CloneKeepsGuidsAndValuesAndBindRepointsByGuid) {

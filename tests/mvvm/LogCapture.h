@@ -1,5 +1,5 @@
 #pragma once
-// Collects the engine log's errors during a test and keeps them off stderr.
+// Collects the engine log's errors while it lives.
 #include <string>
 #include <vector>
 
@@ -10,15 +10,11 @@ namespace tether {
 class LogCapture {
 public:
     LogCapture() {
-        Log::SetEchoToStderr(false);
         _id = Log::MessageReceived().Subscribe([this](const std::string& m, const std::string&, LogLevel level) {
             if (level == LogLevel::Error) _errors.push_back(m);
         });
     }
-    ~LogCapture() {
-        Log::MessageReceived().Unsubscribe(_id);
-        Log::SetEchoToStderr(true);
-    }
+    ~LogCapture() { Log::MessageReceived().Unsubscribe(_id); }
     const std::vector<std::string>& Errors() const { return _errors; }
     void Clear() { _errors.clear(); }
 

@@ -85,6 +85,20 @@ TEST_F(InputSystemTest, MouseDrivesThePointerWithoutTouches) {
     EXPECT_FALSE(InputSystem::GetMouseButton(7));
 }
 
+TEST_F(InputSystemTest, ReleaseAllLetsGoOfEverythingOnTheNextFrame) {
+    InputSystem::FeedKey(KeyCode::W, true);
+    InputSystem::FeedTouch(3, TouchPhase::Began, Vector2(5, 5));
+    Frames(1);
+    InputSystem::ReleaseAll();
+    Frames(1);
+    EXPECT_TRUE(InputSystem::GetKeyUp(KeyCode::W));
+    EXPECT_FALSE(InputSystem::GetKey(KeyCode::W));
+    EXPECT_TRUE(InputSystem::GetPointerUp());
+    EXPECT_EQ(InputSystem::GetTouch(0).phase, TouchPhase::Canceled);
+    Frames(1);
+    EXPECT_EQ(InputSystem::TouchCount(), 0);
+}
+
 TEST_F(InputSystemTest, KeyAxesRampAndSnapBackThroughZero) {
     InputSystem::FeedKey(KeyCode::D, true);
     Frames(10);  // 10 frames of 1/60 s at 3 units a second

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/reflect/Serializer.h"
+#include "engine/ui/UITreeAsset.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIDocument.h"
 #include "engine/ui/UIDropdown.h"
@@ -145,6 +150,38 @@ TEST_F(ElementTreeTest, ListViewBindsItemsAndScrollsToTheEnd) {
     auto& foldout = root->Add(std::make_unique<UIFoldout>("Group", true, "Expander"));
     foldout.Add(std::make_unique<UIElement>("ContentContainer"));
     EXPECT_EQ(root->Q<UIFoldout>("Expander")->Q("ContentContainer")->Parent(), &foldout);
+}
+
+TEST_F(ElementTreeTest, AuthoredTreesFillTheDocumentOnce) {
+    SerializeContext ctx;
+    UITreeAsset tree;
+    ReadObjectFields(tree, nlohmann::json::parse(R"({"elements": [
+        {"name": "TabsContainer", "classes": ["debug-panel-horizontal"]},
+        {"name": "ContentContainer", "children": [{"kind": "Label", "name": "Title", "text": "COMMANDS"}]},
+        {"kind": "Gizmo", "name": "Odd"}]})"), ctx);
+    ASSERT_TRUE(ctx.Errors().empty());
+    GameObject& g = GameObject::Create("Doc");
+    g.SetActive(false);
+    auto& doc = g.AddComponent<UIDocument>();
+    std::vector<std::string> errors;
+    const auto id = Log::MessageReceived().Subscribe([&](const std::string& m, const std::string&, LogLevel level) {
+        if (level == LogLevel::Error) errors.push_back(m);
+    });
+    tree.Build(doc.RootVisualElement());
+    Log::MessageReceived().Unsubscribe(id);
+    g.SetActive(true);
+    UIElement& root = doc.RootVisualElement();
+    ASSERT_NE(root.Q("TabsContainer"), nullptr);
+    EXPECT_TRUE(root.Q("TabsContainer")->ClassListContains("debug-panel-horizontal"));
+    EXPECT_EQ(root.Q<UILabel>("Title")->Text(), "COMMANDS");
+    EXPECT_EQ(root.Q<UILabel>("Title")->Parent(), root.Q("ContentContainer"));
+    ASSERT_NE(root.Q("Odd"), nullptr);  // unknown kinds still make an element
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("Gizmo"), std::string::npos);
+    // The root's parent carries the document's sheets, so the default looks apply below it.
+    EXPECT_EQ(root.Parent(), &doc.Container());
+    EXPECT_FALSE(doc.Container().StyleSheets().empty());
+    EXPECT_EQ(root.Q("TabsContainer")->ResolvedStyle().flexDirection, FlexDirection::Row);
 }
 
 }  // namespace

@@ -72,7 +72,7 @@ TEST_F(RectTransformTest, ReferenceResolutionScalesCanvasUnitsToPixels) {
 
 TEST_F(RectTransformTest, WorldCanvasStandsWhereTheCameraSeesIt) {
     GameObject& camObj = GameObject::Create("Camera");
-    Camera& cam = camObj.AddComponent<Camera>();  // at the origin, looking along +Z, 60 degrees
+    camObj.AddComponent<Camera>();  // at the origin, looking along +Z, 60 degrees
     GameObject& barObj = GameObject::Create("HealthBar");
     barObj.GetTransform().SetPosition(Vector3(0, 0, 10));
     barObj.GetTransform().SetLocalScale(Vector3(0.01f));  // 200 x 100 units = 2 m x 1 m
@@ -93,7 +93,6 @@ TEST_F(RectTransformTest, WorldCanvasStandsWhereTheCameraSeesIt) {
     EXPECT_TRUE(bar.IsShown());
     barObj.GetTransform().SetPosition(Vector3(0, 0, -5));
     EXPECT_FALSE(bar.IsShown());
-    (void)cam;
 }
 
 TEST_F(RectTransformTest, SetSizeWithCurrentAnchorsAccountsForTheAnchoredSpan) {

@@ -1,0 +1,3 @@
+#pragma once
+// The benchmark process replaces the global allocator to count heap allocations.
+long long AllocationCount();

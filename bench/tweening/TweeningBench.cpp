@@ -1,0 +1,270 @@
+// The tweening engines against tweeny doing the same work, in one process:
+//   - steady state: one step of N running tweens, per tween (a float value, a transform);
+//   - creating and pushing 10,000 tweens, per tween;
+//   - heap allocations per tween start after warm-up (a counting global allocator);
+//   - the segmented engine's per-frame cost as its total grows.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include <tweeny/tweeny.h>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "tweening/EngineBase.h"
+#include "tweening/PositionModule.h"
+#include "tweening/TweenEngines.h"
+#include "tweening/TweenHandle.h"
+#include "tweening/TweeningProjectSettings.h"
+#include "tweening/ValueModule.h"
+
+#include "bench/tweening/CountingAllocator.h"
+
+namespace tether {
+namespace {
+
+constexpr int kMaxTweens = 20000;
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kLong = 1.0e6f;  // seconds: never ends during a run
+
+float Lerp(float a, float b, float t) { return a + (b - a) * t; }
+
+// A fresh engine with room for kMaxTweens in every engine.
+struct World {
+    World() {
+        Log::SetEchoToStderr(false);
+        engine = std::make_unique<Engine>();
+        Time::SetFixedFrameTime(kFrame);
+        TweeningProjectSettings& s = settings;
+        s.SetUpdateCapacity(kMaxTweens);
+        s.SetFixedCapacity(16);
+        s.SetLateCapacity(16);
+        s.SetSegmentedCapacity(kMaxTweens / 50);
+        s.SetSegmentSize(50);
+        TweeningProjectSettings::SetInstance(&s);
+        TweenEngines::InitRuntimeEngines();
+    }
+    EngineBase& Update() { return dynamic_cast<EngineBase&>(TweenEngines::GetEngine(UpdateType::Update)); }
+    void Clear() {
+        TweenEngines::StopAllTweens(false);
+        Update().UpdateTweens(0.0f, 0.0f);
+    }
+    TweeningProjectSettings settings;
+    std::unique_ptr<Engine> engine;
+};
+
+TweenModulePtr<> FloatModule(float* target) {
+    return ValueModule<float>::Get([target] { return *target; }, [target](float v) { *target = v; }, &Lerp, 1.0f);
+}
+
+void SetPerTween(benchmark::State& state, long long perIteration) {
+    state.counters["per_tween"] = benchmark::Counter(static_cast<double>(perIteration),
+                                                     benchmark::Counter::kIsIterationInvariantRate |
+                                                         benchmark::Counter::kInvert);
+}
+
+// ---- (1) Steady state -----------------------------------------------------------------
+
+void BM_Tether_StepValueTween(benchmark::State& state) {
+    World world;
+    const int n = static_cast<int>(state.range(0));
+    std::vector<float> values(static_cast<std::size_t>(n), 0.0f);
+    for (int i = 0; i < n; ++i)
+        Tween::Create(kLong).AddModule(FloatModule(&values[static_cast<std::size_t>(i)])).Push(UpdateType::Update);
+    EngineBase& engine = world.Update();
+    for (auto _ : state) {
+        engine.UpdateTweens(kFrame, kFrame);
+        benchmark::DoNotOptimize(values.data());
+    }
+    SetPerTween(state, n);
+}
+
+// The engine and tween without any module: the framework's own share of a step.
+void BM_Tether_StepBareTween(benchmark::State& state) {
+    World world;
+    const int n = static_cast<int>(state.range(0));
+    for (int i = 0; i < n; ++i) Tween::Create(kLong).Push(UpdateType::Update);
+    EngineBase& engine = world.Update();
+    for (auto _ : state) engine.UpdateTweens(kFrame, kFrame);
+    SetPerTween(state, n);
+}
+
+// The same value tween with the built-in linear lerp (a null lerper).
+void BM_Tether_StepValueTweenBuiltInLerp(benchmark::State& state) {
+    World world;
+    const int n = static_cast<int>(state.range(0));
+    std::vector<float> values(static_cast<std::size_t>(n), 0.0f);
+    for (int i = 0; i < n; ++i) {
+        float* target = &values[static_cast<std::size_t>(i)];
+        Tween::Create(kLong)
+            .AddModule(ValueModule<float>::Get([target] { return *target; }, [target](float v) { *target = v; },
+                                               nullptr, 1.0f))
+            .Push(UpdateType::Update);
+    }
+    EngineBase& engine = world.Update();
+    for (auto _ : state) {
+        engine.UpdateTweens(kFrame, kFrame);
+        benchmark::DoNotOptimize(values.data());
+    }
+    SetPerTween(state, n);
+}
+
+void BM_Tweeny_StepValueTween(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    std::vector<float> values(static_cast<std::size_t>(n), 0.0f);
+    std::vector<tweeny::tween<float>> tweens;
+    tweens.reserve(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) tweens.push_back(tweeny::from(0.0f).to(1.0f).during(1000000000));
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < tweens.size(); ++i) values[i] = tweens[i].step(16);
+        benchmark::DoNotOptimize(values.data());
+    }
+    SetPerTween(state, n);
+}
+
+void BM_Tether_StepPositionTween(benchmark::State& state) {
+    World world;
+    const int n = static_cast<int>(state.range(0));
+    for (int i = 0; i < n; ++i) {
+        Transform& t = GameObject::Create("mover").GetTransform();
+        Tween::Create(kLong).AddModule(PositionModule::Get(t, Vector3(1, 2, 3))).Push(UpdateType::Update);
+    }
+    EngineBase& engine = world.Update();
+    for (auto _ : state) engine.UpdateTweens(kFrame, kFrame);
+    SetPerTween(state, n);
+}
+
+void BM_Tweeny_StepPositionTween(benchmark::State& state) {
+    World world;  // for the transforms
+    const int n = static_cast<int>(state.range(0));
+    std::vector<Transform*> transforms;
+    std::vector<tweeny::tween<float, float, float>> tweens;
+    tweens.reserve(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        transforms.push_back(&GameObject::Create("mover").GetTransform());
+        tweens.push_back(tweeny::from(0.0f, 0.0f, 0.0f).to(1.0f, 2.0f, 3.0f).during(1000000000));
+    }
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < tweens.size(); ++i) {
+            const auto& v = tweens[i].step(16);
+            transforms[i]->SetPosition(Vector3(v[0], v[1], v[2]));
+        }
+    }
+    SetPerTween(state, n);
+}
+
+// ---- (2) Creating and pushing ---------------------------------------------------------
+
+constexpr int kCreateCount = 10000;
+
+void BM_Tether_CreateAndPush(benchmark::State& state) {
+    World world;
+    for (auto _ : state) {
+        for (int i = 0; i < kCreateCount; ++i) Tween::Create(kLong).Push(UpdateType::Update);
+        state.PauseTiming();
+        world.Clear();
+        state.ResumeTiming();
+    }
+    SetPerTween(state, kCreateCount);
+}
+
+void BM_Tether_CreateAndPushWithValueModule(benchmark::State& state) {
+    World world;
+    float value = 0.0f;
+    for (auto _ : state) {
+        for (int i = 0; i < kCreateCount; ++i) Tween::Create(kLong).AddModule(FloatModule(&value)).Push(UpdateType::Update);
+        state.PauseTiming();
+        world.Clear();
+        state.ResumeTiming();
+    }
+    SetPerTween(state, kCreateCount);
+}
+
+void BM_Tweeny_CreateAndStore(benchmark::State& state) {
+    std::vector<tweeny::tween<float>> tweens;
+    tweens.reserve(kCreateCount);
+    for (auto _ : state) {
+        for (int i = 0; i < kCreateCount; ++i) tweens.push_back(tweeny::from(0.0f).to(1.0f).during(1000));
+        state.PauseTiming();
+        tweens.clear();
+        state.ResumeTiming();
+    }
+    SetPerTween(state, kCreateCount);
+}
+
+// ---- (3) Allocations per start after warm-up --------------------------------------------
+
+void BM_Tether_AllocationsPerStart(benchmark::State& state) {
+    World world;
+    float value = 0.0f;
+    Transform& t = GameObject::Create("mover").GetTransform();
+    int completes = 0;
+    auto startBatch = [&] {
+        for (int i = 0; i < 1000; ++i) {
+            Tween::Create(0.5f).AddModule(FloatModule(&value)).Push(UpdateType::Update);
+            // With a callback too: the pooled callback block keeps its list's capacity.
+            Tween::Create(0.5f)
+                .AddModule(PositionModule::Get(t, Vector3(1, 0, 0)))
+                .AddOnComplete([&completes] { ++completes; })
+                .Push(UpdateType::Update);
+        }
+        world.Update().UpdateTweens(1.0f, 1.0f);  // all complete and return to their pools
+    };
+    startBatch();  // warm-up: pools and engine lists reach their peak
+    long long allocations = 0, starts = 0;
+    for (auto _ : state) {
+        const long long before = AllocationCount();
+        startBatch();
+        allocations += AllocationCount() - before;
+        starts += 2000;
+    }
+    state.counters["allocs_per_start"] = static_cast<double>(allocations) / static_cast<double>(starts);
+}
+
+void BM_Tweeny_AllocationsPerStart(benchmark::State& state) {
+    std::vector<tweeny::tween<float>> tweens;
+    tweens.reserve(2000);
+    long long allocations = 0, starts = 0;
+    for (auto _ : state) {
+        const long long before = AllocationCount();
+        for (int i = 0; i < 2000; ++i) tweens.push_back(tweeny::from(0.0f).to(1.0f).during(500));
+        tweens.clear();
+        allocations += AllocationCount() - before;
+        starts += 2000;
+    }
+    state.counters["allocs_per_start"] = static_cast<double>(allocations) / static_cast<double>(starts);
+}
+
+// ---- Segmented engine: one segment per frame -------------------------------------------
+
+void BM_Tether_SegmentedFrame(benchmark::State& state) {
+    World world;
+    const int n = static_cast<int>(state.range(0));
+    std::vector<float> values(static_cast<std::size_t>(n), 0.0f);
+    for (int i = 0; i < n; ++i)
+        Tween::Create(kLong).AddModule(FloatModule(&values[static_cast<std::size_t>(i)])).Push(UpdateType::Segmented);
+    Component& segmented = dynamic_cast<Component&>(TweenEngines::GetEngine(UpdateType::Segmented));
+    for (auto _ : state) segmented.Update();
+    state.counters["tweens"] = n;
+}
+
+BENCHMARK(BM_Tether_StepValueTween)->Arg(1000)->Arg(10000);
+BENCHMARK(BM_Tether_StepBareTween)->Arg(1000)->Arg(10000);
+BENCHMARK(BM_Tether_StepValueTweenBuiltInLerp)->Arg(1000)->Arg(10000);
+BENCHMARK(BM_Tweeny_StepValueTween)->Arg(1000)->Arg(10000);
+BENCHMARK(BM_Tether_StepPositionTween)->Arg(1000)->Arg(10000);
+BENCHMARK(BM_Tweeny_StepPositionTween)->Arg(1000)->Arg(10000);
+BENCHMARK(BM_Tether_CreateAndPush);
+BENCHMARK(BM_Tether_CreateAndPushWithValueModule);
+BENCHMARK(BM_Tweeny_CreateAndStore);
+BENCHMARK(BM_Tether_AllocationsPerStart);
+BENCHMARK(BM_Tweeny_AllocationsPerStart);
+BENCHMARK(BM_Tether_SegmentedFrame)->Arg(500)->Arg(5000)->Arg(20000);
+
+}  // namespace
+}  // namespace tether
+
+BENCHMARK_MAIN();

@@ -1,0 +1,9 @@
+#include "mvvm/MVVMExtensions.h"
+
+#include "mvvm/IDataModelBindable.h"
+
+namespace tether {
+
+Component* MVVMExtensions::GetComponent(IDataModelBindable& bindable) { return dynamic_cast<Component*>(&bindable); }
+
+}  // namespace tether

@@ -1,0 +1,7 @@
+#include "tweening/ITweenModule.h"
+
+namespace tether {
+
+TETHER_REGISTER(ITweenModule) {}
+
+}  // namespace tether

@@ -1,0 +1,166 @@
+#pragma once
+// A single tween: after an optional delay it runs for a duration per loop, maps elapsed time
+// to eased progress and hands that progress to its modules.
+//
+// Tweens come from a pool and are only reached through handles (Tween::Create returns one).
+// One step (Update) goes: delay, start callback, time, loop end (modules get the clamped end
+// progress, relative modules re-read their start under Repeat, the direction flips under
+// PingPong), modules with the unclamped progress, update callback, and on the final loop end
+// the complete callback.
+#include <cstddef>
+#include <vector>
+
+#include "tweening/ITween.h"
+#include "tweening/ITweenModule.h"
+#include "tweening/LoopType.h"
+#include "tweening/Easing.h"
+#include "tweening/TweenDelegates.h"
+
+namespace tether {
+
+class TweenHandle;
+struct BaseTweenData;
+
+class Tween final : public ITween {
+public:
+    static constexpr int MAX_LOOP_COUNT = 2147483647;
+    static constexpr LoopType LOOP_TYPE = LoopType::None;
+
+    // A new, unpushed tween held by the returned handle.
+    static TweenHandle Create(const BaseTweenData& data);
+    // Linear, one pass, no delay, scaled time.
+    static TweenHandle Create(float duration);
+    static TweenHandle Create(float duration, float delay);
+
+    Tween() { _flags.single = true; }
+    ~Tween() override;
+
+    // ITween
+    bool IsCompleted() const override { return _duration != 0.0f && RawProgress() >= 1.0f; }
+    void Update(float scaledDelta, float unscaledDelta) override { Step(scaledDelta, unscaledDelta); }
+    // Update without the virtual call; the engines use it for single tweens.
+    void Step(float scaledDelta, float unscaledDelta) {
+        if (_flags.stopped) return;
+        if (!StepWithinLoop(scaledDelta, unscaledDelta)) FullStep(scaledDelta, unscaledDelta);
+    }
+    void Stop(bool invokeCallbacks = false) override;
+    void ResetValues() override;
+    void Complete() override;
+    void Push(UpdateType updateType) override;
+    void Dispose() override;
+
+    // Activates the module (it reads its start values now) and takes it over. Refused with a
+    // log line once the tween is pushed; the module then goes back to its pool.
+    void AddModule(TweenModulePtr<> module);
+
+    // Configuration (through TweenHandle).
+    void SetEase(Ease ease);
+    // A preset or any plain function: no std::function is made.
+    void SetEase(EaseFunction ease);
+    void SetLoopType(LoopType loopType) { _loopType = loopType; }
+    void SetIgnoreTimescale(bool ignore) { _ignoreTimescale = ignore; }
+    // Taken as given: a negative count here does not mean unlimited.
+    void SetMaxLoopCount(int count) { _maxLoopCount = count; }
+
+    // Marks a sequence member pushed together with its sequence.
+    void MarkPushed() { _flags.pushed = true; }
+
+    CallbackSink<ITween&>& NewLoopStarted() { return Callbacks().newLoopStarted; }
+
+    // +1 running forward, -1 running back (PingPong).
+    int Direction() const { return _direction; }
+    // Seconds of one loop.
+    float Duration() const { return _duration; }
+    // Seconds into the current loop.
+    float Time() const { return _time; }
+    float Delay() const { return _delay; }
+    Ease GetEase() const { return _easeFunction ? Ease(_easeFunction) : _ease; }
+    LoopType GetLoopType() const { return _loopType; }
+    int MaxLoopCount() const { return _maxLoopCount; }
+    int CurrentLoopCount() const { return _currentLoopCount; }
+    bool IgnoreTimescale() const { return _ignoreTimescale; }
+    int ModuleCount() const { return _moduleCount; }
+    ITweenModule* ModuleAt(int index) const { return ModuleSlot(index); }
+
+    // Time / Duration clamped to 0..1; 0 for a tween of no duration.
+    float RawProgress() const {
+        if (_duration == 0.0f) return 0.0f;
+        float q = _time / _duration;
+        q = q > 0.0f ? q : 0.0f;  // written so that it compiles to branch-free min/max
+        return q < 1.0f ? q : 1.0f;
+    }
+    // The eased raw progress, mirrored while running back.
+    float Progress() const {
+        const float k = _direction > 0 ? RawProgress() : 1.0f - RawProgress();
+        return _easeFunction ? _easeFunction(k) : _ease(k);
+    }
+    // Duration times the loop count, unless the tween does not loop.
+    float MaxDuration() const {
+        return _loopType != LoopType::None ? _duration * static_cast<float>(_maxLoopCount) : _duration;
+    }
+
+private:
+    static constexpr int kInlineModules = 3;
+
+    void Init(float duration, float delay, int maxLoopsCount, LoopType loopType, bool ignoreTimescale);
+    void OnReleased() override;
+    ITweenModule*& ModuleSlot(int index) {
+        return index < kInlineModules ? _inlineModules[index] : _moreModules[static_cast<std::size_t>(index - kInlineModules)];
+    }
+    ITweenModule* ModuleSlot(int index) const {
+        return index < kInlineModules ? _inlineModules[index] : _moreModules[static_cast<std::size_t>(index - kInlineModules)];
+    }
+    void DisposeModules();
+    // The whole step: delay, start callback, loop ends, completion.
+    void FullStep(float scaledDelta, float unscaledDelta);
+    // The step of nearly every frame, inlined into the engines' walk: the tween is running,
+    // its start callback is behind it and this step stays inside the current loop. Answers
+    // false, having changed nothing, when any of that does not hold.
+    bool StepWithinLoop(float scaledDelta, float unscaledDelta) {
+        if (!_delayEnded || _tweenStartTriggered || !(_duration > 0.0f)) return false;
+        const float time = _time + (_ignoreTimescale ? unscaledDelta : scaledDelta);
+        if (time >= _duration) return false;
+        _time = time;
+        // time < duration, so the quotient stays below 1 (see LoopEnded).
+        const float q = time / _duration;
+        const float raw = q > 0.0f ? q : 0.0f;
+        const float k = _direction > 0 ? raw : 1.0f - raw;
+        const float progress = _easeFunction == &Easing::Linear ? k : (_easeFunction ? _easeFunction(k) : _ease(k));
+        for (int i = 0; i < _moduleCount; ++i) {
+            ModuleSlot(i)->OnUpdate(progress);
+            if (_flags.stopped) return true;
+        }
+        InvokeUpdated();
+        return true;
+    }
+    // Time / Duration reached 1. For a positive duration that is exactly time >= duration
+    // (division rounds monotonically and 1 is representable), which spares the division on
+    // the path every step's branches wait for.
+    bool LoopEnded() const {
+        if (_duration > 0.0f) return _time >= _duration;
+        return _duration != 0.0f && _time / _duration >= 1.0f;
+    }
+
+    // What every step reads comes first, so a step touches as few cache lines as possible.
+    float _time = 0.0f;
+    float _duration = 0.0f;
+    int _direction = 1;
+    bool _ignoreTimescale = false;
+    bool _delayEnded = false;
+    bool _tweenStartTriggered = false;
+    bool _disposed = false;
+    EaseFunction _easeFunction = nullptr;  // the ease when it is a plain function; else _ease
+    int _moduleCount = 0;
+    ITweenModule* _inlineModules[kInlineModules] = {};  // owned; most tweens have one or two
+    LoopType _loopType = LoopType::None;
+    int _maxLoopCount = MAX_LOOP_COUNT;
+    int _currentLoopCount = 1;
+    float _delay = 0.0f;
+    float _currentDelay = 0.0f;
+    std::vector<ITweenModule*> _moreModules;  // owned; keeps its capacity across pool uses
+    Ease _ease;
+};
+
+}  // namespace tether
+
+#include "tweening/TweenHandle.h"
