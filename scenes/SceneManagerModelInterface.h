@@ -1,0 +1,41 @@
+#pragma once
+// The typed interface of the scene-manager data model: saved progress and the level events the
+// user interface listens to.
+#include "engine/core/CallbackList.h"
+#include "mvvm/DataModelInterface.h"
+#include "mvvm/Event.h"
+#include "mvvm/Property.h"
+
+namespace tether {
+
+class SceneManagerModelInterface final : public DataModelInterface {
+public:
+    explicit SceneManagerModelInterface(DataModel* model) { Init(model); }
+    ~SceneManagerModelInterface() override { UnbindEvents(); }
+    SceneManagerModelInterface(const SceneManagerModelInterface&) = delete;
+    SceneManagerModelInterface& operator=(const SceneManagerModelInterface&) = delete;
+
+    Property<std::string> NextSceneGUID;
+    Property<int> CompletedLevelsCount;
+    Property<int> CurrentLevelNumber;
+    Event<> BeforeLevelLoaded;
+    Event<> AfterLevelLoaded;
+    Event<> BeforeLevelCompletion;
+    Event<> AfterLevelCompletion;
+
+    std::string GetSourceGUID() const override { return "9029d2dc359ffcb4d89baf599560acdf"; }
+    void CacheMembers() override;
+
+    // Forwards the level-progression callbacks to the four events; idempotent.
+    void BindEvents();
+    void UnbindEvents();
+
+private:
+    bool _bound = false;
+    SubscriptionId _beforeLoad = 0;
+    SubscriptionId _afterLoad = 0;
+    SubscriptionId _beforeCompletion = 0;
+    SubscriptionId _afterCompletion = 0;
+};
+
+}  // namespace tether

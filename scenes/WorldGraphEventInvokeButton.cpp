@@ -1,0 +1,83 @@
+#include "scenes/WorldGraphEventInvokeButton.h"
+
+#include <stdexcept>
+
+#include "engine/core/GameObject.h"
+#include "engine/reflect/Serializer.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "scenes/WorldGraphManager.h"
+
+namespace tether {
+
+void WorldGraphEventInvokeButton::Awake() {
+    if (Button* button = GetGameObject().GetComponent<Button>()) {
+        _button = button;
+        _click = button->OnClick().Subscribe([this] { Call(); });
+    }
+    _canvasGroup = GetGameObject().GetComponent<CanvasGroup>();
+}
+
+void WorldGraphEventInvokeButton::OnEnable() {
+    // The environment loads first: listening to its slot too disables the button from the start
+    // of a load's scenes rather than from the level's.
+    for (WorldGraphManager::SceneWorkflow* workflow : {&WorldGraphManager::Environment(), &WorldGraphManager::Level()}) {
+        _subscriptions.push_back({workflow, workflow->BeforeLoad.Subscribe([this](WorldGraphManager&, SceneHandle*) { RefreshState(); }),
+                                  workflow->AfterLoad.Subscribe([this](WorldGraphManager&, SceneHandle*, Scene*) { RefreshState(); })});
+    }
+    // A button that appears in the middle of a run shows the state it finds.
+    RefreshState();
+}
+
+void WorldGraphEventInvokeButton::OnDisable() {
+    for (const Subscription& s : _subscriptions) {
+        s.workflow->BeforeLoad.Unsubscribe(s.beforeLoad);
+        s.workflow->AfterLoad.Unsubscribe(s.afterLoad);
+    }
+    _subscriptions.clear();
+}
+
+void WorldGraphEventInvokeButton::OnDestroy() {
+    if (Button* button = _button.Get()) button->OnClick().Unsubscribe(_click);
+}
+
+void WorldGraphEventInvokeButton::RefreshState() {
+    bool usable = false;
+    if (WorldGraphManager* manager = WorldGraphManager::CurrentManager()) {
+        const bool loading = WorldGraphManager::Level().Loading || WorldGraphManager::Environment().Loading;
+        SceneHandle* other = nullptr;
+        switch (_type) {
+            case Type::LoadNext: usable = !loading && manager->TryGetNextLevel(other); break;
+            case Type::LoadPrevious: usable = !loading && manager->TryGetPreviousLevel(other); break;
+            case Type::Reload:
+            case Type::Complete: usable = !loading; break;
+            default: throw std::out_of_range("WorldGraphEventInvokeButton: unknown button type");
+        }
+    }
+    if (CanvasGroup* group = _canvasGroup.Get()) {
+        group->SetInteractable(usable);
+        group->SetAlpha(usable ? 1.0f : _disabledAlpha);
+    }
+}
+
+void WorldGraphEventInvokeButton::Call() {
+    switch (_type) {
+        case Type::Reload: WorldGraphManager::TryReloadLevel(); return;
+        case Type::LoadNext: WorldGraphManager::TryLoadNextLevel(); return;
+        case Type::Complete: WorldGraphManager::TryCompleteLevel(); return;
+        case Type::LoadPrevious: WorldGraphManager::TryLoadPreviousLevel(); return;
+    }
+    throw std::out_of_range("WorldGraphEventInvokeButton: unknown button type");
+}
+
+TETHER_ENUM_NAMES(WorldGraphEventInvokeButton::Type, {WorldGraphEventInvokeButton::Type::Reload, "Reload"},
+                  {WorldGraphEventInvokeButton::Type::LoadNext, "LoadNext"},
+                  {WorldGraphEventInvokeButton::Type::Complete, "Complete"},
+                  {WorldGraphEventInvokeButton::Type::LoadPrevious, "LoadPrevious"})
+
+TETHER_REGISTER(WorldGraphEventInvokeButton) {
+    type.Field("type", &WorldGraphEventInvokeButton::_type);
+    type.Field("disabledAlpha", &WorldGraphEventInvokeButton::_disabledAlpha);
+}
+
+}  // namespace tether

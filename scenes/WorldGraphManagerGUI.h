@@ -1,0 +1,38 @@
+#pragma once
+// Debug overlay of level progression: logs every level, environment, completion and reload
+// callback, and draws buttons for the class-wide operations and the loaded scenes and handles.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/CallbackList.h"
+#include "engine/core/Component.h"
+
+namespace tether {
+
+class WorldGraphManagerGUI final : public Component {
+    TETHER_TYPE(WorldGraphManagerGUI, Component)
+
+public:
+    WorldGraphManagerGUI() = default;
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+    struct Operation {
+        const char* label;
+        void (*run)();
+    };
+    // The overlay's buttons, in drawing order: "Load next", "Reload", "Complete".
+    static const std::vector<Operation>& Operations();
+    // The label lines the overlay shows, in drawing order.
+    static std::vector<std::string> Labels();
+
+private:
+    void Draw();
+
+    std::vector<std::function<void()>> _unsubscribe;
+    SubscriptionId _overlay = 0;
+};
+
+}  // namespace tether

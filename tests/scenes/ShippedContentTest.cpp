@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "engine/assets/AssetDatabase.h"
+#include "engine/core/GameObject.h"
+#include "engine/scene/Boot.h"
+#include "mvvm/DataModel.h"
+#include "scenes/SceneManager.h"
+#include "scenes/SceneManagerModelInterface.h"
+#include "scenes/WorldGraphManager.h"
+#include "scenes/WorldGraphManagerGUI.h"
+#include "tests/support/ContentFolder.h"
+#include "tests/support/EngineTest.h"
+
+namespace tether::test {
+namespace {
+
+class ShippedContentTest : public EngineTest {
+protected:
+    bool RunUntilLevel(const std::string& path, int maxFrames = 300) {
+        for (int i = 0; i < maxFrames; ++i) {
+            const auto& level = WorldGraphManager::Level();
+            if (level.Loaded() && level.Scene->GetPath() == path && !WorldGraphManager::IsLoading()) return true;
+            engine->Tick();
+        }
+        return false;
+    }
+    static void RunOverlayOperation(const std::string& label) {
+        const auto& ops = WorldGraphManagerGUI::Operations();
+        auto it = std::find_if(ops.begin(), ops.end(), [&](const auto& op) { return op.label == label; });
+        ASSERT_NE(it, ops.end()) << label;
+        it->run();
+    }
+    void Restart() {
+        engine.reset();
+        engine = std::make_unique<Engine>();
+        Time::SetFixedFrameTime(1.0f / 60.0f);
+        ASSERT_NE(Boot(), nullptr);
+    }
+    DataModel* Model() { return AssetDatabase::Main().Load<DataModel>("models/SceneManagerModel.json"); }
+
+    // A fresh player: no progress in the model (tests of one process share its assets).
+    void SetUp() override {
+        ASSERT_NE(Model(), nullptr);
+        SceneManagerModelInterface model(Model());
+        model.NextSceneGUID.SetValue("");
+        model.CompletedLevelsCount.SetValue(0);
+        model.CurrentLevelNumber.SetValue(1);
+    }
+};
+
+// The shipped graph of two test levels: the saved level loads at start with its environment,
+// the overlay's "Complete" stores the next level in the scene-manager model, and the next start
+// resumes there.
+TEST_F(ShippedContentTest, SavedLevelLoadsCompletesFromTheOverlayAndTheNextStartResumes) {
+    LogCapture log;
+    SceneManagerModelInterface model(Model());
+
+    ASSERT_NE(Boot(), nullptr);
+    ASSERT_TRUE(RunUntilLevel("scenes/TestLevel1.json")) << log.All();
+    EXPECT_EQ(SceneManager::GetActiveScene()->GetPath(), "environments/TestEnvironment1.json");
+    ASSERT_NE(GameObject::Find("LevelDebugOverlay"), nullptr);
+    const std::string level1 = WorldGraphManager::Level().Handle->GUID();
+    EXPECT_EQ(model.NextSceneGUID.GetValue(), level1) << "the manager writes the model's members";
+
+    int completions = 0;
+    model.BindEvents();
+    const auto id = model.AfterLevelCompletion.Invoked().Subscribe([&] { ++completions; });
+    RunOverlayOperation("Complete");
+    model.AfterLevelCompletion.Invoked().Unsubscribe(id);
+    model.UnbindEvents();
+    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(model.CompletedLevelsCount.GetValue(), 1);
+    const std::string saved = model.NextSceneGUID.GetValue();
+    EXPECT_NE(saved, level1);
+    EXPECT_FALSE(saved.empty());
+
+    Restart();
+    ASSERT_TRUE(RunUntilLevel("scenes/TestLevel2.json")) << log.All();
+    EXPECT_EQ(WorldGraphManager::Level().Handle->GUID(), saved);
+    EXPECT_EQ(SceneManager::GetActiveScene()->GetPath(), "environments/TestEnvironment2.json");
+    EXPECT_EQ(model.CurrentLevelNumber.GetValue(), 1);
+    EXPECT_TRUE(log.errors.empty()) << log.All();
+}
+
+TEST_F(ShippedContentTest, OverlayWritesEveryCallbackAndNamesTheLoadedScenes) {
+    std::vector<std::string> lines;
+    const auto id = Log::MessageReceived().Subscribe([&](const std::string& m, const std::string&, LogLevel) {
+        if (m.starts_with("<b><color=yellow>")) lines.push_back(m);
+    });
+    ASSERT_NE(Boot(), nullptr);
+    ASSERT_TRUE(RunUntilLevel("scenes/TestLevel1.json"));
+    RunOverlayOperation("Reload");
+    EXPECT_TRUE(WorldGraphManager::IsLoading());
+    ASSERT_TRUE(RunUntilLevel("scenes/TestLevel1.json"));
+    Log::MessageReceived().Unsubscribe(id);
+
+    // The overlay lives in the boot scene, which stays open: it hears the whole reload.
+    const std::string level = WorldGraphManager::Level().Handle->ToString();
+    const std::string scene = WorldGraphManager::Level().Scene->GetName();
+    const std::string tag = "<b><color=yellow>LevelProgression</color></b>: ";
+    const std::vector<std::string> expected{
+        tag + "Before level reload. Handle " + level + ", scene " + scene,
+        tag + "Before environment loaded. Handle TestEnvironment1 (environments/TestEnvironment1.json)",
+        tag + "After environment loaded. Handle TestEnvironment1 (environments/TestEnvironment1.json), scene TestEnvironment1",
+        tag + "Before level loaded. Handle " + level,
+        tag + "After level loaded. Handle " + level + ", scene " + scene,
+    };
+    ASSERT_GE(lines.size(), expected.size());
+    EXPECT_EQ(std::vector<std::string>(lines.end() - static_cast<long>(expected.size()), lines.end()), expected);
+    const auto labels = WorldGraphManagerGUI::Labels();
+    ASSERT_EQ(labels.size(), 5u);
+    EXPECT_EQ(labels[0], "Loaded level scene: " + scene);
+    EXPECT_EQ(labels[4], "Current graph manager: LevelProgression");
+}
+
+}  // namespace
+}  // namespace tether::test
