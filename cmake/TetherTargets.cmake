@@ -8,7 +8,10 @@ target_compile_options(tether_options INTERFACE
   $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>
   $<$<BOOL:${TETHER_WERROR}>:-Werror>)
 if(TETHER_SANITIZE)
-  target_compile_options(tether_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_compile_options(tether_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined
+    # The sanitizers' instrumentation makes GCC's flow analysis report uninitialised reads
+    # inside library code (std::function in std::regex) that cannot happen.
+    $<$<CXX_COMPILER_ID:GNU>:-Wno-maybe-uninitialized>)
   target_link_options(tether_options INTERFACE -fsanitize=address,undefined)
 endif()
 
