@@ -6,21 +6,11 @@
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/input/InputSystem.h"
 
 namespace tether {
 
 namespace {
-class NoInput final : public InputSource {
-public:
-    Vector2 PointerScreenPosition() const override { return {0.0f, 0.0f}; }
-    bool PointerDown() const override { return false; }
-    bool PointerHeld() const override { return false; }
-    bool PointerUp() const override { return false; }
-    bool KeyDown(InputSource::Key) const override { return false; }
-    bool KeyHeld(InputSource::Key) const override { return false; }
-    bool KeyUp(InputSource::Key) const override { return false; }
-};
-
 struct State {
     Vector2 pointerPosition{0.0f};
     Vector2 lastPointerPosition{0.0f};
@@ -39,21 +29,12 @@ struct State {
 
 State sState;
 Ref<Input::Engine> sSampler;
-InputSource* sSource = nullptr;
 
 Vector2 ScreenSize() {
     // A zero-sized screen (no window yet) must not turn positions into NaN.
     return {float(std::max(1, Screen::Width())), float(std::max(1, Screen::Height()))};
 }
 }  // namespace
-
-void Input::SetSource(InputSource* source) { sSource = source; }
-
-const InputSource& Input::Source() {
-    static const NoInput none;
-    if (sSource) return *sSource;
-    return none;
-}
 
 void Input::EnsureSampler() {
     if (sSampler) return;
@@ -68,21 +49,20 @@ void Input::Engine::Update() { Sample(); }
 
 void Input::Sample() {
     State& s = sState;
-    const InputSource& source = Source();
-    const Vector2 p = source.PointerScreenPosition();
+    const Vector2 p = InputSystem::PointerPosition();
     s.pointerPosition = ScreenPointToViewport(p);
     s.pointerDelta = s.pointerPosition - s.lastPointerPosition;
     s.pointerScreenDelta = p - s.lastPointerScreenPosition;
 
-    if (source.PointerDown()) {
+    if (InputSystem::GetPointerDown()) {
         s.lastPointerSwipedPosition = s.pointerPosition;
         s.lastPointerSwipedScreenPosition = p;
-    } else if (source.PointerHeld()) {
+    } else if (InputSystem::GetPointer()) {
         s.pointerSwipeDelta = s.pointerPosition - s.lastPointerSwipedPosition;
         s.lastPointerSwipedPosition = s.pointerPosition;
         s.pointerSwipeScreenDelta = p - s.lastPointerSwipedScreenPosition;
         s.lastPointerSwipedScreenPosition = p;
-    } else if (source.PointerUp()) {
+    } else if (InputSystem::GetPointerUp()) {
         s.pointerSwipeDelta = Vector2(0.0f);
         s.pointerSwipeScreenDelta = Vector2(0.0f);
     }
@@ -93,7 +73,7 @@ void Input::Sample() {
     // The sampler runs first in the frame, so the held state of the previous sample is what
     // readers in this frame see as "last frame".
     s.pointerPressedLastFrame = s.heldAtLastSample;
-    s.heldAtLastSample = source.PointerHeld();
+    s.heldAtLastSample = InputSystem::GetPointer();
 }
 
 #define TETHER_INPUT_VALUE(Name, field) \
@@ -120,7 +100,7 @@ bool Input::PointerPressedLastFrame() {
 
 Vector2 Input::PointerScreenPosition() {
     EnsureSampler();
-    return Source().PointerScreenPosition();
+    return InputSystem::PointerPosition();
 }
 
 float Input::SwipeThreshold() {
@@ -138,33 +118,33 @@ Vector2 Input::ViewportPointToScreen(const Vector2& p) { return p * ScreenSize()
 
 bool Input::PointerPressed() {
     EnsureSampler();
-    return Source().PointerDown();
+    return InputSystem::GetPointerDown();
 }
 bool Input::PointerPressing() {
     EnsureSampler();
-    return Source().PointerHeld();
+    return InputSystem::GetPointer();
 }
 bool Input::PointerUp() {
     EnsureSampler();
-    return Source().PointerUp();
+    return InputSystem::GetPointerUp();
 }
 
-bool Input::GetKeyDown(InputSource::Key key) {
+bool Input::GetKeyDown(KeyCode key) {
     EnsureSampler();
-    return Source().KeyDown(key);
+    return InputSystem::GetKeyDown(key);
 }
-bool Input::GetKey(InputSource::Key key) {
+bool Input::GetKey(KeyCode key) {
     EnsureSampler();
-    return Source().KeyHeld(key);
+    return InputSystem::GetKey(key);
 }
-bool Input::GetKeyUp(InputSource::Key key) {
+bool Input::GetKeyUp(KeyCode key) {
     EnsureSampler();
-    return Source().KeyUp(key);
+    return InputSystem::GetKeyUp(key);
 }
 
 bool Input::Swipe(const Vector2& axis, float threshold) {
     EnsureSampler();
-    if (!sState.pointerPressedLastFrame || !Source().PointerHeld()) return false;
+    if (!sState.pointerPressedLastFrame || !InputSystem::GetPointer()) return false;
     const Vector2 projected{axis.x * sState.pointerDelta.x, axis.y * sState.pointerDelta.y};
     return glm::length(projected) > std::clamp(threshold, 0.0f, 1.0f);
 }

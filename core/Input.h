@@ -1,13 +1,15 @@
 #pragma once
-// A class-wide facade over the primary pointer and the keyboard.
+// A class-wide facade over the engine's primary pointer (the first touch or the left mouse
+// button) and its keyboard.
 //
 // The first use makes the persistent "input" object with the sampler, which reads the pointer
 // once a frame, before any other component's Update, and keeps its position in screen fractions
 // (origin at the bottom left), its movement since the previous frame, and the movement of the
 // current drag, so that any code can ask whether the pointer went down or is swiping up without
 // bookkeeping of its own.
-#include "core/InputSource.h"
 #include "engine/core/Component.h"
+#include "engine/input/KeyCode.h"
+#include "engine/math/Math.h"
 
 namespace tether {
 
@@ -26,10 +28,6 @@ public:
     // The default swipe threshold, in screen fractions.
     static constexpr float SWIPE_THRESHOLD = 0.01f;
 
-    // Where pointer and keyboard come from; not owned, null for none (nothing pressed, pointer
-    // at the origin). The platform's pointer and keyboard are used unless this is called.
-    static void SetSource(InputSource* source);
-
     // Screen fractions, from the last sample.
     static Vector2 PointerPosition();
     static Vector2 LastPointerPosition();
@@ -45,7 +43,7 @@ public:
     static Vector2 PointerOffsetFromCenter();
     // Whether the pointer was held in the previous frame.
     static bool PointerPressedLastFrame();
-    // The pointer's pixel position right now, read from the source.
+    // The pointer's pixel position in this frame, read from the engine.
     static Vector2 PointerScreenPosition();
 
     static float SwipeThreshold();
@@ -59,9 +57,9 @@ public:
     static bool PointerPressing();
     static bool PointerUp();
 
-    static bool GetKeyDown(InputSource::Key key);
-    static bool GetKey(InputSource::Key key);
-    static bool GetKeyUp(InputSource::Key key);
+    static bool GetKeyDown(KeyCode key);
+    static bool GetKey(KeyCode key);
+    static bool GetKeyUp(KeyCode key);
 
     // True while the pointer is dragged along `axis` faster than the threshold (clamped to
     // 0 ... 1) per frame: it was held in the previous frame, is still held, and the length of
@@ -85,7 +83,6 @@ public:
 
 private:
     static void EnsureSampler();
-    static const InputSource& Source();
     static void Sample();
 };
 

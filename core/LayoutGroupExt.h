@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/GameObject.h"
 #include "engine/math/Math.h"
+#include "engine/ui/GridLayoutGroup.h"
+#include "engine/ui/RectTransform.h"
 
 namespace tether::LayoutGroupExt {
 
@@ -19,6 +22,15 @@ inline Vector2Int GetFlexibleDimensions(const Vector2& rectSize, const Vector2& 
         cells[axis] = stride > 0.0f && fit >= 1.0f ? static_cast<int>(std::min(fit, 1e6f)) : 1;
     }
     return cells;
+}
+
+// The same for a grid layout, from its element's rectangle, padding, spacing and cell size,
+// whatever its column or row constraint.
+inline Vector2Int GetFlexibleDimensions(const GridLayoutGroup& grid) {
+    const RectTransform* rect = grid.GetGameObject().GetComponent<RectTransform>();
+    const Vector2 size = rect ? rect->Size() : Vector2(0.0f);
+    const Vector4 padding = grid.Padding();  // left, right, top, bottom
+    return GetFlexibleDimensions(size, {padding.x + padding.y, padding.z + padding.w}, grid.Spacing(), grid.CellSize());
 }
 
 }  // namespace tether::LayoutGroupExt

@@ -37,10 +37,11 @@ float Stat::Value() {
     return _value;
 }
 
-const StatModifier& Stat::AddModifier(const StatModifier& mod) {
-    _statModifiers.push_back(mod);
+StatModifier Stat::AddModifier(const StatModifier& mod) {
+    const StatModifier added = mod;  // `mod` may be one of ours, which the push and sort move
+    _statModifiers.push_back(added);
     Changed();
-    return _statModifiers.back();
+    return added;
 }
 
 bool Stat::RemoveModifier(const StatModifier& mod) {

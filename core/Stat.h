@@ -35,8 +35,9 @@ public:
     // Told the new final value whenever the modifiers change.
     CallbackSink<float>& OnValueChanged() { return _onValueChanged; }
 
-    // Appends a modifier and returns it.
-    virtual const StatModifier& AddModifier(const StatModifier& mod);
+    // Appends a modifier and returns it (a copy: every read sorts the list, so no element
+    // keeps its place).
+    virtual StatModifier AddModifier(const StatModifier& mod);
     // Removes one modifier equal to `mod`; false when there is none.
     virtual bool RemoveModifier(const StatModifier& mod);
     // False when there was nothing to remove.

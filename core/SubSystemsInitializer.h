@@ -9,7 +9,6 @@
 #include <functional>
 #include <vector>
 
-#include "core/ExecutionOrder.h"
 #include "engine/core/CallbackList.h"
 #include "engine/core/Component.h"
 

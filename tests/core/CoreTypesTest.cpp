@@ -9,6 +9,7 @@
 #include "core/ColorExt.h"
 #include "core/DropdownList.h"
 #include "core/GUIDField.h"
+#include "core/GraphicExt.h"
 #include "core/IntegerExt.h"
 #include "core/LayerMaskExt.h"
 #include "core/LayoutGroupExt.h"
@@ -19,6 +20,8 @@
 #include "core/Stat.h"
 #include "engine/reflect/Serializer.h"
 #include "engine/core/Transform.h"
+#include "engine/ui/GridLayoutGroup.h"
+#include "engine/ui/RectTransform.h"
 #include "tests/support/EngineTest.h"
 
 namespace tether {
@@ -225,6 +228,30 @@ TEST(AuthoredCoreValues, ReadFromJson) {
     type.Get();
     type = ReadAuthored<SerializableType>(R"({"type": "Transform", "assembly": "tether"})", type);
     EXPECT_EQ(type.Get(), &Transform::StaticType()) << "reading a new name resolves afresh";
+}
+
+class GridAndImageTest : public test::EngineTest {};
+
+TEST_F(GridAndImageTest, FlexibleDimensionsOfAGridLayout) {
+    GameObject& object = GameObject::Create("grid");
+    object.AddComponent<RectTransform>().SetSizeDelta({330.0f, 180.0f});
+    GridLayoutGroup& grid = object.AddComponent<GridLayoutGroup>();
+    grid.SetPadding({6.0f, 4.0f, 7.0f, 3.0f});  // 10 across, 10 down
+    grid.SetSpacing({5.0f, 5.0f});
+    grid.SetCellSize({100.0f, 50.0f});
+    grid.SetConstraint(GridConstraint::FixedColumnCount, 1);  // not what fits, so not read
+    EXPECT_EQ(LayoutGroupExt::GetFlexibleDimensions(grid), Vector2Int(3, 3));
+    grid.SetCellSize({400.0f, 400.0f});
+    EXPECT_EQ(LayoutGroupExt::GetFlexibleDimensions(grid), Vector2Int(1, 1)) << "smaller than one cell";
+}
+
+TEST_F(GridAndImageTest, OneSharedTransparentSprite) {
+    Sprite& sprite = GraphicExt::TransparentSprite();
+    EXPECT_EQ(&GraphicExt::TransparentSprite(), &sprite);
+    ASSERT_NE(sprite.GetTexture(), nullptr);
+    EXPECT_EQ(sprite.GetTexture()->Width(), 1);
+    EXPECT_EQ(sprite.GetTexture()->Height(), 1);
+    EXPECT_EQ(sprite.GetTexture()->GetPixel(0, 0).a, 0.0f);
 }
 
 class MonoSingletonTest : public test::EngineTest {};

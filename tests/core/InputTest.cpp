@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <set>
-
 #include "core/Input.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
+#include "engine/input/InputSystem.h"
 #include "tests/support/EngineTest.h"
 
 namespace tether {
@@ -25,49 +24,26 @@ TETHER_REGISTER(SwipeReader) {}
 
 namespace {
 
-// A pointer and keyboard driven by the test, one frame at a time.
-class FakeInput final : public InputSource {
-public:
-    Vector2 position{0.0f};
-    bool held = false, wasHeld = false;
-    std::set<InputSource::Key> keys, lastKeys;
-
-    // Ends a frame: what is held now was held "last frame" in the next one.
-    void NextFrame() {
-        wasHeld = held;
-        lastKeys = keys;
-    }
-
-    Vector2 PointerScreenPosition() const override { return position; }
-    bool PointerDown() const override { return held && !wasHeld; }
-    bool PointerHeld() const override { return held; }
-    bool PointerUp() const override { return !held && wasHeld; }
-    bool KeyDown(InputSource::Key k) const override { return keys.count(k) && !lastKeys.count(k); }
-    bool KeyHeld(InputSource::Key k) const override { return keys.count(k) > 0; }
-    bool KeyUp(InputSource::Key k) const override { return !keys.count(k) && lastKeys.count(k); }
-};
-
 class InputTest : public test::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
         Screen::SetSize(1000, 2000);
-        Input::SetSource(&fake);
+        InputSystem::Reset();
+        InputSystem::Attach(*engine);
     }
     void TearDown() override {
-        Input::SetSource(nullptr);
+        InputSystem::Reset();
         Screen::SetSize(720, 1280);
         EngineTest::TearDown();
     }
-    // One frame with the pointer at `pixels`, held or not.
+    // One frame with the mouse at `pixels`, its left button held or not, as the window
+    // reports it.
     void Frame(Vector2 pixels, bool held) {
-        fake.NextFrame();
-        fake.position = pixels;
-        fake.held = held;
+        if (held != InputSystem::GetPointer()) InputSystem::FeedMouseButton(0, held, pixels);
+        else InputSystem::FeedMouseMove(pixels);
         Frames(1);
     }
-
-    FakeInput fake;
 };
 
 TEST_F(InputTest, SamplesPositionsAndDeltasInScreenFractions) {
@@ -123,17 +99,41 @@ TEST_F(InputTest, ThresholdsAboveOneCountAsOneForTheLength) {
 
 TEST_F(InputTest, KeysAndTheFirstUse) {
     EXPECT_EQ(GameObject::Find("input"), nullptr);
-    fake.keys = {32};
-    EXPECT_TRUE(Input::GetKeyDown(32));
-    EXPECT_TRUE(Input::GetKey(32));
+    InputSystem::FeedKey(KeyCode::Space, true);
+    Frames(1);
+    EXPECT_TRUE(Input::GetKeyDown(KeyCode::Space));
+    EXPECT_TRUE(Input::GetKey(KeyCode::Space));
+    EXPECT_FALSE(Input::GetKey(KeyCode::Return));
     GameObject* host = GameObject::Find("input");
     ASSERT_NE(host, nullptr);
     EXPECT_EQ(host->GetScene(), &engine->PersistentScene());
     EXPECT_EQ(Input::SwipeThreshold(), Input::SWIPE_THRESHOLD);
-    fake.NextFrame();
-    fake.keys.clear();
-    EXPECT_TRUE(Input::GetKeyUp(32));
-    EXPECT_FALSE(Input::GetKey(32));
+
+    Frames(1);
+    EXPECT_FALSE(Input::GetKeyDown(KeyCode::Space)) << "down only in the frame of the press";
+    EXPECT_TRUE(Input::GetKey(KeyCode::Space));
+    InputSystem::FeedKey(KeyCode::Space, false);
+    Frames(1);
+    EXPECT_TRUE(Input::GetKeyUp(KeyCode::Space));
+    EXPECT_FALSE(Input::GetKey(KeyCode::Space));
+}
+
+TEST_F(InputTest, TheFirstFingerIsThePointer) {
+    Input::PointerPosition();
+    InputSystem::SetTouchDriven(true);
+    InputSystem::FeedTouch(3, TouchPhase::Began, {500.0f, 1000.0f});
+    Frames(1);
+    EXPECT_TRUE(Input::PointerPressed());
+    InputSystem::FeedTouch(4, TouchPhase::Began, {900.0f, 100.0f});  // a second finger is ignored
+    InputSystem::FeedTouch(3, TouchPhase::Moved, {500.0f, 1100.0f});
+    Frames(1);
+    EXPECT_EQ(Input::PointerPosition(), Vector2(0.5f, 0.55f));
+    EXPECT_TRUE(Input::UpSwipe());
+    InputSystem::FeedTouch(3, TouchPhase::Ended, {500.0f, 1100.0f});
+    Frames(1);
+    EXPECT_TRUE(Input::PointerUp());
+    EXPECT_EQ(Input::PointerSwipeDelta(), Vector2(0.0f));
+    InputSystem::SetTouchDriven(false);
 }
 
 TEST_F(InputTest, ReadersInUpdateSeeThisFramesSample) {

@@ -1,8 +1,20 @@
 #include <gtest/gtest.h>
 
 #include <glm/gtc/quaternion.hpp>
+#include <limits>
+#include <string>
+#include <vector>
 
 #include "core/JointExt.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/math/Rotation.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/ConfigurableJoint.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
+#include "tests/support/EngineTest.h"
 
 namespace tether {
 namespace {
@@ -59,28 +71,7 @@ TEST(JointExt, ParallelAxesGiveAFiniteTarget) {
     ExpectSameRotation(q, AngleAxis(-30.0f, kVector3Up));  // the identity frame
 }
 
-}  // namespace
-}  // namespace tether
-
-// ---- on the physics layer ---------------------------------------------------------------
-
-#include <limits>
-#include <string>
-#include <vector>
-
-#include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
-#include "engine/core/Time.h"
-#include "engine/math/Rotation.h"
-#include "engine/physics/BoxCollider.h"
-#include "engine/physics/ConfigurableJoint.h"
-#include "engine/physics/Physics.h"
-#include "engine/physics/Rigidbody.h"
-#include "tests/support/EngineTest.h"
-
-namespace tether {
-namespace {
-
+// Bodies turned by a joint drive in the physics world.
 class JointDriveTest : public test::EngineTest {
 protected:
     void SetUp() override {

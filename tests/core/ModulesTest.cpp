@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,25 @@ protected:
     }
 };
 TETHER_REGISTER(Brain) {}
+
+// Throws from the pass named in `failIn` ("init" or "late").
+class Faulty final : public RobotModule {
+    TETHER_TYPE(Faulty, RobotModule)
+
+public:
+    std::string failIn;
+    void LateInit() override {
+        if (failIn == "late") throw std::runtime_error("broken late");
+        RobotModule::LateInit();
+    }
+
+protected:
+    void Init() override {
+        if (failIn == "init") throw std::runtime_error("broken init");
+        RobotModule::Init();
+    }
+};
+TETHER_REGISTER(Faulty) {}
 
 // Owns robot modules without being a robot.
 class Impostor final : public ModulesOwnerBehaviour<Robot> {
@@ -183,6 +203,30 @@ TEST_F(ModulesTest, DelayedPassIsDroppedWithItsOwnerAndSkipsGoneModules) {
     other.GetGameObject().SetActive(false);
     Frames(2);
     for (const auto& pass : gPasses) EXPECT_EQ(pass.rfind("delayed", 0), std::string::npos) << pass;
+}
+
+TEST_F(ModulesTest, AnErrorStopsItsPassAndTheLaterPasses) {
+    struct Case {
+        const char* failIn;
+        std::vector<std::string> passes;
+    };
+    // The faulty module sits on "body", after the robot's own module and before "hand".
+    const std::vector<Case> cases = {
+        {"init", {"init robot"}},
+        {"late", {"init robot", "init body", "init hand", "init spare", "late robot"}},
+    };
+    for (const Case& c : cases) {
+        gPasses.clear();
+        Robot& robot = BuildRobot();
+        Faulty& faulty = robot.GetTransform().Find("body")->GetGameObject().AddComponent<Faulty>();
+        faulty.failIn = c.failIn;
+        Destroy(robot.GetTransform().Find("body")->GetGameObject().GetComponent<Legs>());
+        engine->FlushDestroyed();
+        Frames(3);
+        EXPECT_EQ(gPasses, c.passes) << "failing in " << c.failIn;
+        Destroy(&robot.GetGameObject());
+        engine->FlushDestroyed();
+    }
 }
 
 TEST_F(ModulesTest, AnOwnerThatIsNotItsOwnerTypeIsAnError) {

@@ -84,6 +84,16 @@ TEST(Stat, NotifiesListenersOnlyWhenModifiersChange) {
     EXPECT_EQ(told, (std::vector<float>{12.0f, 20.0f}));
 }
 
+TEST(Stat, AddModifierReturnsTheModifierAdded) {
+    // A listener reads the value, which sorts the list: the flat modifier moves to the front.
+    Stat stat(10.0f, {StatModifier(0.5f, Type::PercentMult)});
+    stat.OnValueChanged().Subscribe([](float) {});
+    const StatModifier flat(2.0f, Type::Flat);
+    EXPECT_EQ(stat.AddModifier(flat), flat);
+    EXPECT_EQ(stat.AddModifier(stat.StatModifiers().back()), StatModifier(0.5f, Type::PercentMult));
+    EXPECT_FLOAT_EQ(stat.Value(), 27.0f);  // (10 + 2) * 1.5 * 1.5
+}
+
 TEST(Stat, RemovesEverythingOneSourceAdded) {
     int sword = 0, ring = 0;
     Stat stat(10.0f);
