@@ -7,6 +7,8 @@ target_compile_options(tether_options INTERFACE
   # GCC 12 reports false -Wrestrict overlaps in inlined std::string code at -O3 (GCC bug 105329).
   $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>
   $<$<BOOL:${TETHER_WERROR}>:-Werror>)
+# The engine's math conventions, for every file (they also shape the precompiled header).
+target_compile_definitions(tether_options INTERFACE GLM_FORCE_XYZW_ONLY GLM_ENABLE_EXPERIMENTAL)
 if(TETHER_SANITIZE)
   target_compile_options(tether_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined
     # The sanitizers' instrumentation makes GCC's flow analysis report uninitialised reads
@@ -15,15 +17,36 @@ if(TETHER_SANITIZE)
   target_link_options(tether_options INTERFACE -fsanitize=address,undefined)
 endif()
 
-# Headers nearly every file includes, compiled once per target: parsing them was about a
-# third of the build.
+# Headers nearly every file includes, parsed once for the whole build: parsing them was about
+# a third of the build, and a header compiled per target cost as much again. Each kind of target
+# (libraries, tests, benchmarks) has one donor whose precompiled header the others reuse; a donor
+# is compiled with exactly its users' options, which the compiler requires.
 option(TETHER_PCH "Precompile the common headers" ON)
 set(TETHER_PCH_HEADERS
   <algorithm> <functional> <memory> <string> <string_view> <unordered_map> <vector>
   <nlohmann/json.hpp> <glm/glm.hpp> <glm/gtc/quaternion.hpp>)
-function(tether_use_pch target)
+set(tether_pch_source ${CMAKE_BINARY_DIR}/tether_pch.cpp)
+file(WRITE ${tether_pch_source} "// Compiles the shared precompiled header.\n")
+
+# tether_pch_donor(KIND extra-header... [DEPS target...]) makes tether_pch_KIND.
+function(tether_pch_donor kind)
+  cmake_parse_arguments(ARG "" "" "HEADERS;DEPS;OPTIONS" ${ARGN})
+  if(NOT TETHER_PCH)
+    return()
+  endif()
+  add_library(tether_pch_${kind} STATIC ${tether_pch_source})
+  target_link_libraries(tether_pch_${kind} PRIVATE tether_options nlohmann_json::nlohmann_json glm::glm ${ARG_DEPS})
+  target_compile_options(tether_pch_${kind} PRIVATE ${ARG_OPTIONS})
+  target_precompile_headers(tether_pch_${kind} PRIVATE ${TETHER_PCH_HEADERS} ${ARG_HEADERS})
+endfunction()
+
+# Tests need not be fast, only quick to build: optimised builds test the libraries at full
+# optimisation and compile the tests themselves lightly.
+set(TETHER_TEST_OPTIONS $<$<CONFIG:Release,RelWithDebInfo>:-O1>)
+
+function(tether_use_pch target kind)
   if(TETHER_PCH)
-    target_precompile_headers(${target} PRIVATE ${TETHER_PCH_HEADERS} ${ARGN})
+    target_precompile_headers(${target} REUSE_FROM tether_pch_${kind})
   endif()
 endfunction()
 
@@ -40,7 +63,7 @@ function(tether_add_library name)
   endforeach()
   add_library(${name}_objects STATIC ${sources})
   target_link_libraries(${name}_objects PUBLIC tether_options ${ARG_DEPS})
-  tether_use_pch(${name}_objects)
+  tether_use_pch(${name}_objects library)
   add_library(${name} INTERFACE)
   target_link_libraries(${name} INTERFACE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${name}_objects>")
 endfunction()
@@ -50,10 +73,10 @@ function(tether_add_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE tether_options ${ARG_DEPS} GTest::gtest GTest::gmock tether_test_main)
-  tether_use_pch(${name} <gtest/gtest.h> <gmock/gmock.h>)
-  # Tests need not be fast, only quick to build: optimised builds test the libraries at full
-  # optimisation and compile the tests themselves lightly.
-  target_compile_options(${name} PRIVATE $<$<CONFIG:Release,RelWithDebInfo>:-O1>)
+  target_compile_options(${name} PRIVATE ${TETHER_TEST_OPTIONS})
+  tether_use_pch(${name} test)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "TETHER_CONTENT_DIR=${PROJECT_SOURCE_DIR}/content")
 endfunction()
+
+tether_pch_donor(library)
