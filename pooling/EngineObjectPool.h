@@ -93,7 +93,7 @@ public:
             e->SetPool(this);
             e->OnCreateInPool();
         }
-        underlyingPool.AddFree(element);
+        underlyingPool.Release(element);
     }
 
     // Destroys every idle element.

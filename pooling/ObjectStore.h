@@ -91,11 +91,6 @@ public:
         return state ? *state : kIdle;
     }
 
-    // Stores an element made elsewhere as idle, counting it as one of the store's own.
-    void AddFree(T& element) {
-        if (!Holds(element)) Release(element);
-    }
-
     // Destroys every stored element.
     void Clear() {
         std::vector<Ref<T>> stored;
@@ -112,8 +107,7 @@ public:
         if (_hooks.onDestroy) _hooks.onDestroy(element);
     }
 
-    // Whether the element is idle in the store; whether the store knows it at all.
-    bool Contains(const T& element) const { return HandOutOf(element) == kIdle && Holds(element); }
+    // Whether the element is one of the store's (idle or handed out).
     bool Holds(const T& element) const { return _elements.Contains(element.GetId()); }
     int CountAll() const { return _countAll; }
     int CountInactive() const { return int(_stored.size()); }
