@@ -19,22 +19,19 @@ public:
     // The handed-out elements, in hand-out order (one destroyed by its user reads as empty).
     const std::vector<Ref<T>>& ActiveElements() const { return _activeElements; }
 
-    // Takes back every handed-out element, in hand-out order.
+    // Takes back every handed-out element, in hand-out order (one its user has destroyed is
+    // forgotten instead).
     void ReleaseAll() {
-        _walking = true;
-        for (const Ref<T>& e : _activeElements)
-            if (T* alive = e.Get(); alive && !alive->IsDestroying()) this->Release(*alive);
-        _walking = false;
-        _activeElements.clear();
+        for (const Ref<T>& e : BeginWalk())
+            if (T* alive = e.Get()) this->Release(*alive);
+        _walk.clear();
     }
 
     // Destroys every handed-out element, then every idle one.
     void Clear() override {
-        _walking = true;
-        for (const Ref<T>& e : _activeElements)
+        for (const Ref<T>& e : BeginWalk())
             if (T* alive = e.Get()) this->underlyingPool.DestroyOne(*alive);
-        _walking = false;
-        _activeElements.clear();
+        _walk.clear();
         ComponentPool<T>::Clear();
     }
 
@@ -53,15 +50,21 @@ protected:
     }
 
 private:
+    // The walk goes over the list as it was; the hooks it runs see an empty list (an element
+    // handed out meanwhile is listed anew). The two buffers trade places, so nothing allocates.
+    const std::vector<Ref<T>>& BeginWalk() {
+        _walk.clear();
+        _walk.swap(_activeElements);
+        return _walk;
+    }
     void Forget(T& element) {
-        if (_walking) return;  // the walk empties the list afterwards
         auto it = std::find_if(_activeElements.begin(), _activeElements.end(),
                                [&](const Ref<T>& e) { return e.Id() == element.GetId(); });
         if (it != _activeElements.end()) _activeElements.erase(it);
     }
 
     std::vector<Ref<T>> _activeElements;
-    bool _walking = false;
+    std::vector<Ref<T>> _walk;
 };
 
 }  // namespace tether

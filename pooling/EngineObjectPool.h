@@ -5,6 +5,7 @@
 // they are told their pool when made and when taken back, and get OnCreateInPool,
 // OnGetInPool, OnReleaseInPool and OnDestroyInPool. Subclasses shape what an element is
 // through CreateObject, OnGetObject, OnReleaseObject and DestroyObject.
+#include <cstdint>
 #include <string>
 #include <utility>
 
@@ -20,23 +21,32 @@ namespace tether {
 template <typename T>
 class EngineObjectPool;
 
-// Releases its element to its pool when it goes out of scope (unless released already).
+// Releases its element to its pool when it goes out of scope, unless that hand-out has ended
+// already: the element was released (and perhaps handed to someone else since), destroyed, or
+// the pool is gone. So disposing after an explicit release never takes an element from its
+// next user.
 template <typename T>
 class PooledObject {
 public:
-    PooledObject(EngineObjectPool<T>* pool, T* element) : _pool(pool), _element(element) {}
-    PooledObject(PooledObject&& o) noexcept : _pool(std::exchange(o._pool, nullptr)), _element(o._element) {}
+    PooledObject(EngineObjectPool<T>& pool, T& element, std::uint64_t handOut)
+        : _pool(&pool), _poolSerial(pool.Serial()), _element(&element), _handOut(handOut) {}
+    PooledObject(PooledObject&& o) noexcept
+        : _pool(std::exchange(o._pool, nullptr)), _poolSerial(o._poolSerial), _element(o._element), _handOut(o._handOut) {}
     PooledObject(const PooledObject&) = delete;
     PooledObject& operator=(const PooledObject&) = delete;
     PooledObject& operator=(PooledObject&&) = delete;
     ~PooledObject() { Dispose(); }
     void Dispose() {
-        if (auto* pool = std::exchange(_pool, nullptr)) pool->Release(*_element);
+        EngineObjectPool<T>* pool = std::exchange(_pool, nullptr);
+        if (!pool || !IPool::IsLive(pool, _poolSerial)) return;
+        if (T* element = _element.Get()) pool->ReleaseHandOut(*element, _handOut);
     }
 
 private:
     EngineObjectPool<T>* _pool;
-    T* _element;
+    std::uint64_t _poolSerial;
+    Ref<T> _element;
+    std::uint64_t _handOut;
 };
 
 template <typename T>
@@ -58,11 +68,12 @@ public:
     // Hands out an element and a handle that releases it when disposed.
     PooledObject<T> Get(T*& element) {
         element = &Get();
-        return PooledObject<T>(this, element);
+        return PooledObject<T>(*this, *element, underlyingPool.HandOutOf(*element));
     }
 
     // Takes an element back: stored, or destroyed when the store is full. Releasing an element
-    // that is already stored throws with the collection check on.
+    // that is already idle (or that the pool destroyed) throws with the collection check on and
+    // is ignored with it off.
     void Release(T& element) { underlyingPool.Release(element); }
     template <typename Range>
     void Release(const Range& elements) {
@@ -77,11 +88,12 @@ public:
     // Takes an element this pool did not make (one already in the scene) as an idle element
     // of its own; it hears from the pool as if it had been made here.
     void Adopt(T& element) {
+        if (underlyingPool.Holds(element)) return;
         if (auto* e = AsElement(element)) {
             e->SetPool(this);
             e->OnCreateInPool();
         }
-        underlyingPool.AddFree(element);
+        underlyingPool.Release(element);
     }
 
     // Destroys every idle element.
@@ -127,6 +139,12 @@ protected:
     ObjectStore<T> underlyingPool;
 
 private:
+    friend class PooledObject<T>;
+    // Releases the element only while it is still out under that hand-out.
+    void ReleaseHandOut(T& element, std::uint64_t handOut) {
+        if (handOut != 0 && underlyingPool.HandOutOf(element) == handOut) Release(element);
+    }
+
     typename ObjectStore<T>::Hooks MakeHooks() {
         return {[this]() -> T* {
                     T* made = CreateObject();

@@ -1,5 +1,6 @@
 // Handing out and taking back pooled elements in steady state, and the console logger at its
 // line limit. Reports the time per cycle and the heap allocations per cycle after warm-up.
+// Component pools switch their elements' objects on and off; what that costs is the engine's.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -12,6 +13,7 @@
 #include "engine/core/GameObject.h"
 #include "pooling/AssetPool.h"
 #include "pooling/ComponentPool.h"
+#include "pooling/ComponentRecordPool.h"
 #include "pooling/PoolElementBehaviour.h"
 
 namespace tether {
@@ -47,6 +49,30 @@ void BM_ComponentPoolGetRelease(benchmark::State& state) {
     state.counters["made"] = pool.CountAll();
 }
 BENCHMARK(BM_ComponentPoolGetRelease)->Arg(1)->Arg(16);
+
+// Page dots: a record pool hands out a set, takes it all back with ReleaseAll, and again.
+void BM_RecordPoolReleaseAll(benchmark::State& state) {
+    Engine engine;
+    GameObject& templ = GameObject::Create("Dot");
+    BenchElement& source = templ.AddComponent<BenchElement>();
+    templ.SetActive(false);
+    ComponentRecordPool<BenchElement> pool(&source, nullptr);
+    const int batch = int(state.range(0));
+    for (int warm = 0; warm < 3; ++warm) {
+        for (int i = 0; i < batch; ++i) pool.Get();
+        pool.ReleaseAll();
+    }
+    const std::size_t before = bench::gAllocations.load();
+    for (auto _ : state) {
+        for (int i = 0; i < batch; ++i) pool.Get();
+        pool.ReleaseAll();
+        benchmark::ClobberMemory();
+    }
+    state.counters["allocs/cycle"] =
+        benchmark::Counter(double(bench::gAllocations.load() - before) / double(state.iterations()));
+    state.counters["made"] = pool.CountAll();
+}
+BENCHMARK(BM_RecordPoolReleaseAll)->Arg(8);
 
 // The store and its hooks alone: a pool of blank assets, no scene objects to switch on and off.
 void BM_AssetPoolGetRelease(benchmark::State& state) {

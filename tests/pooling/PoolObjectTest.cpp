@@ -1,6 +1,7 @@
 // Pool assets, their containers and settings, and typed references to them.
 #include <gtest/gtest.h>
 
+#include "engine/assets/Template.h"
 #include "engine/core/GameObject.h"
 #include "pooling/PoolElementBehaviour.h"
 #include "pooling/PoolObjectReference.h"
@@ -66,6 +67,43 @@ TEST_F(PoolObjectTest, TypeChecksOfAssetAndReference) {
     } catch (const PoolError& e) {
         EXPECT_STREQ(e.what(), "Invalid requested type Shell. Pool target type is ExplodingShell.");
     }
+}
+
+// Counts wake-ups, so a test can see that the prototype a pool clones from never wakes.
+class AwakeShell : public Shell {
+    TETHER_TYPE(AwakeShell, Shell)
+
+public:
+    void Awake() override { ++sAwakened; }
+    static inline int sAwakened = 0;
+};
+TETHER_REGISTER(AwakeShell) {}
+
+TEST_F(PoolObjectTest, AnAuthoredTemplateIsClonedFromAPrototypeThatNeverWakes) {
+    Template shellTemplate;
+    shellTemplate.SetName("ShellFx");
+    shellTemplate.SetObject({{"name", "ShellFx"}, {"components", {{{"type", "AwakeShell"}}}}});
+    PoolObject asset;
+    asset.SetElementTemplate(Ref<Template>(&shellTemplate));
+    asset.SetTargetType(AwakeShell::StaticType());
+    AwakeShell::sAwakened = 0;
+    asset.Init();
+    EXPECT_EQ(AwakeShell::sAwakened, 0);
+    Transform* holder = asset.pool()->parent();
+    EXPECT_EQ(holder->GetGameObject().GetName(), "ShellFx_pool");
+
+    AwakeShell* a = asset.Get<AwakeShell>();
+    AwakeShell* b = asset.Get<AwakeShell>();
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_NE(a, b);
+    EXPECT_EQ(AwakeShell::sAwakened, 2);  // the two copies, not the prototype
+    EXPECT_TRUE(a->GetGameObject().IsActiveInHierarchy());
+    EXPECT_EQ(a->GetPool(), asset.pool());
+    asset.Release(*a);
+    EXPECT_FALSE(a->GetGameObject().IsActiveSelf());
+    EXPECT_EQ(a->GetTransform().GetParent(), holder);
+    EXPECT_EQ(asset.Get<AwakeShell>(), a);
 }
 
 TEST_F(PoolObjectTest, GetIsInvalidTable) {

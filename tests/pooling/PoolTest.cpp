@@ -1,6 +1,8 @@
 // The store and the code-built pools: counts, hooks, limits, double release, record pools.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,7 +12,7 @@
 #include "pooling/ComponentPool.h"
 #include "pooling/ComponentRecordPool.h"
 #include "pooling/GenericAssetPool.h"
-#include "pooling/ObjectIdSet.h"
+#include "pooling/ObjectIdMap.h"
 #include "pooling/PoolElementBehaviour.h"
 #include "pooling/PoolParentProvider.h"
 #include "pooling/PoolableParticle.h"
@@ -103,21 +105,123 @@ TEST_F(PoolTest, AbstractionSupportOffGivesNoHooksAndNoPool) {
     EXPECT_EQ(pool.CountActive(), 1);
 }
 
+// Every way of releasing one hand-out twice. After each, the pool must not hand the element to
+// a second user: `held` is what users still hold, and three more hand-outs must all be new to
+// them. `idle` is how many elements the pool then keeps.
 TEST_F(PoolTest, DoubleReleaseNeverHandsOneElementToTwoUsers) {
-    for (bool check : {true, false}) {
-        SCOPED_TRACE(check ? "collection check on" : "collection check off");
-        PoolConfig config;
-        config.collectionCheck = check;
-        ComponentPool<CountingElement> pool(source, nullptr, config);
-        CountingElement& a = pool.Get();
-        pool.Release(a);
-        if (check) EXPECT_THROW(pool.Release(a), PoolError);
-        else pool.Release(a);
-        EXPECT_EQ(pool.CountInactive(), 1);
-        CountingElement& first = pool.Get();
-        CountingElement& second = pool.Get();
-        EXPECT_NE(&first, &second);
-    }
+    using Pool = ComponentPool<CountingElement>;
+    struct Case {
+        const char* name;
+        int maxSize;
+        bool throwsWithCheck;  // whether the second release is the store's error
+        std::function<std::vector<CountingElement*>(Pool&, bool check)> run;
+        int idle;
+    };
+    auto second = [](Pool& pool, CountingElement& e, bool check) {
+        if (check) EXPECT_THROW(pool.Release(e), PoolError);
+        else pool.Release(e);
+    };
+    const Case cases[] = {
+        {"twice while idle", 10, true,
+         [&](Pool& pool, bool check) {
+             CountingElement& a = pool.Get();
+             pool.Release(a);
+             second(pool, a, check);
+             return std::vector<CountingElement*>{};
+         },
+         1},
+        {"through ReturnToPool twice", 10, true,
+         [&](Pool& pool, bool check) {
+             CountingElement& a = pool.Get();
+             a.ReturnToPool();
+             if (check) EXPECT_THROW(a.ReturnToPool(), PoolError);
+             else a.ReturnToPool();
+             return std::vector<CountingElement*>{};
+         },
+         1},
+        {"again after the full store destroyed it", 0, true,
+         [&](Pool& pool, bool check) {
+             CountingElement& a = pool.Get();
+             pool.Release(a);
+             EXPECT_TRUE(a.GetGameObject().IsDestroying());
+             second(pool, a, check);
+             EXPECT_EQ(pool.CountAll(), 0);
+             return std::vector<CountingElement*>{};
+         },
+         0},
+        {"by a scoped handle after an explicit release", 10, false,
+         [&](Pool& pool, bool) {
+             CountingElement* a = nullptr;
+             {
+                 auto handle = pool.Get(a);
+                 pool.Release(*a);
+             }
+             return std::vector<CountingElement*>{};
+         },
+         1},
+        {"by a stale scoped handle after the element went to another user", 10, false,
+         [&](Pool& pool, bool) {
+             CountingElement* a = nullptr;
+             CountingElement* b = nullptr;
+             {
+                 auto handle = pool.Get(a);
+                 pool.Release(*a);
+                 b = &pool.Get();
+                 EXPECT_EQ(a, b);  // reused: the handle's hand-out is over
+             }
+             EXPECT_TRUE(b->GetGameObject().IsActiveSelf());
+             EXPECT_EQ(pool.CountActive(), 1);
+             return std::vector<CountingElement*>{b};
+         },
+         0},
+        {"after its user destroyed it", 10, false,
+         [&](Pool& pool, bool) {
+             CountingElement& a = pool.Get();
+             Destroy(&a.GetGameObject());
+             pool.Release(a);
+             EXPECT_EQ(a.log.back(), "destroy");
+             EXPECT_EQ(pool.CountAll(), 0);
+             return std::vector<CountingElement*>{};
+         },
+         0},
+    };
+    for (const Case& c : cases)
+        for (bool check : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (check ? ", collection check on" : ", collection check off"));
+            PoolConfig config;
+            config.collectionCheck = check;
+            config.maxSize = c.maxSize;
+            Pool pool(source, nullptr, config);
+            std::vector<CountingElement*> held = c.run(pool, check);
+            EXPECT_EQ(pool.CountInactive(), c.idle);
+            for (int i = 0; i < 3; ++i) {
+                CountingElement& next = pool.Get();
+                EXPECT_FALSE(next.GetGameObject().IsDestroying());
+                EXPECT_EQ(std::count(held.begin(), held.end(), &next), 0) << "handed out twice";
+                held.push_back(&next);
+            }
+            EXPECT_EQ(pool.CountActive(), int(held.size()));
+            engine->FlushDestroyed();
+        }
+}
+
+TEST_F(PoolTest, ElementsThatWentWithTheirUsersSceneLeaveTheCounts) {
+    ComponentPool<CountingElement> pool(source, nullptr);
+    for (int i = 0; i < 16; ++i) engine->DestroyImmediate(pool.Get().GetGameObject());
+    EXPECT_EQ(pool.CountAll(), 16);  // the pool cannot know yet
+    pool.Get();                      // making a new element sweeps the dead ones out
+    EXPECT_EQ(pool.CountAll(), 1);
+    EXPECT_EQ(pool.CountActive(), 1);
+}
+
+TEST_F(PoolTest, AnElementMadeElsewhereJoinsThePoolWhenReleased) {
+    ComponentPool<CountingElement> pool(source, nullptr);
+    GameObject& stray = GameObject::Create("Stray");
+    auto& element = stray.AddComponent<CountingElement>();
+    pool.Release(element);
+    EXPECT_EQ(pool.CountAll(), 1);
+    EXPECT_EQ(pool.CountInactive(), 1);
+    EXPECT_EQ(&pool.Get(), &element);
 }
 
 TEST_F(PoolTest, ReleasingAnElementOfAnotherTypeThroughIPoolIsAnError) {
@@ -236,21 +340,31 @@ TEST_F(PoolTest, EveryHolderIsNewAndRegisteredHoldersMoveUnderTheRoot) {
 namespace tether {
 namespace {
 
-TEST(ObjectIdSetTest, MembershipSurvivesChurnAndGrowth) {
-    ObjectIdSet set(4);
+TEST(ObjectIdMapTest, EntriesSurviveChurnAndGrowth) {
+    ObjectIdMap map(4);
     std::vector<ObjectId> ids;
     for (std::uint32_t i = 1; i <= 200; ++i) ids.push_back(ObjectId{i, i % 3});
-    // Many rounds of insert-all, erase-half leave removed marks everywhere.
-    for (int round = 0; round < 20; ++round) {
-        for (const ObjectId& id : ids) set.Insert(id);
-        for (std::size_t i = 0; i < ids.size(); i += 2) set.Erase(ids[i]);
+    // Many rounds of set-all, erase-half leave removed marks everywhere.
+    for (std::uint64_t round = 0; round < 20; ++round) {
+        for (const ObjectId& id : ids) map.Set(id, round * 1000 + id.index);
+        for (std::size_t i = 0; i < ids.size(); i += 2) map.Erase(ids[i]);
     }
-    EXPECT_EQ(set.Size(), ids.size() / 2);
-    for (std::size_t i = 0; i < ids.size(); ++i) EXPECT_EQ(set.Contains(ids[i]), i % 2 == 1) << i;
-    EXPECT_FALSE(set.Contains(ObjectId{1, 7}));  // same slot, another generation
-    set.Clear();
-    EXPECT_EQ(set.Size(), 0u);
-    EXPECT_FALSE(set.Contains(ids[1]));
+    EXPECT_EQ(map.Size(), ids.size() / 2);
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        const std::uint64_t* value = map.Find(ids[i]);
+        ASSERT_EQ(value != nullptr, i % 2 == 1) << i;
+        if (value) {
+            EXPECT_EQ(*value, 19 * 1000 + ids[i].index) << i;
+        }
+    }
+    EXPECT_FALSE(map.Contains(ObjectId{1, 7}));  // same slot, another generation
+    EXPECT_EQ(map.EraseIf([](ObjectId id, std::uint64_t) { return id.index <= 100; }), 50u);
+    EXPECT_EQ(map.Size(), 50u);
+    EXPECT_FALSE(map.Contains(ids[1]));
+    EXPECT_TRUE(map.Contains(ids[101]));
+    map.Clear();
+    EXPECT_EQ(map.Size(), 0u);
+    EXPECT_FALSE(map.Contains(ids[101]));
 }
 
 }  // namespace
