@@ -20,7 +20,7 @@ class DebugPanelProjectSettings : public ProjectSettingsAsset<DebugPanelProjectS
     TETHER_TYPE(DebugPanelProjectSettings, ProjectSettingsAsset<DebugPanelProjectSettings>)
 
 public:
-    static constexpr ProjectSettingsAttribute kProjectSettings{"DebugPanel"};
+    static constexpr ProjectSettingsAttribute kProjectSettings{"DebugPanel", true};  // hidden in the authoring tools
 
     std::vector<SerializableMethodInfo>& staticBindedMethods() { return _staticBindedMethods; }
 

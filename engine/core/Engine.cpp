@@ -265,13 +265,17 @@ void Engine::Deactivate(Component& c) {
 }
 
 void Engine::ApplyHierarchyActive(GameObject& root) {
-    // Pre-order: a parent's new state is known before its children's.
-    std::vector<GameObject*> order;
+    // Pre-order: a parent's new state is known before its children's. The walk list is shared
+    // scratch, so toggling allocates nothing once it has grown; a toggle from inside an
+    // OnEnable/OnDisable appends above this one's range and trims back to it.
+    const std::size_t begin = _hierarchyScratch.size();
     root.WalkDown(true, [&](const GameObject& g) {
-        order.push_back(const_cast<GameObject*>(&g));
+        _hierarchyScratch.push_back(const_cast<GameObject*>(&g));
         return true;
     });
-    for (GameObject* g : order) {
+    const std::size_t end = _hierarchyScratch.size();
+    for (std::size_t i = begin; i < end; ++i) {
+        GameObject* g = _hierarchyScratch[i];
         const GameObject* parent = g->ParentObject();
         const bool active = g->_activeSelf && (!parent || parent->_activeInHierarchy);
         if (active == g->_activeInHierarchy) continue;
@@ -281,15 +285,16 @@ void Engine::ApplyHierarchyActive(GameObject& root) {
                 _constructed.emplace_back(g);
                 continue;
             }
-            for (std::size_t i = 0; i < g->_components.size(); ++i) Activate(*g->_components[i]);
+            for (std::size_t k = 0; k < g->_components.size(); ++k) Activate(*g->_components[k]);
         } else {
-            for (std::size_t i = 0; i < g->_components.size(); ++i) {
-                Component& c = *g->_components[i];
+            for (std::size_t k = 0; k < g->_components.size(); ++k) {
+                Component& c = *g->_components[k];
                 Deactivate(c);
                 _routines.StopAll(c);
             }
         }
     }
+    _hierarchyScratch.resize(begin);
 }
 
 void Engine::EndConstruction() {

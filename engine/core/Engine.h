@@ -144,6 +144,7 @@ private:
     std::vector<ObjectId> _destroyQueue;
     std::vector<Ref<Component>> _startQueue;
     std::vector<Ref<GameObject>> _constructed;
+    std::vector<GameObject*> _hierarchyScratch;  // ApplyHierarchyActive's walk lists, nested
     int _constructionDepth = 0;
     std::uint64_t _nextSequence = 1;
     double _fixedAccumulator = 0.0;
