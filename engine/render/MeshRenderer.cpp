@@ -57,6 +57,7 @@ Material& MeshRenderer::GetMaterial() {
 void MeshRenderer::SetPropertyBlock(const MaterialPropertyBlock& block, std::size_t materialIndex) {
     if (_blocks.size() <= materialIndex) _blocks.resize(materialIndex + 1);
     if (block.IsEmpty()) _blocks[materialIndex].reset();
+    else if (_blocks[materialIndex]) *_blocks[materialIndex] = block;  // reuses its storage: set every frame by tweens
     else _blocks[materialIndex] = std::make_unique<MaterialPropertyBlock>(block);
 }
 
