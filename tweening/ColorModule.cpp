@@ -85,10 +85,12 @@ void ColorModule::Activate() {
                                     " is out of range for renderer \"" + renderer.GetGameObject().GetName() +
                                     "\" with " + std::to_string(materials) + " materials");
         const std::size_t index = std::size_t(_materialIndex);
-        _colorPorpertyId = _colorPropertyPath.empty() ? std::string(COLOR_PROP) : _colorPropertyPath;
+        if (_colorPropertyPath.empty()) _colorPorpertyId.assign(COLOR_PROP);
+        else _colorPorpertyId = _colorPropertyPath;
         // A block without this property shows the material's colour, so that is where it starts.
-        if (renderer.GetPropertyBlock(_materialPropertyBlock, index) && _materialPropertyBlock.HasColor(_colorPorpertyId)) {
-            _from = _materialPropertyBlock.GetColor(_colorPorpertyId);
+        const MaterialPropertyBlock* block = renderer.PropertyBlock(index);
+        if (block && block->HasColor(_colorPorpertyId)) {
+            _from = block->GetColor(_colorPorpertyId);
         } else {
             const Material* shared = renderer.GetSharedMaterial(index);
             _from = shared ? shared->GetColor(_colorPorpertyId) : Color::White();
@@ -127,16 +129,9 @@ void ColorModule::Write(const Color& color) {
         if (MeshRenderer* renderer = _rendererTarget.Get()) renderer->GetMaterial().SetColor(color);
         break;
     case TargetType::PropertyBlock:
-        if (MeshRenderer* renderer = _rendererTarget.Get()) {
-            // Read, change, write back: other tweens and code may set other properties of the
-            // same block meanwhile. Assigning over the kept block reuses its storage.
-            if (const MaterialPropertyBlock* current = renderer->PropertyBlock(std::size_t(_materialIndex)))
-                _materialPropertyBlock = *current;
-            else
-                _materialPropertyBlock.Clear();
-            _materialPropertyBlock.SetColor(_colorPorpertyId, color);
-            renderer->SetPropertyBlock(_materialPropertyBlock, std::size_t(_materialIndex));
-        }
+        // In place: other properties of the block, set by code or other tweens, stay.
+        if (MeshRenderer* renderer = _rendererTarget.Get())
+            renderer->EditPropertyBlock(std::size_t(_materialIndex)).SetColor(_colorPorpertyId, color);
         break;
     }
 }
@@ -159,7 +154,6 @@ void ColorModule::CopyValuesTo(ColorModule& to) const {
 }
 
 void ColorModule::ClearRunTimeState() {
-    _materialPropertyBlock.Clear();
     _colorPorpertyId.clear();
     _from = _to = Color::White();
 }

@@ -7,7 +7,6 @@
 #include <string_view>
 
 #include "engine/render/Material.h"
-#include "engine/render/MaterialPropertyBlock.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
@@ -91,9 +90,7 @@ private:
 
     Color _from{1.0f, 1.0f, 1.0f, 1.0f};
     Color _to{1.0f, 1.0f, 1.0f, 1.0f};
-    // The renderer's overrides with this module's colour written in; reused at every step.
-    MaterialPropertyBlock _materialPropertyBlock;
-    std::string _colorPorpertyId;  // the property the block writes
+    std::string _colorPorpertyId;  // the property written on the renderer's block
 };
 
 }  // namespace tether

@@ -25,8 +25,16 @@ void PathModule::OnUpdate(float progress) {
     const VertexPath* path = _path.Get();
     if (!target || !path) return;
     const VertexPath::Point point = path->GetPointAtDistance(progress);
-    if (_alignToDirection) target->SetPositionAndRotation(point.position, LookRotation(point.direction));
-    else target->SetPosition(point.position);
+    if (!_alignToDirection) {
+        target->SetPosition(point.position);
+        return;
+    }
+    // Along a straight stretch the direction holds: the rotation is worked out once for it.
+    if (point.direction != _alignedDirection) {
+        _alignedDirection = point.direction;
+        _alignedRotation = LookRotation(point.direction);
+    }
+    target->SetPositionAndRotation(point.position, _alignedRotation);
 }
 
 void PathModule::CopyValuesTo(PathModule& to) const {

@@ -27,12 +27,18 @@ public:
 protected:
     void Activate() override;
     // The pool's reset copies only the configuration, so the target is dropped here.
-    void ClearRunTimeState() override { _target.Reset(); }
+    void ClearRunTimeState() override {
+        _target.Reset();
+        _alignedDirection = Vector3(0.0f);
+    }
 
 private:
     bool _alignToDirection = false;
     Ref<Transform> _target;
     Ref<VertexPath> _path;
+
+    Vector3 _alignedDirection{0.0f};  // the direction _alignedRotation looks along
+    Quaternion _alignedRotation = kQuaternionIdentity;
 };
 
 }  // namespace tether

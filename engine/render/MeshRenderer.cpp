@@ -57,7 +57,6 @@ Material& MeshRenderer::GetMaterial() {
 void MeshRenderer::SetPropertyBlock(const MaterialPropertyBlock& block, std::size_t materialIndex) {
     if (_blocks.size() <= materialIndex) _blocks.resize(materialIndex + 1);
     if (block.IsEmpty()) _blocks[materialIndex].reset();
-    else if (_blocks[materialIndex]) *_blocks[materialIndex] = block;  // reuses its storage: set every frame by tweens
     else _blocks[materialIndex] = std::make_unique<MaterialPropertyBlock>(block);
 }
 
@@ -66,6 +65,12 @@ bool MeshRenderer::GetPropertyBlock(MaterialPropertyBlock& out, std::size_t mate
     const MaterialPropertyBlock* b = PropertyBlock(materialIndex);
     if (b) out = *b;
     return b != nullptr;
+}
+
+MaterialPropertyBlock& MeshRenderer::EditPropertyBlock(std::size_t materialIndex) {
+    if (_blocks.size() <= materialIndex) _blocks.resize(materialIndex + 1);
+    if (!_blocks[materialIndex]) _blocks[materialIndex] = std::make_unique<MaterialPropertyBlock>();
+    return *_blocks[materialIndex];
 }
 
 bool MeshRenderer::HasPropertyBlock(std::size_t materialIndex) const { return PropertyBlock(materialIndex) != nullptr; }

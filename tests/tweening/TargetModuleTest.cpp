@@ -328,6 +328,24 @@ TEST_F(TargetModuleTest, PathsMoveWithTheirObjectAndAlignmentIsAnOption) {
     EXPECT_NEAR(std::abs(glm::dot(upright.GetRotation(), uprightRotation)), 1.0f, 1e-6f);
 }
 
+TEST_F(TargetModuleTest, AlignedTargetsTurnAtTheCornersOfAPath) {
+    Transform& mover = GameObject::Create("mover").GetTransform();
+    auto module = PathModule::Get(Path({{0, 0, 0}, {4, 0, 0}, {4, 3, 0}, {4, 3, 5}}), true);
+    module->SetTarget(&mover);
+    Tween::Create(12.0f).AddModule(std::move(module)).Push(UpdateType::Update);
+    const struct {
+        float step;
+        Vector3 position;
+        Vector3 forward;
+    } steps[] = {{2, {2, 0, 0}, {1, 0, 0}}, {3, {4, 1, 0}, {0, 1, 0}}, {1, {4, 2, 0}, {0, 1, 0}},
+                 {4, {4, 3, 3}, {0, 0, 1}}, {2, {4, 3, 5}, {0, 0, 1}}};
+    for (const auto& s : steps) {
+        Step(s.step);
+        ExpectNear(mover.GetPosition(), s.position);
+        ExpectNear(mover.Forward(), s.forward);
+    }
+}
+
 TEST_F(TargetModuleTest, PathModuleCopiesLeaveTheTargetBehind) {
     VertexPath& path = Path({{0, 0, 0}, {1, 0, 0}});
     Transform& mover = GameObject::Create("mover").GetTransform();
