@@ -1,13 +1,9 @@
 // The modules whose targets are the renderer, the UI and paths: ColorModule, BlendShapeModule
 // and PathModule, driven by tweens and built from authored tweens with blackboards.
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "engine/assets/AssetDatabase.h"
-#include "engine/core/Application.h"
 #include "engine/core/VertexPath.h"
 #include "engine/math/Rotation.h"
 #include "engine/render/SkinnedMeshRenderer.h"
@@ -151,14 +147,28 @@ TEST_F(TargetModuleTest, GradientsAreEvaluatedAtTheEasedProgress) {
     Image& image = GameObject::Create("image").AddComponent<Image>();
     Image& alphaOnly = GameObject::Create("tinted").AddComponent<Image>();
     alphaOnly.SetColor(Color(0.0f, 1.0f, 0.0f, 1.0f));
+    // Authored to override, the blackboard's gradient replaces the module's own.
+    Image& overridden = GameObject::Create("overridden").AddComponent<Image>();
+    ColorModule prototype;
+    prototype.SetTargetType(ColorModule::TargetType::Graphic);
+    prototype.SetGradient(Gradient({{Color::Red(), 0.0f}}, {}));
+    prototype.SetOverrideColor(true);
+    Blackboard blackboard;
+    blackboard.graphicTarget = &overridden;
+    blackboard.gradient = fade;
+    TweenModulePtr<> bound = prototype.CopyPooled();
+    for (const BlackboardUsage& usage : Blackboard::GetUsages(ColorModule::StaticType())) usage.Apply(blackboard, *bound);
+
     Tween::Create(1.0f)
         .SetEase(&Easing::Quadratic::In)
         .AddModule(ColorModule::Get(image, fade))
         .AddModule(ColorModule::Get(alphaOnly, fade, true))
+        .AddModule(std::move(bound))
         .Push(UpdateType::Update);
     Step(0.5f);  // eased 0.25
     ExpectNear(image.GetColor(), Color(0.25f, 0.25f, 0.25f, 0.75f));
     ExpectNear(alphaOnly.GetColor(), Color(0.0f, 1.0f, 0.0f, 0.75f));
+    ExpectNear(overridden.GetColor(), Color(0.25f, 0.25f, 0.25f, 0.75f));
 }
 
 TEST_F(TargetModuleTest, PropertyBlocksStartFromWhatIsShownAndKeepOtherOverrides) {
@@ -367,9 +377,7 @@ TEST_F(TargetModuleTest, PathModuleCopiesLeaveTheTargetBehind) {
 // The three modules as a designer authors them: prototypes in a tween asset, targets from the
 // runner's blackboard.
 TEST_F(TargetModuleTest, AuthoredModulesBindTheirTargetsFromTheBlackboard) {
-    const std::filesystem::path root = std::filesystem::path(Application::PersistentDataPath()) / "target-modules";
-    std::filesystem::create_directories(root / "tweens");
-    std::ofstream(root / "tweens/Greet.json") << R"({
+    TweenObject* asset = LoadContent<TweenObject>("tweens/Greet.json", R"({
         "type": "TweenObject",
         "_inlineTween": {
             "_baseData": {"duration": 2.0},
@@ -380,9 +388,7 @@ TEST_F(TargetModuleTest, AuthoredModulesBindTheirTargetsFromTheBlackboard) {
                 {"type": "PathModule", "_alignToDirection": true}
             ]
         }
-    })";
-    AssetDatabase database(root);
-    TweenObject* asset = database.Load<TweenObject>("tweens/Greet.json");
+    })");
     ASSERT_NE(asset, nullptr);
 
     Image& image = GameObject::Create("badge").AddComponent<Image>();
