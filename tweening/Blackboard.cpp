@@ -120,7 +120,8 @@ std::vector<BlackboardUsage> Blackboard::GetUsages(const TypeInfo& type) {
 void BlackboardUsage::Apply(const Blackboard& blackboard, Reflected& module) const {
     void* to = targetField->address(targetType->FromReflected(&module));
     const void* from = blackboardField->address(const_cast<Blackboard*>(&blackboard));
-    const std::string target = targetType->Name() + "." + targetField->name;
+    // Named only on failure: building a tween allocates nothing here.
+    auto target = [this] { return targetType->Name() + "." + targetField->name; };
     if (blackboardField->valueType == targetField->valueType) {
         const auto& copiers = Copiers();
         auto it = copiers.find(targetField->valueType);
@@ -137,12 +138,12 @@ void BlackboardUsage::Apply(const Blackboard& blackboard, Reflected& module) con
                          (destination->second.type().IsA(source->second.type()) ||
                           source->second.type().IsA(destination->second.type()));
     if (!related)
-        throw std::logic_error("Blackboard field \"" + blackboardField->name + "\" cannot fill " + target +
+        throw std::logic_error("Blackboard field \"" + blackboardField->name + "\" cannot fill " + target() +
                                ": the kinds of value differ");
     Object* object = source->second.get(from);
     if (!destination->second.assign(to, object))
         throw std::logic_error("Blackboard field \"" + blackboardField->name + "\" holds a " +
-                               object->GetType().Name() + ", which cannot fill " + target + " (a " +
+                               object->GetType().Name() + ", which cannot fill " + target() + " (a " +
                                destination->second.type().Name() + ")");
 }
 
