@@ -72,7 +72,7 @@ private:
     Color ColorAt(float progress) const;
     void Write(const Color& color);
 
-    TargetType _targetType = TargetType::Graphic;
+    TargetType _targetType = TargetType::CanvasGroup;
     bool _modifyOnlyAlpha = false;
     Ref<Material> _materialTarget;
     bool _useGradient = false;
