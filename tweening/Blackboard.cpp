@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "engine/core/Startup.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/reflect/Serializer.h"
 #include "tweening/TweeningUtil.h"
 
@@ -21,7 +22,7 @@ template <typename V>
 void CopyValue(void* to, const void* from) {
     *static_cast<V*>(to) = *static_cast<const V*>(from);
 }
-// How to copy each kind of value a blackboard field holds.
+// How to copy each kind of value a blackboard field holds into a field of the same kind.
 const std::map<std::type_index, Copier>& Copiers() {
     static const std::map<std::type_index, Copier> copiers = {
         {typeid(Ref<Object>), &CopyValue<Ref<Object>>},
@@ -29,6 +30,10 @@ const std::map<std::type_index, Copier>& Copiers() {
         {typeid(Ref<Transform>), &CopyValue<Ref<Transform>>},
         {typeid(Ref<Component>), &CopyValue<Ref<Component>>},
         {typeid(Ref<Rigidbody>), &CopyValue<Ref<Rigidbody>>},
+        {typeid(Ref<Graphic>), &CopyValue<Ref<Graphic>>},
+        {typeid(Ref<CanvasGroup>), &CopyValue<Ref<CanvasGroup>>},
+        {typeid(Ref<MeshRenderer>), &CopyValue<Ref<MeshRenderer>>},
+        {typeid(Ref<VertexPath>), &CopyValue<Ref<VertexPath>>},
         {typeid(int), &CopyValue<int>},
         {typeid(float), &CopyValue<float>},
         {typeid(bool), &CopyValue<bool>},
@@ -39,6 +44,40 @@ const std::map<std::type_index, Copier>& Copiers() {
         {typeid(Gradient), &CopyValue<Gradient>},
     };
     return copiers;
+}
+
+// Reference fields of module kinds that bind across kinds: read the object, or assign one after
+// checking that it is of the field's kind.
+struct RefKind {
+    const TypeInfo& (*type)();
+    Object* (*get)(const void* ref);
+    bool (*assign)(void* ref, Object* object);  // false when the object is of another kind
+};
+template <typename T>
+constexpr RefKind kRefKind{
+    &T::StaticType,
+    [](const void* ref) -> Object* { return static_cast<const Ref<T>*>(ref)->Get(); },
+    [](void* ref, Object* object) {
+        T* typed = dynamic_cast<T*>(object);
+        if (object && !typed) return false;
+        *static_cast<Ref<T>*>(ref) = typed;
+        return true;
+    },
+};
+const std::map<std::type_index, RefKind>& RefKinds() {
+    static const std::map<std::type_index, RefKind> kinds = {
+        {typeid(Ref<Object>), kRefKind<Object>},
+        {typeid(Ref<GameObject>), kRefKind<GameObject>},
+        {typeid(Ref<Transform>), kRefKind<Transform>},
+        {typeid(Ref<Component>), kRefKind<Component>},
+        {typeid(Ref<Rigidbody>), kRefKind<Rigidbody>},
+        {typeid(Ref<Graphic>), kRefKind<Graphic>},
+        {typeid(Ref<CanvasGroup>), kRefKind<CanvasGroup>},
+        {typeid(Ref<MeshRenderer>), kRefKind<MeshRenderer>},
+        {typeid(Ref<SkinnedMeshRenderer>), kRefKind<SkinnedMeshRenderer>},
+        {typeid(Ref<VertexPath>), kRefKind<VertexPath>},
+    };
+    return kinds;
 }
 }  // namespace
 
@@ -79,15 +118,33 @@ std::vector<BlackboardUsage> Blackboard::GetUsages(const TypeInfo& type) {
 }
 
 void BlackboardUsage::Apply(const Blackboard& blackboard, Reflected& module) const {
-    if (blackboardField->valueType != targetField->valueType)
-        throw std::logic_error("Blackboard field \"" + blackboardField->name + "\" cannot fill " +
-                               targetType->Name() + "." + targetField->name + ": the kinds of value differ");
-    const auto& copiers = Copiers();
-    auto it = copiers.find(targetField->valueType);
-    if (it == copiers.end())
-        throw std::logic_error("Blackboard field \"" + blackboardField->name + "\" holds a kind of value that cannot be bound");
-    it->second(targetField->address(targetType->FromReflected(&module)),
-               blackboardField->address(const_cast<Blackboard*>(&blackboard)));
+    void* to = targetField->address(targetType->FromReflected(&module));
+    const void* from = blackboardField->address(const_cast<Blackboard*>(&blackboard));
+    // Named only on failure: building a tween allocates nothing here.
+    auto target = [this] { return targetType->Name() + "." + targetField->name; };
+    if (blackboardField->valueType == targetField->valueType) {
+        const auto& copiers = Copiers();
+        auto it = copiers.find(targetField->valueType);
+        if (it == copiers.end())
+            throw std::logic_error("Blackboard field \"" + blackboardField->name +
+                                   "\" holds a kind of value that cannot be bound");
+        it->second(to, from);
+        return;
+    }
+    const auto& kinds = RefKinds();
+    auto source = kinds.find(blackboardField->valueType);
+    auto destination = kinds.find(targetField->valueType);
+    const bool related = source != kinds.end() && destination != kinds.end() &&
+                         (destination->second.type().IsA(source->second.type()) ||
+                          source->second.type().IsA(destination->second.type()));
+    if (!related)
+        throw std::logic_error("Blackboard field \"" + blackboardField->name + "\" cannot fill " + target() +
+                               ": the kinds of value differ");
+    Object* object = source->second.get(from);
+    if (!destination->second.assign(to, object))
+        throw std::logic_error("Blackboard field \"" + blackboardField->name + "\" holds a " +
+                               object->GetType().Name() + ", which cannot fill " + target() + " (a " +
+                               destination->second.type().Name() + ")");
 }
 
 TETHER_REGISTER(Blackboard) {

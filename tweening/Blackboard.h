@@ -7,9 +7,13 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/VertexPath.h"
 #include "engine/math/Color.h"
 #include "engine/math/Gradient.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
 #include "tweening/BindBlackboardFieldAttribute.h"
 
 namespace tether {
@@ -24,8 +28,9 @@ struct BlackboardUsage {
     const TypeInfo* targetType = nullptr;  // the type that registered targetField
     int blackboardFieldIndex = -1;
 
-    // Copies the blackboard's value into the module's field. A value of another kind than the
-    // field's raises an error naming both.
+    // Copies the blackboard's value into the module's field. A reference may fill a field of a
+    // narrower kind when the object it names is of that kind (a skinned renderer for a
+    // blend-shape module). A value of another kind raises an error naming both.
     void Apply(const Blackboard& blackboard, Reflected& module) const;
 };
 
@@ -40,11 +45,10 @@ public:
     Ref<GameObject> link;
     Ref<Transform> transformTarget;
     Ref<Rigidbody> rigidbodyTarget;
-    // UI and rendering targets, held as components until their modules land.
-    Ref<Component> graphicTarget;
-    Ref<Component> canvasGroupTarget;
-    Ref<Component> rendererTarget;
-    Ref<Object> path;
+    Ref<Graphic> graphicTarget;
+    Ref<CanvasGroup> canvasGroupTarget;
+    Ref<MeshRenderer> rendererTarget;  // a skinned one for blend-shape modules
+    Ref<VertexPath> path;
     int materialIndex = 0;
     std::string propertyPath = "_Color";
     Transform::Space space = Transform::Space::Self;

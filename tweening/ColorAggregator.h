@@ -1,6 +1,7 @@
 #pragma once
 // A colour target: a fixed colour, or a gradient evaluated at the tween's progress.
 #include <cstdint>
+#include <optional>
 
 #include "engine/math/Color.h"
 #include "engine/math/Gradient.h"
@@ -18,11 +19,11 @@ public:
     ColorMode Mode() const { return _colorMode; }
     const Color& GetColor() const { return _color; }
     // The gradient in Gradient mode, else null.
-    const Gradient* GetGradientIfPossible() const { return _colorMode == ColorMode::Gradient ? &_gradient : nullptr; }
+    const Gradient* GetGradientIfPossible() const { return _colorMode == ColorMode::Gradient ? &*_gradient : nullptr; }
 
 private:
     Color _color{1.0f, 1.0f, 1.0f, 1.0f};
-    Gradient _gradient;
+    std::optional<Gradient> _gradient;  // only in Gradient mode: a colour target allocates nothing
     ColorMode _colorMode = ColorMode::Color;
 };
 

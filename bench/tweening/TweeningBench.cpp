@@ -2,7 +2,8 @@
 //   - steady state: one step of N running tweens, per tween (a float value, a transform);
 //   - creating and pushing 10,000 tweens, per tween;
 //   - heap allocations per tween start after warm-up (a counting global allocator);
-//   - the segmented engine's per-frame cost as its total grows.
+//   - the segmented engine's per-frame cost as its total grows;
+//   - the colour, blend-shape and path modules: a step per tween and allocations per start.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -14,7 +15,13 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/core/VertexPath.h"
+#include "engine/render/SkinnedMeshRenderer.h"
+#include "engine/ui/Image.h"
+#include "tweening/BlendShapeModule.h"
+#include "tweening/ColorModule.h"
 #include "tweening/EngineBase.h"
+#include "tweening/PathModule.h"
 #include "tweening/PositionModule.h"
 #include "tweening/TweenEngines.h"
 #include "tweening/TweenHandle.h"
@@ -250,6 +257,91 @@ void BM_Tether_SegmentedFrame(benchmark::State& state) {
     for (auto _ : state) segmented.Update();
     state.counters["tweens"] = n;
 }
+
+// ---- Target modules: colour, blend shapes, paths ----------------------------------------
+
+// One module per target; each case makes a module on a fresh target.
+struct TargetModules {
+    TargetModules() {
+        face.SetVertices({{0, 0, 0}});
+        face.SetNormals({{0, 0, 1}});
+        face.AddBlendShape(tether::BlendShape{"Open", {{0, 0, 1}}, {}});
+        path = &GameObject::Create("path").AddComponent<VertexPath>();
+        path->SetLocalPoints({{0, 0, 0}, {4, 0, 0}, {4, 3, 0}, {0, 3, 0}});
+    }
+    TweenModulePtr<> Colour() { return ColorModule::Get(GameObject::Create("image").AddComponent<Image>(), Color::Red()); }
+    TweenModulePtr<> PropertyBlock() {
+        MeshRenderer& r = GameObject::Create("crate").AddComponent<MeshRenderer>();
+        r.SetSharedMaterial(&material);
+        return ColorModule::Get(r, Color::Red(), "_Color");
+    }
+    TweenModulePtr<> Shape() {
+        SkinnedMeshRenderer& r = GameObject::Create("face").AddComponent<SkinnedMeshRenderer>();
+        r.SetMesh(&face);
+        return BlendShapeModule::Get(r, 0, 100.0f);
+    }
+    TweenModulePtr<> Path() {
+        auto m = PathModule::Get(*path, true);
+        movers.push_back(&GameObject::Create("mover").GetTransform());
+        m->SetTarget(movers.back());
+        return m;
+    }
+    // Copies of a path module leave the target behind (authored tweens bind it per tween).
+    void Bind(ITweenModule& copy, std::size_t i) {
+        if (auto* path = dynamic_cast<PathModule*>(&copy)) path->SetTarget(movers[i]);
+    }
+
+    Material material;
+    Mesh face;
+    VertexPath* path = nullptr;
+    std::vector<Transform*> movers;
+};
+
+using MakeModule = TweenModulePtr<> (TargetModules::*)();
+
+void StepTargetTween(benchmark::State& state, MakeModule make) {
+    World world;
+    TargetModules targets;
+    const int n = static_cast<int>(state.range(0));
+    for (int i = 0; i < n; ++i) Tween::Create(kLong).AddModule((targets.*make)()).Push(UpdateType::Update);
+    EngineBase& engine = world.Update();
+    for (auto _ : state) engine.UpdateTweens(kFrame, kFrame);
+    SetPerTween(state, n);
+}
+
+// Starts on targets made once: after a warm-up batch only the tweens and modules come and go.
+void AllocationsPerTargetStart(benchmark::State& state, MakeModule make) {
+    World world;
+    TargetModules targets;
+    std::vector<TweenModulePtr<>> prototypes;
+    for (int i = 0; i < 1000; ++i) prototypes.push_back((targets.*make)());
+    auto startBatch = [&] {
+        for (std::size_t i = 0; i < prototypes.size(); ++i) {
+            TweenModulePtr<> copy = prototypes[i]->CopyPooled();
+            targets.Bind(*copy, i);
+            Tween::Create(0.5f).AddModule(std::move(copy)).Push(UpdateType::Update);
+        }
+        world.Update().UpdateTweens(1.0f, 1.0f);
+    };
+    startBatch();
+    long long allocations = 0, starts = 0;
+    for (auto _ : state) {
+        const long long before = AllocationCount();
+        startBatch();
+        allocations += AllocationCount() - before;
+        starts += static_cast<long long>(prototypes.size());
+    }
+    state.counters["allocs_per_start"] = static_cast<double>(allocations) / static_cast<double>(starts);
+}
+
+BENCHMARK_CAPTURE(StepTargetTween, Color_Graphic, &TargetModules::Colour)->Arg(1000);
+BENCHMARK_CAPTURE(StepTargetTween, Color_PropertyBlock, &TargetModules::PropertyBlock)->Arg(1000);
+BENCHMARK_CAPTURE(StepTargetTween, BlendShape, &TargetModules::Shape)->Arg(1000);
+BENCHMARK_CAPTURE(StepTargetTween, Path, &TargetModules::Path)->Arg(1000);
+BENCHMARK_CAPTURE(AllocationsPerTargetStart, Color_Graphic, &TargetModules::Colour);
+BENCHMARK_CAPTURE(AllocationsPerTargetStart, Color_PropertyBlock, &TargetModules::PropertyBlock);
+BENCHMARK_CAPTURE(AllocationsPerTargetStart, BlendShape, &TargetModules::Shape);
+BENCHMARK_CAPTURE(AllocationsPerTargetStart, Path, &TargetModules::Path);
 
 BENCHMARK(BM_Tether_StepValueTween)->Arg(1000)->Arg(10000);
 BENCHMARK(BM_Tether_StepBareTween)->Arg(1000)->Arg(10000);

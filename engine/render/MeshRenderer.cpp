@@ -67,6 +67,12 @@ bool MeshRenderer::GetPropertyBlock(MaterialPropertyBlock& out, std::size_t mate
     return b != nullptr;
 }
 
+MaterialPropertyBlock& MeshRenderer::EditPropertyBlock(std::size_t materialIndex) {
+    if (_blocks.size() <= materialIndex) _blocks.resize(materialIndex + 1);
+    if (!_blocks[materialIndex]) _blocks[materialIndex] = std::make_unique<MaterialPropertyBlock>();
+    return *_blocks[materialIndex];
+}
+
 bool MeshRenderer::HasPropertyBlock(std::size_t materialIndex) const { return PropertyBlock(materialIndex) != nullptr; }
 
 const MaterialPropertyBlock* MeshRenderer::PropertyBlock(std::size_t materialIndex) const {

@@ -36,6 +36,9 @@ public:
     // Copies the block into `out` (cleared first); answers whether the renderer has one.
     bool GetPropertyBlock(MaterialPropertyBlock& out, std::size_t materialIndex = 0) const;
     bool HasPropertyBlock(std::size_t materialIndex = 0) const;
+    // The block for `materialIndex` to change in place (an empty one is made when there is
+    // none): no copy in and out for a value set every frame.
+    MaterialPropertyBlock& EditPropertyBlock(std::size_t materialIndex = 0);
     const MaterialPropertyBlock* PropertyBlock(std::size_t materialIndex) const;
 
     bool IsVisible() const { return _visible; }

@@ -1,10 +1,5 @@
-#include <filesystem>
-#include <fstream>
-
 #include <nlohmann/json.hpp>
 
-#include "engine/assets/AssetDatabase.h"
-#include "engine/core/Application.h"
 #include "engine/reflect/Serializer.h"
 #include "tests/tweening/TweeningTest.h"
 #include "tweening/PositionModule.h"
@@ -249,17 +244,13 @@ TEST_F(AuthoredTweenTest, SequenceRunnerPlaysASequenceAssetInItsMode) {
 }
 
 TEST_F(AuthoredTweenTest, TweenAssetLoadsFromAContentFileAndPlays) {
-    const std::filesystem::path root = std::filesystem::path(Application::PersistentDataPath()) / "tween-content";
-    std::filesystem::create_directories(root / "tweens");
-    std::ofstream(root / "tweens/Rise.json") << R"({
+    TweenObject* asset = LoadContent<TweenObject>("tweens/Rise.json", R"({
         "type": "TweenObject",
         "_inlineTween": {
             "_baseData": {"duration": 2.0},
             "_tweenModules": [{"type": "PositionModule", "_vector": [0, 6, 0], "_relativeValues": true}]
         }
-    })";
-    AssetDatabase database(root);
-    TweenObject* asset = database.Load<TweenObject>("tweens/Rise.json");
+    })");
     ASSERT_NE(asset, nullptr);
     TweenRunner& runner = MakeRunner(InlineTween());
     runner.SetSourceType(TweenRunner::TweenSource::TweenObject);

@@ -4,9 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/assets/AssetDatabase.h"
+#include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "tests/support/EngineTest.h"
 #include "tweening/EngineBase.h"
@@ -41,6 +46,16 @@ protected:
     // One step of the Update engine with the same scaled and unscaled delta.
     static void Step(float delta) { Engine().UpdateTweens(delta, delta); }
 
+    // Writes `json` as the content file `file` and loads it, as the game loads authored assets.
+    template <typename T>
+    T* LoadContent(const std::string& file, const std::string& json) {
+        const std::filesystem::path root = std::filesystem::path(Application::PersistentDataPath()) / "tween-content";
+        std::filesystem::create_directories((root / file).parent_path());
+        std::ofstream(root / file) << json;
+        _content = std::make_unique<AssetDatabase>(root);
+        return _content->Load<T>(file);
+    }
+
     int CountErrors(const std::string& text) const {
         return static_cast<int>(std::count(errors.begin(), errors.end(), text));
     }
@@ -49,6 +64,7 @@ protected:
 
 private:
     TweeningProjectSettings _settings;
+    std::unique_ptr<AssetDatabase> _content;
     SubscriptionId _logSubscription = 0;
 };
 
