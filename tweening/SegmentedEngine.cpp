@@ -57,7 +57,7 @@ void SegmentedEngine::Init(int capacity) {
     _maxCapacity = capacity < 0 ? 0 : capacity;
     _segments.clear();
     _segments.reserve(static_cast<std::size_t>(_maxCapacity));
-    _segmentSize = TweeningProjectSettings::Get().SegmentSize();
+    _segmentSize = TweeningProjectSettings::GetOrDefaults().SegmentSize();
     _currentSegmentIndex = 0;
 }
 

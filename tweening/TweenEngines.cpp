@@ -14,7 +14,7 @@ void TweenEngines::InitRuntimeEngines() {
     _engines = {};
     GameObject& host = GameObject::Create(kHostName);
     DontDestroyOnLoad(host);
-    const TweeningProjectSettings& settings = TweeningProjectSettings::Get();
+    const TweeningProjectSettings& settings = TweeningProjectSettings::GetOrDefaults();
     CreateEngine<UpdateEngine>(host, settings.UpdateCapacity());
     CreateEngine<FixedUpdateEngine>(host, settings.FixedCapacity());
     CreateEngine<LateUpdateEngine>(host, settings.LateCapacity());

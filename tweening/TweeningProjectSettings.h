@@ -1,29 +1,23 @@
 #pragma once
 // Capacities of the tween engines, read once when the engines are created.
 //
-// A settings asset (content/settings/Tweening.json, type "TweeningProjectSettings", section
-// "Tweening"): the boot loads it before the engines are made and it registers itself as the
-// class-wide instance. The constructor defaults apply to every field the file leaves out, and
-// to the whole when there is no file.
-#include "engine/assets/Asset.h"
+// A settings asset (content/settings/Tweening.json): the boot loads it before the engines are
+// made and it registers itself as the class-wide instance. The constructor defaults apply to
+// every field the file leaves out, and to the whole when no settings asset has loaded.
+#include "core/ProjectSettingsAsset.h"
 
 namespace tether {
 
-class TweeningProjectSettings : public Asset {
-    TETHER_TYPE(TweeningProjectSettings, Asset)
+class TweeningProjectSettings : public ProjectSettingsAsset<TweeningProjectSettings> {
+    TETHER_TYPE(TweeningProjectSettings, ProjectSettingsAsset<TweeningProjectSettings>)
 
 public:
-    static constexpr const char* kSectionName = "Tweening";
-    static constexpr const char* kPath = "settings/Tweening.json";
+    static constexpr ProjectSettingsAttribute kProjectSettings{"Tweening"};
 
     TweeningProjectSettings() = default;
 
-    // The class-wide instance: the registered one, else the shipped asset (loaded on demand),
-    // else one with the defaults.
-    static const TweeningProjectSettings& Get();
-    // Makes `settings` the class-wide instance (tests, tools); null falls back as Get says.
-    // The instance is not owned and reads as gone once destroyed.
-    static void SetInstance(TweeningProjectSettings* settings);
+    // The registered instance, else one with the defaults.
+    static const TweeningProjectSettings& GetOrDefaults();
 
     int UpdateCapacity() const { return _updateCapacity; }
     int FixedCapacity() const { return _fixedCapacity; }
@@ -38,7 +32,7 @@ public:
     void SetSegmentSize(int v) { _segmentSize = v; }
 
 protected:
-    void OnLoaded() override;
+    void OnLoad() override;
 
 private:
     int _updateCapacity = 500;     // slots of the Update engine

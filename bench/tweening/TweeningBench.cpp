@@ -51,7 +51,7 @@ struct World {
         s.SetLateCapacity(16);
         s.SetSegmentedCapacity(kMaxTweens / 50);
         s.SetSegmentSize(50);
-        TweeningProjectSettings::SetInstance(&s);
+        s.Register();
         TweenEngines::InitRuntimeEngines();
     }
     EngineBase& Update() { return dynamic_cast<EngineBase&>(TweenEngines::GetEngine(UpdateType::Update)); }

@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/AssetDatabase.h"
 #include "engine/core/Application.h"
 #include "tests/tweening/TweeningTest.h"
 #include "tweening/SegmentedEngine.h"
@@ -124,9 +125,12 @@ TEST_F(TweeningTest, StopAllTweensCompletesEachOnceAndEnginesReleaseThem) {
 
 TEST(TweeningProjectSettingsTest, TheShippedAssetLoadsWithTheDefaults) {
     if (Application::ContentPath().empty()) GTEST_SKIP() << "run through ctest, which names the content folder";
-    TweeningProjectSettings::SetInstance(nullptr);
-    const TweeningProjectSettings& s = TweeningProjectSettings::Get();
-    EXPECT_EQ(s.GetPath(), "settings/Tweening.json");
+    Engine engine;
+    const TweeningProjectSettings* loaded = AssetDatabase::Main().Load<TweeningProjectSettings>("settings/Tweening.json");
+    ASSERT_NE(loaded, nullptr);
+    // Loading registers it: the engines are made with it.
+    const TweeningProjectSettings& s = TweeningProjectSettings::GetOrDefaults();
+    EXPECT_EQ(&s, loaded);
     EXPECT_EQ(s.UpdateCapacity(), 500);
     EXPECT_EQ(s.FixedCapacity(), 500);
     EXPECT_EQ(s.LateCapacity(), 200);

@@ -25,7 +25,7 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         ConfigureSettings(_settings);
-        TweeningProjectSettings::SetInstance(&_settings);
+        _settings.Register();
         TweenEngines::InitRuntimeEngines();
         _logSubscription = Log::MessageReceived().Subscribe(
             [this](const std::string& message, const std::string&, LogLevel level) {
@@ -35,7 +35,6 @@ protected:
     void TearDown() override {
         Log::MessageReceived().Unsubscribe(_logSubscription);
         EngineTest::TearDown();
-        TweeningProjectSettings::SetInstance(nullptr);
     }
     // The capacities the engines are made with; the defaults unless a test changes them.
     virtual void ConfigureSettings(TweeningProjectSettings&) {}
