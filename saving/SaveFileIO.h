@@ -31,6 +31,10 @@ public:
     static bool ReadAll(const std::filesystem::path& file, std::vector<std::uint8_t>& out, std::size_t maxBytes,
                         std::string& error);
 
+    // create_directories, and when syncing also fsyncs the folder above each one it made, so a
+    // first save does not vanish with the folder that was made for it.
+    static bool CreateFolders(const std::filesystem::path& folder, std::string& error);
+
     static std::filesystem::path BackupPath(const std::filesystem::path& file);
     // Renames a damaged file to a name no save uses ("<file>.damaged-<UTC time>[-n]") and
     // returns that name; an empty path when it could not be moved.

@@ -71,7 +71,10 @@ bool SaveSystem::Core::Deserialize(SerializationType type, std::span<const std::
 
 std::string SaveSystem::Core::GenerateUniqueName() { return SaveID::NewGUID(); }
 
-void SaveSystem::Core::CreateFolder(const std::string& path) { fs::create_directories(path); }
+void SaveSystem::Core::CreateFolder(const std::string& path) {
+    std::string error;
+    if (!SaveFileIO::CreateFolders(path, error)) throw SaveSystemError(error);
+}
 
 bool SaveSystem::Core::FolderExists(const std::string& path) {
     std::error_code ec;
@@ -209,7 +212,7 @@ bool SaveSystem::Load(SaveableBase& saveable) {
     if (!_enabled) return false;
     const bool loaded = saveable.Load();
     _stringBuilder = saveable.ID() + " Loaded";
-    if (!loaded) _stringBuilder += "\n WITH DEFAULT VALUE";
+    if (!loaded) _stringBuilder += " WITH DEFAULT VALUE\n";
     if (_logEvents) Core::Log(_stringBuilder);
     return loaded;
 }
@@ -278,7 +281,7 @@ void SaveSystem::SaveFile(const SaveValue& obj, const std::string& key) {
     if (!ContainsSave(key))
         Core::Log("Save with key " + key + " is saved explicitly, and not contained in SaveSystem Saves list");
     if (_protected.contains(file)) {
-        Core::Log(file + " was found written by a newer version or unreadable; it is kept and not overwritten",
+        Core::Log(file + " was written by a newer version or could not be read or moved aside; it is kept and not overwritten",
                   LogLevel::Error);
         return;
     }
@@ -342,9 +345,16 @@ bool SaveSystem::TryRead(const fs::path& file, const std::string& key, Candidate
         why = error.ToString();
     }
     const fs::path aside = SaveFileIO::MoveAside(file);
-    Core::Log(file.string() + " cannot be read: " + why + "; " +
-                  (aside.empty() ? std::string("it could not be moved aside") : "moved to " + aside.string()),
-              LogLevel::Error);
+    std::string where = "moved to " + aside.string();
+    if (aside.empty()) {
+        where = "it could not be moved aside";
+        // Left in place, the damaged file must outlive the next save too.
+        if (which == Candidate::Main) {
+            _protected.insert(file.string());
+            where += " and will not be overwritten";
+        }
+    }
+    Core::Log(file.string() + " cannot be read: " + why + "; " + where, LogLevel::Error);
     return false;
 }
 

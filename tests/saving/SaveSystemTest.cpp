@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 #include <cstring>
 
 #include "mvvm/EventMembers.h"
@@ -237,6 +242,45 @@ TEST_F(SaveTest, ADamagedFileFallsBackToTheLastGoodOne) {
     EXPECT_EQ(Bytes(SaveFileIO::BackupPath(SaveFile("progress"))).size(), Bytes(SaveFile("progress")).size());
 }
 
+// Sets the immutable flag of a folder for its lifetime, so nothing in it can be renamed or
+// linked; whether that worked (it takes a file system that has the flag, and the right to set it).
+class ImmutableFolder {
+public:
+    explicit ImmutableFolder(const fs::path& folder) : _fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY)) {
+        if (_fd >= 0 && ::ioctl(_fd, FS_IOC_GETFLAGS, &_flags) == 0) {
+            int flags = _flags | FS_IMMUTABLE_FL;
+            _set = ::ioctl(_fd, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+    }
+    ~ImmutableFolder() {
+        if (_set) ::ioctl(_fd, FS_IOC_SETFLAGS, &_flags);
+        if (_fd >= 0) ::close(_fd);
+    }
+    bool Set() const { return _set; }
+
+private:
+    int _fd;
+    int _flags = 0;
+    bool _set = false;
+};
+
+TEST_F(SaveTest, ADamagedFileThatCannotBeMovedAsideIsNotOverwritten) {
+    const std::vector<std::uint8_t> damaged = {'n', 'o', 't', ' ', 'a', ' ', 's', 'a', 'v', 'e'};
+    Write(SaveFile("progress"), damaged);
+    Model a("model-a", 4);
+    Game game({&a.model});
+    {
+        ImmutableFolder locked(Root() / "save");
+        if (!locked.Set()) GTEST_SKIP() << "this file system cannot make a folder immutable here";
+        game.system.Init();
+    }
+    EXPECT_EQ(a.score.Value(), 4);
+    EXPECT_EQ(Count("it could not be moved aside and will not be overwritten", LogLevel::Error), 1);
+    game.system.SaveAll();
+    EXPECT_EQ(Bytes(SaveFile("progress")), damaged);
+    EXPECT_EQ(Count("it is kept and not overwritten", LogLevel::Error), 1);
+}
+
 TEST_F(SaveTest, AFileOfANewerFormatIsNeverOverwritten) {
     auto newer = SaveSystem::Core::binaryFormatter().Serialize(SaveValue(SaveArray{"AdaptableSave.Entry[]", {}}));
     newer[8] = BinaryFormatter::kFormatVersion + 1;
@@ -255,13 +299,29 @@ TEST_F(SaveTest, AFileOfANewerFormatIsNeverOverwritten) {
 
 TEST_F(SaveTest, StartUpSweepsTemporaryFilesOfInterruptedWrites) {
     Write(Root() / "save" / "progress.save.tmp-123-1-abcdef01", {1, 2, 3});
+    Write(Root() / "save" / "progress.save.bak.tmp-123-2-0000beef", {1});
     Write(Root() / "other" / "x.save.tmp-9-9-00000000", {1});
+    // Not temporary files: a save whose ID holds the mark, and other people's files.
+    Write(Root() / "save" / "a.tmp-1-2-abcdef01.save", {1});
+    Write(Root() / "save" / "notes.tmp-1", {1});
     Write(Root() / "save" / "notes.txt", {1});
     Game game({});
     game.system.Init();
-    EXPECT_EQ(FilesIn(Root() / "save"), std::vector<std::string>{"notes.txt"});
+    EXPECT_EQ(FilesIn(Root() / "save"), (std::vector<std::string>{"a.tmp-1-2-abcdef01.save", "notes.tmp-1", "notes.txt"}));
     EXPECT_TRUE(FilesIn(Root() / "other").empty());
-    EXPECT_EQ(Count("removed 2 unfinished temporary files"), 1);
+    EXPECT_EQ(Count("removed 3 unfinished temporary files"), 1);
+}
+
+TEST_F(SaveTest, OneSaveLoadedOrSavedLogsOneLine) {
+    Model a("model-a");
+    Game game({&a.model});
+    game.system.Init();
+    EXPECT_FALSE(game.system.Load(game.progress));
+    EXPECT_EQ(Last("SaveSystem: progress"), "SaveSystem: progress Loaded WITH DEFAULT VALUE\n");
+    game.system.Save(game.progress);
+    EXPECT_EQ(Last("SaveSystem: progress"), "SaveSystem: progress Saved\n");
+    EXPECT_TRUE(game.system.Load(game.progress));
+    EXPECT_EQ(Last("SaveSystem: progress"), "SaveSystem: progress Loaded");
 }
 
 TEST_F(SaveTest, SaveTriggersSaveEverything) {
