@@ -115,7 +115,10 @@ void SaveSystem::Init() {
     _container = std::make_unique<StaticContainer>();
     sContainer = _container.get();
     _container->Register(*this);
-    if (SerializationBinderObject* binder = _serializationBinder.Get()) Core::SetSerializationBinder(&binder->Binder());
+    if (SerializationBinderObject* binder = _serializationBinder.Get()) {
+        _installedBinder = &binder->Binder();
+        Core::SetSerializationBinder(_installedBinder);
+    }
     for (const auto& save : _saves)
         if (SaveableBase* s = save.Get()) s->Register(*this);
 
@@ -157,6 +160,9 @@ void SaveSystem::Destory() {
         autoSaver->onBeforeAutoSave().Unsubscribe(_autoSaverSubscription);
     _autoSaverSubscription = 0;
     if (_container && sContainer.Get() == _container.get()) sContainer = nullptr;
+    // The serializer outlives this system; the mapper belongs to an asset that may not.
+    if (_installedBinder && Core::binaryFormatter().Binder() == _installedBinder) Core::SetSerializationBinder(nullptr);
+    _installedBinder = nullptr;
 }
 
 AutoSaver* SaveSystem::GetAutoSaver() const { return _autoSaver.Get(); }
@@ -181,8 +187,14 @@ void SaveSystem::LoadAll() {
         try {
             loaded = save->Load();
         } catch (const std::exception& e) {
-            // One broken save must not keep the others from loading.
+            // One broken save must not keep the others from loading; it gets its defaults.
             Core::Log("loading " + save->ID() + " failed: " + e.what(), LogLevel::Error);
+            try {
+                save->LoadDefault();
+            } catch (const std::exception& d) {
+                Core::Log("the defaults of " + save->ID() + " failed too: " + d.what(), LogLevel::Error);
+            }
+            save->SetLoadState(false);
         }
         _stringBuilder += save->ID();
         if (!loaded) _stringBuilder += " WITH DEFAULT VALUE";

@@ -162,15 +162,28 @@ TEST_F(SaveTest, NamesThatCouldLeaveTheSaveFolderAreRefused) {
         EXPECT_TRUE(SaveFileName::IsValid(good)) << good;
     EXPECT_TRUE(SaveFileName::IsValid(std::string(64, 'a')));
 
-    Game game({}, "../../outside");
+    Model a("model-a", 6);
+    a.score.SetValue(60);
+    Game game({&a.model}, "../../outside");
     game.system.Init();
     EXPECT_EQ(Count("cannot name a save file", LogLevel::Error), 2);  // refused at registration and at load
+    EXPECT_EQ(a.score.Value(), 6);  // the refused save still starts from its defaults
+    EXPECT_EQ(Count("../../outside WITH DEFAULT VALUE"), 1);
     EXPECT_FALSE(game.system.ContainsSave("../../outside"));
     EXPECT_THROW(game.system.SaveFile(SaveValue(1), "../../outside"), SaveSystemError);
     EXPECT_THROW(game.system.AddSubFolder("../up"), SaveSystemError);
     game.system.SaveAll();
     EXPECT_EQ(FilesIn(Root() / "save"), std::vector<std::string>{"STATIC_CONTAINER.save"});
     EXPECT_FALSE(fs::exists(fs::path(Application::PersistentDataPath()) / "outside.save"));
+
+    // An authored sub-folder name is checked the same way, before any file is touched.
+    Game elsewhere({});
+    elsewhere.system.SetSubFolders({SaveSystem::SubFolder("../../up")});
+    elsewhere.system.Init();
+    // Both saves (the container and "progress") are refused a path.
+    EXPECT_EQ(Count("The sub-folder name \"../../up\" cannot name a save file", LogLevel::Error), 2);
+    elsewhere.system.SaveAll();
+    EXPECT_FALSE(fs::exists(fs::path(Application::PersistentDataPath()) / ".." / "up"));
 }
 
 // What the save system does with a file it finds but cannot use.
@@ -322,6 +335,31 @@ TEST_F(SaveTest, OneSaveLoadedOrSavedLogsOneLine) {
     EXPECT_EQ(Last("SaveSystem: progress"), "SaveSystem: progress Saved\n");
     EXPECT_TRUE(game.system.Load(game.progress));
     EXPECT_EQ(Last("SaveSystem: progress"), "SaveSystem: progress Loaded");
+}
+
+TEST_F(SaveTest, TheBinderMapsStoredTypeNamesUntilTheSystemEnds) {
+    // Files of an older build called the entry type "Entry"; this build reads them as entries.
+    struct Renames final : SerializationBinderObject {
+        struct : SerializationBinder {
+            std::string BindToType(std::string_view stored) const override {
+                if (stored == "Entry[]") return "AdaptableSave.Entry[]";
+                return stored == "Entry" ? "AdaptableSave.Entry" : std::string(stored);
+            }
+        } binder;
+        const SerializationBinder& Binder() const override { return binder; }
+    } renames;
+    SaveRecord entry;
+    entry.typeName = "Entry";
+    entry.Add("key", "coins").Add("value", std::int32_t(3));
+    Write(SaveFile("STATIC_CONTAINER"), SaveSystem::Core::binaryFormatter().Serialize(SaveArray{"Entry[]", {entry}}));
+    {
+        Game game({});
+        game.system.SetSerializationBinder(&renames);
+        game.system.Init();
+        EXPECT_EQ(SaveSystem::Container()->GetInt("coins", 0), 3);
+        game.system.Destory();
+    }
+    EXPECT_EQ(SaveSystem::Core::binaryFormatter().Binder(), nullptr);
 }
 
 TEST_F(SaveTest, SaveTriggersSaveEverything) {
