@@ -138,7 +138,7 @@ bool SaveFileIO::WriteAtomic(const fs::path& target, std::span<const std::uint8_
         return false;
     }
     if (_sync && !SyncFolder(target.parent_path())) {
-        error = ErrnoText("cannot flush the folder of", target);
+        error = ErrnoText("the new file is in place, but a crash may still undo it: cannot flush the folder of", target);
         return false;
     }
     return true;

@@ -24,7 +24,8 @@ public:
     static void SetSync(bool sync) { _sync = sync; }
     static bool Sync() { return _sync; }
 
-    // False with `error` set when the file could not be written; the target is then untouched.
+    // False with `error` set when the file could not be written; the target is then untouched,
+    // unless only the final folder flush failed (the error says so).
     static bool WriteAtomic(const std::filesystem::path& target, std::span<const std::uint8_t> bytes,
                             bool keepBackup, std::string& error);
     // The whole file; false with `error` when it cannot be read or exceeds maxBytes.

@@ -212,7 +212,7 @@ void SaveSystem::SaveAll() {
         try {
             save->Save();
         } catch (const std::exception& e) {
-            Core::Log("saving " + save->ID() + " failed, its file is unchanged: " + e.what(), LogLevel::Error);
+            Core::Log("saving " + save->ID() + " failed: " + e.what(), LogLevel::Error);
         }
         _stringBuilder += save->ID();
         _stringBuilder += '\n';
