@@ -102,7 +102,7 @@ TEST(BinaryFormatterTest, DamagedFilesAreRefusedWithTheirReason) {
         {"text file", with([](auto& b) { std::memcpy(b.data(), "{\"json\"", 7); }), Code::BadMagic},
         {"newer version", with([](auto& b) { b[8] = 2; }), Code::NewerVersion},
         {"reserved flags", with([](auto& b) { b[10] = 1; }), Code::BadHeader},
-        {"truncated", with([](auto& b) { b.resize(b.size() - 3); }), Code::SizeMismatch},
+        {"truncated", with([](auto& b) { b.erase(b.end() - 3, b.end()); }), Code::SizeMismatch},
         {"trailing bytes", with([](auto& b) { b.push_back(0); }), Code::SizeMismatch},
         {"flipped bit", with([](auto& b) { b[b.size() / 2] ^= 0x10; }), Code::BadChecksum},
         {"unknown tag", with([](auto& b) { b.back() = 0x7F; }, true), Code::Malformed},
@@ -137,8 +137,9 @@ TEST(BinaryFormatterTest, HostileContentHitsALimitNotTheMachine) {
     limits.maxDepth = 8;
     limits.maxValues = 64;
     formatter.SetLimits(limits);
-    std::vector<std::uint8_t> manyNulls = {9, 0, 64};
-    manyNulls.resize(manyNulls.size() + 64, 0);
+    std::vector<std::uint8_t> manyNulls(3 + 64, 0);  // an array of 64 nulls
+    manyNulls[0] = 9;
+    manyNulls[2] = 64;
     std::vector<std::uint8_t> deep;
     for (int i = 0; i < 9; ++i) deep.insert(deep.end(), {9, 0, 1});  // arrays of one array...
     deep.push_back(0);
