@@ -120,6 +120,20 @@ TEST_F(SaveTest, SavingAgainReplacesTheWholeFileAndKeepsTheLastAsBackup) {
     EXPECT_EQ(Bytes(SaveFileIO::BackupPath(SaveFile("progress"))), first);
 }
 
+TEST_F(SaveTest, AStateThatCannotBeWrittenKeepsTheLastFile) {
+    Game game({});
+    game.system.Init();
+    SaveSystem::Container()->SetString("name", "Ada");
+    game.system.SaveAll();
+    const auto before = Bytes(SaveFile("STATIC_CONTAINER"));
+    SaveSystem::Container()->SetString("name", "\xFF");  // no text of a file may hold this
+    game.system.SaveAll();
+    EXPECT_EQ(Count("saving STATIC_CONTAINER failed: cannot be written as a save file: a text that is not UTF-8",
+                    LogLevel::Error), 1);
+    EXPECT_EQ(Bytes(SaveFile("STATIC_CONTAINER")), before);
+    EXPECT_TRUE(fs::exists(SaveFile("progress")));  // the other saves are written
+}
+
 TEST_F(SaveTest, ADuplicateIdIsRefusedButStillSavedUnderThatId) {
     Model a("model-a"), b("model-b");
     Game game({&a.model});
