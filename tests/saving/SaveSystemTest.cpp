@@ -376,6 +376,28 @@ TEST_F(SaveTest, TheBinderMapsStoredTypeNamesUntilTheSystemEnds) {
     EXPECT_EQ(SaveSystem::Core::binaryFormatter().Binder(), nullptr);
 }
 
+TEST(SaveCoreTest, OnlyTheBinaryTypeAndThePersistentPathExist) {
+    using Core = SaveSystem::Core;
+    const auto unknownType = static_cast<Core::SerializationType>(1);
+    auto message = [](auto call) {
+        try {
+            call();
+        } catch (const SaveSystemError& e) {
+            return std::string(e.what());
+        }
+        return std::string("no error");
+    };
+    std::vector<std::uint8_t> stream;
+    SaveValue value;
+    BinaryFormatter::DecodeError error;
+    EXPECT_EQ(message([&] { Core::Serialize(unknownType, stream, value); }), "Invalid serialization type");
+    EXPECT_EQ(message([&] { Core::Deserialize(unknownType, stream, value, error); }), "Invalid serialization type");
+    EXPECT_EQ(message([] { SaveSystem::Path::RootFolder(static_cast<SaveSystem::Path::PathType>(1)); }),
+              "Save path not found");
+    EXPECT_EQ(SaveSystem::Path::RootFolder(SaveSystem::Path::PathType::PersistentDataPath),
+              Application::PersistentDataPath() + "/saves/");
+}
+
 TEST_F(SaveTest, SaveTriggersSaveEverything) {
     DataModel events;
     auto& levelDone = events.AddMember<VoidEvent>("done", "LevelDone");

@@ -167,6 +167,15 @@ TEST_F(SaveTest, APackageEntryMissingGivesThatSubSaveItsDefaults) {
     EXPECT_EQ(a.score.Value(), 10);
     EXPECT_EQ(b.score.Value(), 2);
     EXPECT_TRUE(second.SuccessfulyLoaded());  // the package's file was found
+
+    // Registering is all or nothing in its answer: one taken ID makes it false.
+    SavePackage clash;
+    DataModelSave again;
+    again.SetSaveID(SaveID("second"));
+    clash.SetSaveID(SaveID("clash"));
+    clash.SetSubSaves({Ref<SaveableBase>(&again)});
+    EXPECT_FALSE(clash.Register(system));
+    EXPECT_TRUE(system.ContainsSave("clash"));
 }
 
 TEST_F(SaveTest, ASaveableWithoutFileLoadsItsDefaultsOnce) {
