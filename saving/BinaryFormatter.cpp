@@ -79,6 +79,10 @@ bool ValidUtf8(std::span<const std::uint8_t> s) {
     return true;
 }
 
+std::span<const std::uint8_t> AsBytes(std::string_view s) {
+    return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
+}
+
 }  // namespace
 
 std::string BinaryFormatter::DecodeError::ToString() const {
@@ -96,10 +100,13 @@ std::string BinaryFormatter::DecodeError::ToString() const {
 
 class BinaryFormatter::Writer {
 public:
-    Writer(const BinaryFormatter& formatter, std::vector<std::uint8_t>& body) : _formatter(formatter), _body(body) {}
+    Writer(const BinaryFormatter& formatter, std::vector<std::uint8_t>& body)
+        : _formatter(formatter), _limits(formatter._limits), _body(body) {}
 
-    void Value(const SaveValue& v) {
+    // What the reader would refuse is never written: a save that cannot be read back is lost.
+    void Value(const SaveValue& v, std::size_t depth = 0) {
         using K = SaveValue::Kind;
+        if (++_values > _limits.maxValues) Refuse("more than " + std::to_string(_limits.maxValues) + " values");
         switch (v.GetKind()) {
             case K::Null: _body.push_back(kNull); break;
             case K::Bool: _body.push_back(v.As<bool>() ? kTrue : kFalse); break;
@@ -110,6 +117,8 @@ public:
             case K::Float64: _body.push_back(kFloat64); Put(_body, v.As<double>()); break;
             case K::String: {
                 const auto& s = v.As<std::string>();
+                if (s.size() > _limits.maxStringBytes) Refuse("a text of " + std::to_string(s.size()) + " bytes");
+                if (!ValidUtf8(AsBytes(s))) Refuse("a text that is not UTF-8");
                 _body.push_back(kString);
                 PutVarint(_body, s.size());
                 _body.insert(_body.end(), s.begin(), s.end());
@@ -123,37 +132,54 @@ public:
                 SaveRecord record;
                 record.typeName = surrogate->TargetType();
                 surrogate->GetObjectData(v, record);
-                Record(record);
+                --_values;  // the record stands for the vector, counted above
+                Record(record, depth);
                 break;
             }
             case K::Array: {
                 const auto& a = v.As<SaveArray>();
+                Nest(depth);
                 _body.push_back(kArray);
                 PutVarint(_body, Name(a.typeName));
                 PutVarint(_body, a.items.size());
-                for (const auto& item : a.items) Value(item);
+                for (const auto& item : a.items) Value(item, depth + 1);
                 break;
             }
-            case K::Record: Record(v.As<SaveRecord>()); break;
+            case K::Record: Record(v.As<SaveRecord>(), depth); break;
         }
     }
 
-    void Record(const SaveRecord& r) {
+    void Record(const SaveRecord& r, std::size_t depth) {
+        Nest(depth);
         _body.push_back(kRecord);
         PutVarint(_body, Name(r.typeName));
         PutVarint(_body, r.members.size());
-        for (const auto& m : r.members) {
+        for (std::size_t i = 0; i < r.members.size(); ++i) {
+            const auto& m = r.members[i];
+            // Records are small (two members for entries), so a scan beats a set.
+            for (std::size_t k = 0; k < i; ++k)
+                if (r.members[k].name == m.name) Refuse("the member \"" + m.name + "\" twice in one " + r.typeName);
             PutVarint(_body, Name(m.name));
-            Value(m.value);
+            Value(m.value, depth + 1);
         }
     }
 
     const std::vector<std::string_view>& Names() const { return _order; }
 
 private:
+    [[noreturn]] static void Refuse(const std::string& what) {
+        throw SaveTypeError("cannot be written as a save file: " + what);
+    }
+    void Nest(std::size_t depth) const {
+        if (depth >= _limits.maxDepth) Refuse("nesting deeper than " + std::to_string(_limits.maxDepth));
+    }
+
     std::uint32_t Name(std::string_view name) {
         auto it = _index.find(name);
         if (it != _index.end()) return it->second;
+        if (name.size() > _limits.maxNameBytes) Refuse("a name of " + std::to_string(name.size()) + " bytes");
+        if (!ValidUtf8(AsBytes(name))) Refuse("a name that is not UTF-8");
+        if (_order.size() >= _limits.maxNames) Refuse("more than " + std::to_string(_limits.maxNames) + " names");
         const auto id = static_cast<std::uint32_t>(_order.size());
         // The table owns its names: surrogate records are temporaries.
         it = _index.emplace(std::string(name), id).first;
@@ -162,7 +188,9 @@ private:
     }
 
     const BinaryFormatter& _formatter;
+    const Limits& _limits;
     std::vector<std::uint8_t>& _body;
+    std::size_t _values = 0;
     // Node-based, so the views in _order stay valid as the map grows.
     std::unordered_map<std::string, std::uint32_t, NameHash, std::equal_to<>> _index;
     std::vector<std::string_view> _order;
@@ -355,6 +383,9 @@ private:
         // Every element takes at least one byte (two for a member), so a count beyond what is
         // left is a lie; checking it first keeps a hostile count from reserving memory.
         if (count > Remaining() / (tag == kRecord ? 2 : 1)) return Fail(ErrorCode::Malformed, "count beyond the file's end");
+        if (_values + count > _limits.maxValues)
+            return Fail(ErrorCode::LimitExceeded, "more than " + std::to_string(_limits.maxValues) + " values");
+        _values += count;
         if (tag == kArray) {
             SaveArray array;
             array.typeName = TypeName(typeName);
@@ -403,6 +434,7 @@ private:
     std::span<const std::uint8_t> _bytes;
     DecodeError& _error;
     std::size_t _pos = 0;
+    std::size_t _values = 1;  // the top-level value
     std::vector<std::string_view> _names;
 };
 

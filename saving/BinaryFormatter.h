@@ -31,6 +31,9 @@ public:
         std::size_t maxNames = 1u << 16;    // entries of the name table
         std::size_t maxNameBytes = 1024;    // one type or member name
         std::size_t maxStringBytes = 16u << 20;
+        // Values in the whole file. A value takes one byte of the file but tens in memory, so
+        // without this a large file of nulls alone would need gigabytes.
+        std::size_t maxValues = 1u << 20;
     };
 
     enum class ErrorCode {
@@ -65,7 +68,9 @@ public:
     // Adds a member layout; a later one for the same kind replaces the earlier.
     void AddSurrogate(std::unique_ptr<SurrogateBase> surrogate);
 
-    // The whole file for `value`, into `out` (cleared first; its storage is reused).
+    // The whole file for `value`, into `out` (cleared first; its storage is reused). A value
+    // that breaks the limits or has text that is not UTF-8 is a SaveTypeError and `out` is left
+    // as it was: a file the reader refuses would lose the save.
     void Serialize(const SaveValue& value, std::vector<std::uint8_t>& out) const;
     std::vector<std::uint8_t> Serialize(const SaveValue& value) const;
 

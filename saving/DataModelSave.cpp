@@ -8,7 +8,11 @@
 
 namespace tether {
 
-TETHER_REGISTER(DataModelSave) { type.Field("models", &DataModelSave::_models); }
+TETHER_REGISTER(DataModelSave) {
+    type.Field("models", &DataModelSave::_models);
+    // The list's name in older authored data; read into the same list.
+    type.Field("editorModels", &DataModelSave::_models);
+}
 
 
 SaveValue DataModelSave::StateToValue(const std::vector<MemberSave>& state) {

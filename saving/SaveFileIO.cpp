@@ -9,6 +9,7 @@
 #include <cstring>
 #include <ctime>
 #include <random>
+#include <regex>
 
 namespace tether {
 
@@ -27,6 +28,13 @@ fs::path TemporaryPath(const fs::path& target) {
     std::snprintf(suffix, sizeof suffix, "%s%d-%llu-%08llx", SaveFileIO::kTemporaryMark, static_cast<int>(getpid()),
                   static_cast<unsigned long long>(++counter), static_cast<unsigned long long>(random() & 0xffffffffu));
     return fs::path(target.string() + suffix);
+}
+
+// Whether `name` ends the way TemporaryPath ends names. The mark alone is not enough: a save
+// ID may contain ".tmp-" too.
+bool IsTemporaryName(const std::string& name) {
+    static const std::regex kSuffix(R"(\.tmp-[0-9]+-[0-9]+-[0-9a-f]{8}$)");
+    return std::regex_search(name, kSuffix);
 }
 
 bool WriteFully(int fd, std::span<const std::uint8_t> bytes) {
@@ -93,6 +101,26 @@ bool RefreshBackup(const fs::path& target, std::string& error) {
 
 }  // namespace
 
+bool SaveFileIO::CreateFolders(const fs::path& folder, std::string& error) {
+    fs::path last = folder.lexically_normal();
+    if (!last.has_filename()) last = last.parent_path();  // "a/b/" names "a/b"
+    std::vector<fs::path> made;
+    std::error_code ec;
+    for (fs::path p = last; p.has_relative_path() && !fs::exists(p, ec); p = p.parent_path()) made.push_back(p);
+    fs::create_directories(last, ec);
+    if (ec) {
+        error = "cannot create " + last.string() + ": " + ec.message();
+        return false;
+    }
+    if (_sync)
+        for (const auto& p : made)
+            if (!SyncFolder(p.parent_path())) {
+                error = ErrnoText("cannot flush", p.parent_path());
+                return false;
+            }
+    return true;
+}
+
 fs::path SaveFileIO::BackupPath(const fs::path& file) { return fs::path(file.string() + kBackupSuffix); }
 
 bool SaveFileIO::WriteAtomic(const fs::path& target, std::span<const std::uint8_t> bytes, bool keepBackup,
@@ -110,7 +138,7 @@ bool SaveFileIO::WriteAtomic(const fs::path& target, std::span<const std::uint8_
         return false;
     }
     if (_sync && !SyncFolder(target.parent_path())) {
-        error = ErrnoText("cannot flush the folder of", target);
+        error = ErrnoText("the new file is in place, but a crash may still undo it: cannot flush the folder of", target);
         return false;
     }
     return true;
@@ -176,8 +204,7 @@ std::size_t SaveFileIO::SweepTemporaryFiles(const fs::path& root) {
     std::vector<fs::path> stale;
     for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
          it.increment(ec)) {
-        if (it->is_regular_file(ec) && it->path().filename().string().find(kTemporaryMark) != std::string::npos)
-            stale.push_back(it->path());
+        if (it->is_regular_file(ec) && IsTemporaryName(it->path().filename().string())) stale.push_back(it->path());
     }
     std::size_t removed = 0;
     for (const auto& path : stale) removed += fs::remove(path, ec) ? 1 : 0;

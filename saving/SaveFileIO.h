@@ -24,12 +24,17 @@ public:
     static void SetSync(bool sync) { _sync = sync; }
     static bool Sync() { return _sync; }
 
-    // False with `error` set when the file could not be written; the target is then untouched.
+    // False with `error` set when the file could not be written; the target is then untouched,
+    // unless only the final folder flush failed (the error says so).
     static bool WriteAtomic(const std::filesystem::path& target, std::span<const std::uint8_t> bytes,
                             bool keepBackup, std::string& error);
     // The whole file; false with `error` when it cannot be read or exceeds maxBytes.
     static bool ReadAll(const std::filesystem::path& file, std::vector<std::uint8_t>& out, std::size_t maxBytes,
                         std::string& error);
+
+    // create_directories, and when syncing also fsyncs the folder above each one it made, so a
+    // first save does not vanish with the folder that was made for it.
+    static bool CreateFolders(const std::filesystem::path& folder, std::string& error);
 
     static std::filesystem::path BackupPath(const std::filesystem::path& file);
     // Renames a damaged file to a name no save uses ("<file>.damaged-<UTC time>[-n]") and

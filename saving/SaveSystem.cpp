@@ -71,7 +71,10 @@ bool SaveSystem::Core::Deserialize(SerializationType type, std::span<const std::
 
 std::string SaveSystem::Core::GenerateUniqueName() { return SaveID::NewGUID(); }
 
-void SaveSystem::Core::CreateFolder(const std::string& path) { fs::create_directories(path); }
+void SaveSystem::Core::CreateFolder(const std::string& path) {
+    std::string error;
+    if (!SaveFileIO::CreateFolders(path, error)) throw SaveSystemError(error);
+}
 
 bool SaveSystem::Core::FolderExists(const std::string& path) {
     std::error_code ec;
@@ -112,7 +115,10 @@ void SaveSystem::Init() {
     _container = std::make_unique<StaticContainer>();
     sContainer = _container.get();
     _container->Register(*this);
-    if (SerializationBinderObject* binder = _serializationBinder.Get()) Core::SetSerializationBinder(&binder->Binder());
+    if (SerializationBinderObject* binder = _serializationBinder.Get()) {
+        _installedBinder = &binder->Binder();
+        Core::SetSerializationBinder(_installedBinder);
+    }
     for (const auto& save : _saves)
         if (SaveableBase* s = save.Get()) s->Register(*this);
 
@@ -154,6 +160,9 @@ void SaveSystem::Destory() {
         autoSaver->onBeforeAutoSave().Unsubscribe(_autoSaverSubscription);
     _autoSaverSubscription = 0;
     if (_container && sContainer.Get() == _container.get()) sContainer = nullptr;
+    // The serializer outlives this system; the mapper belongs to an asset that may not.
+    if (_installedBinder && Core::binaryFormatter().Binder() == _installedBinder) Core::SetSerializationBinder(nullptr);
+    _installedBinder = nullptr;
 }
 
 AutoSaver* SaveSystem::GetAutoSaver() const { return _autoSaver.Get(); }
@@ -178,8 +187,14 @@ void SaveSystem::LoadAll() {
         try {
             loaded = save->Load();
         } catch (const std::exception& e) {
-            // One broken save must not keep the others from loading.
+            // One broken save must not keep the others from loading; it gets its defaults.
             Core::Log("loading " + save->ID() + " failed: " + e.what(), LogLevel::Error);
+            try {
+                save->LoadDefault();
+            } catch (const std::exception& d) {
+                Core::Log("the defaults of " + save->ID() + " failed too: " + d.what(), LogLevel::Error);
+            }
+            save->SetLoadState(false);
         }
         _stringBuilder += save->ID();
         if (!loaded) _stringBuilder += " WITH DEFAULT VALUE";
@@ -197,7 +212,7 @@ void SaveSystem::SaveAll() {
         try {
             save->Save();
         } catch (const std::exception& e) {
-            Core::Log("saving " + save->ID() + " failed, its file is unchanged: " + e.what(), LogLevel::Error);
+            Core::Log("saving " + save->ID() + " failed: " + e.what(), LogLevel::Error);
         }
         _stringBuilder += save->ID();
         _stringBuilder += '\n';
@@ -209,7 +224,7 @@ bool SaveSystem::Load(SaveableBase& saveable) {
     if (!_enabled) return false;
     const bool loaded = saveable.Load();
     _stringBuilder = saveable.ID() + " Loaded";
-    if (!loaded) _stringBuilder += "\n WITH DEFAULT VALUE";
+    if (!loaded) _stringBuilder += " WITH DEFAULT VALUE\n";
     if (_logEvents) Core::Log(_stringBuilder);
     return loaded;
 }
@@ -278,7 +293,7 @@ void SaveSystem::SaveFile(const SaveValue& obj, const std::string& key) {
     if (!ContainsSave(key))
         Core::Log("Save with key " + key + " is saved explicitly, and not contained in SaveSystem Saves list");
     if (_protected.contains(file)) {
-        Core::Log(file + " was found written by a newer version or unreadable; it is kept and not overwritten",
+        Core::Log(file + " was written by a newer version or could not be read or moved aside; it is kept and not overwritten",
                   LogLevel::Error);
         return;
     }
@@ -342,9 +357,16 @@ bool SaveSystem::TryRead(const fs::path& file, const std::string& key, Candidate
         why = error.ToString();
     }
     const fs::path aside = SaveFileIO::MoveAside(file);
-    Core::Log(file.string() + " cannot be read: " + why + "; " +
-                  (aside.empty() ? std::string("it could not be moved aside") : "moved to " + aside.string()),
-              LogLevel::Error);
+    std::string where = "moved to " + aside.string();
+    if (aside.empty()) {
+        where = "it could not be moved aside";
+        // Left in place, the damaged file must outlive the next save too.
+        if (which == Candidate::Main) {
+            _protected.insert(file.string());
+            where += " and will not be overwritten";
+        }
+    }
+    Core::Log(file.string() + " cannot be read: " + why + "; " + where, LogLevel::Error);
     return false;
 }
 

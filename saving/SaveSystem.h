@@ -99,7 +99,7 @@ public:
 
     // Boot: registry, container, binder, saves, LoadAll, the "autosaver", the save triggers.
     void Init() override;
-    // Unsubscribes SaveAll from the save triggers and the autosaver.
+    // Unsubscribes SaveAll from the save triggers and the autosaver; removes the binder it installed.
     void Destory() override;
 
     // Every top-level save, container first. Nothing when disabled.
@@ -185,6 +185,7 @@ private:
     std::vector<Event<>> _saveTriggers;
     std::vector<Ref<SaveableBase>> _saves;
     Ref<SerializationBinderObject> _serializationBinder;
+    const SerializationBinder* _installedBinder = nullptr;
 
     std::string _stringBuilder;
     std::unordered_map<std::string, SaveableBase*> _allSaves;

@@ -135,7 +135,11 @@ TEST(BinaryFormatterTest, HostileContentHitsALimitNotTheMachine) {
     BinaryFormatter formatter;
     BinaryFormatter::Limits limits;
     limits.maxDepth = 8;
+    limits.maxValues = 64;
     formatter.SetLimits(limits);
+    std::vector<std::uint8_t> manyNulls(3 + 64, 0);  // an array of 64 nulls
+    manyNulls[0] = 9;
+    manyNulls[2] = 64;
     std::vector<std::uint8_t> deep;
     for (int i = 0; i < 9; ++i) deep.insert(deep.end(), {9, 0, 1});  // arrays of one array...
     deep.push_back(0);
@@ -149,6 +153,7 @@ TEST(BinaryFormatterTest, HostileContentHitsALimitNotTheMachine) {
     };
     const std::vector<Case> cases = {
         {"nesting beyond the limit", File({"a"}, deep), Code::LimitExceeded},
+        {"65 values where 64 are allowed", File({"a"}, manyNulls), Code::LimitExceeded},
         {"array count of 2^62", File({"a"}, {9, 0, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x40, 0}), Code::Malformed},
         {"string longer than the file", File({}, {8, 0xFF, 0xFF, 0x03, 'a'}), Code::Malformed},
         {"name index outside the table", File({"a"}, {10, 5, 0}), Code::Malformed},
@@ -168,6 +173,57 @@ TEST(BinaryFormatterTest, HostileContentHitsALimitNotTheMachine) {
     SaveValue out;
     BinaryFormatter::DecodeError error;
     EXPECT_TRUE(formatter.Deserialize(File({"a"}, shallow), out, error)) << error.ToString();
+}
+
+// A file the reader would refuse loses the save it holds, so the writer refuses the value
+// instead and leaves the output as it was.
+TEST(BinaryFormatterTest, WhatTheReaderWouldRefuseIsNeverWritten) {
+    BinaryFormatter formatter;
+    BinaryFormatter::Limits limits;
+    limits.maxDepth = 4;
+    limits.maxValues = 16;
+    limits.maxNameBytes = 8;
+    limits.maxStringBytes = 8;
+    formatter.SetLimits(limits);
+    auto nested = [](int depth, SaveValue v = nullptr) {
+        for (int i = 0; i < depth; ++i) v = SaveArray{"a", {v}};
+        return v;
+    };
+    const SaveValue deepVector = nested(4, Vector3(1, 2, 3));
+    SaveRecord twice;
+    twice.typeName = "r";
+    twice.Add("x", 1).Add("x", 2);
+    SaveRecord badName;
+    badName.typeName = "r";
+    badName.Add("\xC3", 1);
+    struct Case {
+        const char* name;
+        SaveValue value;
+    };
+    const std::vector<Case> cases = {
+        {"nesting beyond the limit", nested(5)},
+        {"more values than the limit", SaveArray{"a", std::vector<SaveValue>(16, nullptr)}},
+        {"a vector too deep (it is a record)", deepVector},
+        {"a text over the limit", SaveValue("123456789")},
+        {"a text that is not UTF-8", SaveValue("\xFF")},
+        {"a name over the limit", SaveArray{"123456789", {}}},
+        {"a name that is not UTF-8", badName},
+        {"a member written twice", twice},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::uint8_t> out = {42};
+        EXPECT_THROW(formatter.Serialize(c.value, out), SaveTypeError) << c.name;
+        EXPECT_EQ(out, std::vector<std::uint8_t>{42}) << c.name;
+    }
+    // At the limits the value is written, and reads back.
+    const std::vector<SaveValue> fits = {nested(4), SaveArray{"a", std::vector<SaveValue>(15, nullptr)},
+                                         SaveValue("12345678"), SaveArray{"12345678", {}}};
+    for (const auto& value : fits) {
+        SaveValue back;
+        BinaryFormatter::DecodeError error;
+        EXPECT_TRUE(formatter.Deserialize(formatter.Serialize(value), back, error)) << error.ToString();
+        EXPECT_EQ(back, value);
+    }
 }
 
 }  // namespace

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 #include <cstring>
 
 #include "mvvm/EventMembers.h"
@@ -115,6 +120,20 @@ TEST_F(SaveTest, SavingAgainReplacesTheWholeFileAndKeepsTheLastAsBackup) {
     EXPECT_EQ(Bytes(SaveFileIO::BackupPath(SaveFile("progress"))), first);
 }
 
+TEST_F(SaveTest, AStateThatCannotBeWrittenKeepsTheLastFile) {
+    Game game({});
+    game.system.Init();
+    SaveSystem::Container()->SetString("name", "Ada");
+    game.system.SaveAll();
+    const auto before = Bytes(SaveFile("STATIC_CONTAINER"));
+    SaveSystem::Container()->SetString("name", "\xFF");  // no text of a file may hold this
+    game.system.SaveAll();
+    EXPECT_EQ(Count("saving STATIC_CONTAINER failed: cannot be written as a save file: a text that is not UTF-8",
+                    LogLevel::Error), 1);
+    EXPECT_EQ(Bytes(SaveFile("STATIC_CONTAINER")), before);
+    EXPECT_TRUE(fs::exists(SaveFile("progress")));  // the other saves are written
+}
+
 TEST_F(SaveTest, ADuplicateIdIsRefusedButStillSavedUnderThatId) {
     Model a("model-a"), b("model-b");
     Game game({&a.model});
@@ -157,15 +176,28 @@ TEST_F(SaveTest, NamesThatCouldLeaveTheSaveFolderAreRefused) {
         EXPECT_TRUE(SaveFileName::IsValid(good)) << good;
     EXPECT_TRUE(SaveFileName::IsValid(std::string(64, 'a')));
 
-    Game game({}, "../../outside");
+    Model a("model-a", 6);
+    a.score.SetValue(60);
+    Game game({&a.model}, "../../outside");
     game.system.Init();
     EXPECT_EQ(Count("cannot name a save file", LogLevel::Error), 2);  // refused at registration and at load
+    EXPECT_EQ(a.score.Value(), 6);  // the refused save still starts from its defaults
+    EXPECT_EQ(Count("../../outside WITH DEFAULT VALUE"), 1);
     EXPECT_FALSE(game.system.ContainsSave("../../outside"));
     EXPECT_THROW(game.system.SaveFile(SaveValue(1), "../../outside"), SaveSystemError);
     EXPECT_THROW(game.system.AddSubFolder("../up"), SaveSystemError);
     game.system.SaveAll();
     EXPECT_EQ(FilesIn(Root() / "save"), std::vector<std::string>{"STATIC_CONTAINER.save"});
     EXPECT_FALSE(fs::exists(fs::path(Application::PersistentDataPath()) / "outside.save"));
+
+    // An authored sub-folder name is checked the same way, before any file is touched.
+    Game elsewhere({});
+    elsewhere.system.SetSubFolders({SaveSystem::SubFolder("../../up")});
+    elsewhere.system.Init();
+    // Both saves (the container and "progress") are refused a path.
+    EXPECT_EQ(Count("The sub-folder name \"../../up\" cannot name a save file", LogLevel::Error), 2);
+    elsewhere.system.SaveAll();
+    EXPECT_FALSE(fs::exists(fs::path(Application::PersistentDataPath()) / ".." / "up"));
 }
 
 // What the save system does with a file it finds but cannot use.
@@ -237,6 +269,45 @@ TEST_F(SaveTest, ADamagedFileFallsBackToTheLastGoodOne) {
     EXPECT_EQ(Bytes(SaveFileIO::BackupPath(SaveFile("progress"))).size(), Bytes(SaveFile("progress")).size());
 }
 
+// Sets the immutable flag of a folder for its lifetime, so nothing in it can be renamed or
+// linked; whether that worked (it takes a file system that has the flag, and the right to set it).
+class ImmutableFolder {
+public:
+    explicit ImmutableFolder(const fs::path& folder) : _fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY)) {
+        if (_fd >= 0 && ::ioctl(_fd, FS_IOC_GETFLAGS, &_flags) == 0) {
+            int flags = _flags | FS_IMMUTABLE_FL;
+            _set = ::ioctl(_fd, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+    }
+    ~ImmutableFolder() {
+        if (_set) ::ioctl(_fd, FS_IOC_SETFLAGS, &_flags);
+        if (_fd >= 0) ::close(_fd);
+    }
+    bool Set() const { return _set; }
+
+private:
+    int _fd;
+    int _flags = 0;
+    bool _set = false;
+};
+
+TEST_F(SaveTest, ADamagedFileThatCannotBeMovedAsideIsNotOverwritten) {
+    const std::vector<std::uint8_t> damaged = {'n', 'o', 't', ' ', 'a', ' ', 's', 'a', 'v', 'e'};
+    Write(SaveFile("progress"), damaged);
+    Model a("model-a", 4);
+    Game game({&a.model});
+    {
+        ImmutableFolder locked(Root() / "save");
+        if (!locked.Set()) GTEST_SKIP() << "this file system cannot make a folder immutable here";
+        game.system.Init();
+    }
+    EXPECT_EQ(a.score.Value(), 4);
+    EXPECT_EQ(Count("it could not be moved aside and will not be overwritten", LogLevel::Error), 1);
+    game.system.SaveAll();
+    EXPECT_EQ(Bytes(SaveFile("progress")), damaged);
+    EXPECT_EQ(Count("it is kept and not overwritten", LogLevel::Error), 1);
+}
+
 TEST_F(SaveTest, AFileOfANewerFormatIsNeverOverwritten) {
     auto newer = SaveSystem::Core::binaryFormatter().Serialize(SaveValue(SaveArray{"AdaptableSave.Entry[]", {}}));
     newer[8] = BinaryFormatter::kFormatVersion + 1;
@@ -255,13 +326,76 @@ TEST_F(SaveTest, AFileOfANewerFormatIsNeverOverwritten) {
 
 TEST_F(SaveTest, StartUpSweepsTemporaryFilesOfInterruptedWrites) {
     Write(Root() / "save" / "progress.save.tmp-123-1-abcdef01", {1, 2, 3});
+    Write(Root() / "save" / "progress.save.bak.tmp-123-2-0000beef", {1});
     Write(Root() / "other" / "x.save.tmp-9-9-00000000", {1});
+    // Not temporary files: a save whose ID holds the mark, and other people's files.
+    Write(Root() / "save" / "a.tmp-1-2-abcdef01.save", {1});
+    Write(Root() / "save" / "notes.tmp-1", {1});
     Write(Root() / "save" / "notes.txt", {1});
     Game game({});
     game.system.Init();
-    EXPECT_EQ(FilesIn(Root() / "save"), std::vector<std::string>{"notes.txt"});
+    EXPECT_EQ(FilesIn(Root() / "save"), (std::vector<std::string>{"a.tmp-1-2-abcdef01.save", "notes.tmp-1", "notes.txt"}));
     EXPECT_TRUE(FilesIn(Root() / "other").empty());
-    EXPECT_EQ(Count("removed 2 unfinished temporary files"), 1);
+    EXPECT_EQ(Count("removed 3 unfinished temporary files"), 1);
+}
+
+TEST_F(SaveTest, OneSaveLoadedOrSavedLogsOneLine) {
+    Model a("model-a");
+    Game game({&a.model});
+    game.system.Init();
+    EXPECT_FALSE(game.system.Load(game.progress));
+    EXPECT_EQ(Last("SaveSystem: progress"), "SaveSystem: progress Loaded WITH DEFAULT VALUE\n");
+    game.system.Save(game.progress);
+    EXPECT_EQ(Last("SaveSystem: progress"), "SaveSystem: progress Saved\n");
+    EXPECT_TRUE(game.system.Load(game.progress));
+    EXPECT_EQ(Last("SaveSystem: progress"), "SaveSystem: progress Loaded");
+}
+
+TEST_F(SaveTest, TheBinderMapsStoredTypeNamesUntilTheSystemEnds) {
+    // Files of an older build called the entry type "Entry"; this build reads them as entries.
+    struct Renames final : SerializationBinderObject {
+        struct : SerializationBinder {
+            std::string BindToType(std::string_view stored) const override {
+                if (stored == "Entry[]") return "AdaptableSave.Entry[]";
+                return stored == "Entry" ? "AdaptableSave.Entry" : std::string(stored);
+            }
+        } binder;
+        const SerializationBinder& Binder() const override { return binder; }
+    } renames;
+    SaveRecord entry;
+    entry.typeName = "Entry";
+    entry.Add("key", "coins").Add("value", std::int32_t(3));
+    Write(SaveFile("STATIC_CONTAINER"), SaveSystem::Core::binaryFormatter().Serialize(SaveArray{"Entry[]", {entry}}));
+    {
+        Game game({});
+        game.system.SetSerializationBinder(&renames);
+        game.system.Init();
+        EXPECT_EQ(SaveSystem::Container()->GetInt("coins", 0), 3);
+        game.system.Destory();
+    }
+    EXPECT_EQ(SaveSystem::Core::binaryFormatter().Binder(), nullptr);
+}
+
+TEST(SaveCoreTest, OnlyTheBinaryTypeAndThePersistentPathExist) {
+    using Core = SaveSystem::Core;
+    const auto unknownType = static_cast<Core::SerializationType>(1);
+    auto message = [](auto call) {
+        try {
+            call();
+        } catch (const SaveSystemError& e) {
+            return std::string(e.what());
+        }
+        return std::string("no error");
+    };
+    std::vector<std::uint8_t> stream;
+    SaveValue value;
+    BinaryFormatter::DecodeError error;
+    EXPECT_EQ(message([&] { Core::Serialize(unknownType, stream, value); }), "Invalid serialization type");
+    EXPECT_EQ(message([&] { Core::Deserialize(unknownType, stream, value, error); }), "Invalid serialization type");
+    EXPECT_EQ(message([] { SaveSystem::Path::RootFolder(static_cast<SaveSystem::Path::PathType>(1)); }),
+              "Save path not found");
+    EXPECT_EQ(SaveSystem::Path::RootFolder(SaveSystem::Path::PathType::PersistentDataPath),
+              Application::PersistentDataPath() + "/saves/");
 }
 
 TEST_F(SaveTest, SaveTriggersSaveEverything) {

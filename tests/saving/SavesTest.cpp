@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
+#include "engine/assets/AssetDatabase.h"
 #include "saving/AdaptableClass.h"
 #include "saving/SavePackage.h"
 #include "tests/saving/SaveTestSupport.h"
@@ -24,6 +27,24 @@ TEST_F(SaveTest, AModelMissingFromTheFileTakesItsDefaults) {
     EXPECT_EQ(a.score.Value(), 11);
     EXPECT_EQ(b.score.Value(), 3);
     EXPECT_EQ(b.name.Value(), "nobody");
+}
+
+TEST_F(SaveTest, OlderAuthoredDataNamesTheModelsEditorModels) {
+    const fs::path content = fs::path(Application::PersistentDataPath()) / "older-content";
+    fs::remove_all(content);
+    fs::create_directories(content);
+    std::ofstream(content / "model.json") << R"({"type": "DataModel", "guid": "0f8fad5b-d9cb-469f-a165-70867728950e", "members": []})";
+    std::ofstream(content / "older.json") << R"({"type": "DataModelSave", "editorModels": ["model.json"]})";
+    std::ofstream(content / "newer.json") << R"({"type": "DataModelSave", "models": ["model.json"]})";
+    AssetDatabase assets(content);
+    for (const char* file : {"older.json", "newer.json"}) {
+        const auto* save = assets.Load<DataModelSave>(file);
+        ASSERT_NE(save, nullptr) << file;
+        ASSERT_EQ(save->Models().size(), 1u) << file;
+        EXPECT_EQ(save->Models()[0].Get(), assets.Load<DataModel>("model.json")) << file;
+    }
+    for (const auto& line : log)
+        if (line.level >= LogLevel::Warning) ADD_FAILURE() << line.text;
 }
 
 TEST_F(SaveTest, RuntimeModelsAreSavedButLoadedOnlyWhenAsked) {
@@ -146,6 +167,15 @@ TEST_F(SaveTest, APackageEntryMissingGivesThatSubSaveItsDefaults) {
     EXPECT_EQ(a.score.Value(), 10);
     EXPECT_EQ(b.score.Value(), 2);
     EXPECT_TRUE(second.SuccessfulyLoaded());  // the package's file was found
+
+    // Registering is all or nothing in its answer: one taken ID makes it false.
+    SavePackage clash;
+    DataModelSave again;
+    again.SetSaveID(SaveID("second"));
+    clash.SetSaveID(SaveID("clash"));
+    clash.SetSubSaves({Ref<SaveableBase>(&again)});
+    EXPECT_FALSE(clash.Register(system));
+    EXPECT_TRUE(system.ContainsSave("clash"));
 }
 
 TEST_F(SaveTest, ASaveableWithoutFileLoadsItsDefaultsOnce) {
