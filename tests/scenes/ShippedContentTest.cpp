@@ -116,5 +116,38 @@ TEST_F(ShippedContentTest, OverlayWritesEveryCallbackAndNamesTheLoadedScenes) {
     EXPECT_EQ(labels[4], "Current graph manager: LevelProgression");
 }
 
+// The model interface forwards the level and completion callbacks to its four events while
+// bound, once each however often it is bound, and not at all once unbound.
+TEST_F(ShippedContentTest, ModelEventsFollowTheLevelCallbacksWhileBound) {
+    SceneManagerModelInterface model(Model());
+    ASSERT_NE(Boot(), nullptr);
+    ASSERT_TRUE(RunUntilLevel("scenes/TestLevel1.json"));
+    struct Counted {
+        const char* name;
+        Event<>* event;
+        int count = 0;
+        SubscriptionId id = 0;
+    };
+    std::vector<Counted> events{{"BeforeLevelLoaded", &model.BeforeLevelLoaded},
+                                {"AfterLevelLoaded", &model.AfterLevelLoaded},
+                                {"BeforeLevelCompletion", &model.BeforeLevelCompletion},
+                                {"AfterLevelCompletion", &model.AfterLevelCompletion}};
+    for (Counted& e : events) e.id = e.event->Invoked().Subscribe([&e] { ++e.count; });
+    auto reloadAndComplete = [&] {
+        RunOverlayOperation("Reload");
+        ASSERT_TRUE(RunUntilLevel("scenes/TestLevel1.json"));
+        RunOverlayOperation("Complete");
+    };
+    model.BindEvents();
+    model.BindEvents();
+    reloadAndComplete();
+    model.UnbindEvents();
+    reloadAndComplete();
+    for (Counted& e : events) {
+        EXPECT_EQ(e.count, 1) << e.name;
+        e.event->Invoked().Unsubscribe(e.id);
+    }
+}
+
 }  // namespace
 }  // namespace tether::test
