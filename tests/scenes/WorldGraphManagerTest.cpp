@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -189,6 +190,19 @@ TEST_F(WorldGraphManagerTest, ButtonsAreDisabledWhileLoadingAndNextStaysDisabled
     ASSERT_TRUE(LevelLoaded(2));
     EXPECT_GT(framesLoading, 1);
     expectState(&Case::usableOnL2, "on L2");
+}
+
+TEST_F(WorldGraphManagerTest, AButtonOfAnUnknownKindRaises) {
+    ContentFolder content;
+    WriteLevels(content, 1, false);
+    ASSERT_NE(Boot(), nullptr);
+    ASSERT_TRUE(RunUntil([] { return LevelLoaded(1); }));
+    GameObject& object = GameObject::Create("Button");
+    object.AddComponent<CanvasGroup>();
+    auto& button = object.AddComponent<WorldGraphEventInvokeButton>();
+    button.SetButtonType(static_cast<WorldGraphEventInvokeButton::Type>(4));
+    EXPECT_THROW(button.Call(), std::out_of_range);
+    EXPECT_THROW(button.RefreshState(), std::out_of_range);
 }
 
 TEST_F(WorldGraphManagerTest, TheLoadingLevelIsStoredBeforeItArrives) {
