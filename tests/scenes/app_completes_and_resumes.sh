@@ -35,7 +35,7 @@ wait_for() {
     if ! kill -0 "$pid" 2>/dev/null; then break; fi
     sleep 0.1
   done
-  echo "FAIL: the first run never logged: $1"
+  echo "FAIL: the first run never logged: $1${2:+ ($2)}"
   cat "$first"
   exit 1
 }
@@ -46,7 +46,8 @@ xdotool windowfocus --sync "$window"
 # The overlay's window sits at the top-left corner; its buttons are one row under its heading:
 # "Load next", "Reload", "Complete".
 xdotool mousemove --window "$window" 193 49 mousedown 1 sleep 0.1 mouseup 1
-wait_for "After level completed. Handle TestLevel1 (scenes/TestLevel1.json), scene TestLevel1"
+wait_for "After level completed. Handle TestLevel1 (scenes/TestLevel1.json), scene TestLevel1" \
+  "the click missed the overlay's Complete button: did the overlay's layout change?"
 kill -TERM "$pid"  # a window close: the app quits as usual and saves
 wait "$pid"
 trap - EXIT
