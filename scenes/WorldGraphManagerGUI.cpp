@@ -96,6 +96,8 @@ void WorldGraphManagerGUI::Draw() {
         if (font) ImGui::SetWindowFontScale(kFontSize / Display::UIFontSize());
         ImGui::TextDisabled("Level progression");
         ImGui::Separator();
+        // Like the level buttons, off until a running load's level has arrived.
+        ImGui::BeginDisabled(WorldGraphManager::IsLevelPending());
         bool first = true;
         for (const Operation& operation : Operations()) {
             if (!std::exchange(first, false)) ImGui::SameLine();
@@ -107,6 +109,7 @@ void WorldGraphManagerGUI::Draw() {
                 Log::Error(e.what());
             }
         }
+        ImGui::EndDisabled();
         for (const std::string& label : Labels()) ImGui::TextUnformatted(label.c_str());
     }
     ImGui::End();
