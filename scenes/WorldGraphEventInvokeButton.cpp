@@ -44,7 +44,9 @@ void WorldGraphEventInvokeButton::OnDestroy() {
 void WorldGraphEventInvokeButton::RefreshState() {
     bool usable = false;
     if (WorldGraphManager* manager = WorldGraphManager::CurrentManager()) {
-        const bool loading = WorldGraphManager::Level().Loading || WorldGraphManager::Environment().Loading;
+        // Until the level has arrived, from the unload through the environment's load:
+        // completing in between would store progress for no level.
+        const bool loading = WorldGraphManager::IsLevelPending() || !WorldGraphManager::Level().Loaded();
         SceneHandle* other = nullptr;
         switch (_type) {
             case Type::LoadNext: usable = !loading && manager->TryGetNextLevel(other); break;
@@ -54,6 +56,16 @@ void WorldGraphEventInvokeButton::RefreshState() {
             default: throw std::out_of_range("WorldGraphEventInvokeButton: unknown button type");
         }
     }
+    Show(usable);
+}
+
+void WorldGraphEventInvokeButton::Update() {
+    // A load sends no callback while it unloads the old scenes: go off as soon as one starts.
+    if (_usable && WorldGraphManager::IsLevelPending()) Show(false);
+}
+
+void WorldGraphEventInvokeButton::Show(bool usable) {
+    _usable = usable;
     if (CanvasGroup* group = _canvasGroup.Get()) {
         group->SetInteractable(usable);
         group->SetAlpha(usable ? 1.0f : _disabledAlpha);

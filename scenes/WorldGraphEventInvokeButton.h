@@ -22,6 +22,7 @@ public:
 
     void Awake() override;
     void OnEnable() override;
+    void Update() override;
     void OnDisable() override;
     void OnDestroy() override;
 
@@ -34,12 +35,14 @@ public:
     float DisabledAlpha() const { return _disabledAlpha; }
 
 private:
+    void Show(bool usable);
 
     Type _type = Type::Reload;
     float _disabledAlpha = 0.5f;
     Ref<CanvasGroup> _canvasGroup;
     Ref<Button> _button;
     SubscriptionId _click = 0;
+    bool _usable = false;
     struct Subscription {
         WorldGraphManager::SceneWorkflow* workflow;
         SubscriptionId beforeLoad;

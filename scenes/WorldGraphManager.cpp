@@ -108,6 +108,7 @@ bool WorldGraphManager::LoadLevel(SceneHandle& levelHandle) {
                           LogLevel::Error);
         return false;
     }
+    _levelArrived = false;
     _loadingOperation = SceneManager::Engine::RunRoutine(LoadRoutine(&levelHandle));
     return true;
 }
@@ -146,6 +147,7 @@ void WorldGraphManager::OnEnvironmentLoad(::tether::Scene& scene, LoadSceneMode)
 }
 
 void WorldGraphManager::OnLevelLoad(::tether::Scene& scene, LoadSceneMode) {
+    _levelArrived = true;
     _currentManager = this;
     // The number shown is the count of completions so far.
     _references.CurrentLevelNumber.SetValue(_references.CompletedLevelsCount.Value());

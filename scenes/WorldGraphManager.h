@@ -104,6 +104,8 @@ public:
     // CurrentManager, or an error when there is none.
     static WorldGraphManager& CurrentManagerWithException();
     static bool IsLoading() { return _loadingOperation.IsRunning(); }
+    // From LoadLevel until that load's level scene has arrived (the routine ends a little later).
+    static bool IsLevelPending() { return IsLoading() && !_levelArrived; }
 
     // For callers that hold no manager; each throws when no manager is current.
     static void TryLoadNextLevel() { CurrentManagerWithException().LoadNextLevel(); }
@@ -130,6 +132,7 @@ private:
     std::unique_ptr<DefaultWorldGraphSelector> _defaultSelector;
 
     static inline RoutineHandle _loadingOperation;
+    static inline bool _levelArrived = false;
     static inline Ref<WorldGraphManager> _currentManager;
 };
 

@@ -82,43 +82,38 @@ std::vector<std::string> WorldGraphManagerGUI::Labels() {
 }
 
 void WorldGraphManagerGUI::Draw() {
-    constexpr float kLeft = 50.0f, kTop = 50.0f, kWidth = 800.0f, kHeight = 100.0f, kStep = 110.0f;
-    constexpr float kFontSize = 36.0f;
-    const std::vector<std::string> labels = Labels();
-    const float rows = static_cast<float>(Operations().size() + labels.size());
-
-    ImGui::SetNextWindowPos(ImVec2(kLeft, kTop));
-    ImGui::SetNextWindowSize(ImVec2(kWidth + 16.0f, rows * kStep + 16.0f));
-    constexpr ImGuiWindowFlags kFlags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground |
-                                        ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings;
-    if (ImGui::Begin("WorldGraphManagerGUI", nullptr, kFlags)) {
-        if (ImFont* font = Display::UIFont()) {
-            ImGui::PushFont(font);
-            ImGui::SetWindowFontScale(kFontSize / Display::UIFontSize());
-        }
-        float y = 0.0f;
-        auto cell = [&] {
-            ImGui::SetCursorPos(ImVec2(8.0f, 8.0f + y));
-            y += kStep;
-        };
-        auto button = [&](const char* text, void (*operation)()) {
-            cell();
-            if (!ImGui::Button(text, ImVec2(kWidth, kHeight))) return;
+    // A small window in the top-left corner that fits a phone-portrait screen and leaves the
+    // level in view. No title bar: it would be drawn before the font scale applies.
+    constexpr float kMargin = 8.0f, kFontSize = 15.0f, kBackgroundAlpha = 0.72f;
+    ImGui::SetNextWindowPos(ImVec2(kMargin, kMargin));
+    ImGui::SetNextWindowBgAlpha(kBackgroundAlpha);
+    constexpr ImGuiWindowFlags kFlags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_AlwaysAutoResize |
+                                        ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
+                                        ImGuiWindowFlags_NoFocusOnAppearing;
+    ImFont* font = Display::UIFont();
+    if (font) ImGui::PushFont(font);
+    if (ImGui::Begin("Level progression", nullptr, kFlags)) {
+        if (font) ImGui::SetWindowFontScale(kFontSize / Display::UIFontSize());
+        ImGui::TextDisabled("Level progression");
+        ImGui::Separator();
+        // Like the level buttons, off until a running load's level has arrived.
+        ImGui::BeginDisabled(WorldGraphManager::IsLevelPending());
+        bool first = true;
+        for (const Operation& operation : Operations()) {
+            if (!std::exchange(first, false)) ImGui::SameLine();
+            if (!ImGui::Button(operation.label)) continue;
             try {
-                operation();
+                operation.run();
             } catch (const std::exception& e) {
                 // No manager is current between loads; the overlay reports it and carries on.
                 Log::Error(e.what());
             }
-        };
-        for (const Operation& operation : Operations()) button(operation.label, operation.run);
-        for (const std::string& label : labels) {
-            cell();
-            ImGui::TextUnformatted(label.c_str());
         }
-        if (Display::UIFont()) ImGui::PopFont();
+        ImGui::EndDisabled();
+        for (const std::string& label : Labels()) ImGui::TextUnformatted(label.c_str());
     }
     ImGui::End();
+    if (font) ImGui::PopFont();
 }
 
 TETHER_REGISTER(WorldGraphManagerGUI) {}

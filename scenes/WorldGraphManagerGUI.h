@@ -1,6 +1,7 @@
 #pragma once
 // Debug overlay of level progression: logs every level, environment, completion and reload
-// callback, and draws buttons for the class-wide operations and the loaded scenes and handles.
+// callback, and draws a small window with buttons for the class-wide operations and the names
+// of the loaded scenes and handles.
 #include <functional>
 #include <string>
 #include <vector>

@@ -148,6 +148,10 @@ TEST_F(SceneManagerTest, ActiveHandleFollowsTheActiveScene) {
     std::vector<SceneHandle*> left;
     for (SceneHandle* h : SceneManager::Except(handles, SceneManager::GetLoadedScenesPaths())) left.push_back(h);
     EXPECT_EQ(left, std::vector<SceneHandle*>{&missing});
+    left.clear();
+    for (SceneHandle* h : SceneManager::Except(handles, std::vector<const Scene*>{boot, SceneManager::GetSceneFromHandle(extra)}))
+        left.push_back(h);
+    EXPECT_EQ(left, std::vector<SceneHandle*>{&missing});
 }
 
 TEST_F(SceneManagerTest, AManagerWithoutGraphStopsTheModuleInitialisation) {

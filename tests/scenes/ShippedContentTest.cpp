@@ -1,10 +1,17 @@
 #include <gtest/gtest.h>
+#include <imgui.h>
+#include <imgui_internal.h>
+#include <stb_image.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
 #include <string>
 
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/GameObject.h"
+#include "engine/render/Display.h"
 #include "engine/scene/Boot.h"
 #include "mvvm/DataModel.h"
 #include "scenes/SceneManager.h"
@@ -114,6 +121,103 @@ TEST_F(ShippedContentTest, OverlayWritesEveryCallbackAndNamesTheLoadedScenes) {
     ASSERT_EQ(labels.size(), 5u);
     EXPECT_EQ(labels[0], "Loaded level scene: " + scene);
     EXPECT_EQ(labels[4], "Current graph manager: LevelProgression");
+}
+
+// The model interface forwards the level and completion callbacks to its four events while
+// bound, once each however often it is bound, and not at all once unbound.
+TEST_F(ShippedContentTest, ModelEventsFollowTheLevelCallbacksWhileBound) {
+    SceneManagerModelInterface model(Model());
+    ASSERT_NE(Boot(), nullptr);
+    ASSERT_TRUE(RunUntilLevel("scenes/TestLevel1.json"));
+    struct Counted {
+        const char* name;
+        Event<>* event;
+        int count = 0;
+        SubscriptionId id = 0;
+    };
+    std::vector<Counted> events{{"BeforeLevelLoaded", &model.BeforeLevelLoaded},
+                                {"AfterLevelLoaded", &model.AfterLevelLoaded},
+                                {"BeforeLevelCompletion", &model.BeforeLevelCompletion},
+                                {"AfterLevelCompletion", &model.AfterLevelCompletion}};
+    for (Counted& e : events) e.id = e.event->Invoked().Subscribe([&e] { ++e.count; });
+    auto reloadAndComplete = [&] {
+        RunOverlayOperation("Reload");
+        ASSERT_TRUE(RunUntilLevel("scenes/TestLevel1.json"));
+        RunOverlayOperation("Complete");
+    };
+    model.BindEvents();
+    model.BindEvents();
+    reloadAndComplete();
+    model.UnbindEvents();
+    reloadAndComplete();
+    for (Counted& e : events) {
+        EXPECT_EQ(e.count, 1) << e.name;
+        e.event->Invoked().Unsubscribe(e.id);
+    }
+}
+
+// What a player sees at the phone-portrait default window: each level in its environment, and
+// the overlay as a small window in the top-left corner that is not cut off.
+TEST_F(ShippedContentTest, EachLevelIsSeenUnderACompactOverlay) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display server (run under xvfb-run for the screenshot test)";
+    const DisplayOptions options;
+    auto display = Display::Open(options);
+    if (!display) GTEST_SKIP() << "no window or OpenGL 3.3 context could be made on this display";
+    ASSERT_NE(Boot(), nullptr);
+    auto frame = [&] {
+        ASSERT_TRUE(display->PumpEvents());
+        engine->Tick();
+        display->Present();
+    };
+    auto showLevel = [&](const std::string& path) {
+        for (int i = 0; i < 300 && !(WorldGraphManager::Level().Loaded() && WorldGraphManager::Level().Scene->GetPath() == path &&
+                                     !WorldGraphManager::IsLoading());
+             ++i)
+            frame();
+        for (int i = 0; i < 3; ++i) frame();
+    };
+    // Counts the screenshot's pixels that `is` picks, over the part below the overlay.
+    struct Rgb {
+        int r, g, b;
+    };
+    auto count = [&](const char* name, bool (*is)(Rgb)) {
+        const std::string file = (std::filesystem::path(Application::PersistentDataPath()) / name).string();
+        EXPECT_TRUE(display->SaveScreenshot(file));
+        int w = 0, h = 0, channels = 0;
+        std::unique_ptr<unsigned char, void (*)(void*)> pixels(stbi_load(file.c_str(), &w, &h, &channels, 3), stbi_image_free);
+        EXPECT_TRUE(pixels);
+        int n = 0;
+        for (int y = h / 4; pixels && y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const unsigned char* p = pixels.get() + 3 * (std::size_t(y) * std::size_t(w) + std::size_t(x));
+                n += is(Rgb{p[0], p[1], p[2]}) ? 1 : 0;
+            }
+        return n;
+    };
+    const int area = options.width * options.height;
+    auto blueSky = [](Rgb c) { return c.b > 200 && c.b > c.r + 60; };
+    auto orangeSky = [](Rgb c) { return c.r > 200 && c.r > c.b + 80; };
+    auto red = [](Rgb c) { return c.r > 150 && c.g < 90 && c.b < 90; };
+    auto teal = [](Rgb c) { return c.g >= c.b && c.g > c.r + 50 && c.b > c.r + 40; };  // bluer: the sky
+
+    showLevel("scenes/TestLevel1.json");
+    ImGuiWindow* overlay = ImGui::FindWindowByName("Level progression");
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_GE(overlay->Pos.x, 0.0f);
+    EXPECT_GE(overlay->Pos.y, 0.0f);
+    EXPECT_LE(overlay->Pos.x + overlay->Size.x, float(options.width)) << "cut off at the right";
+    EXPECT_LE(overlay->Size.x * overlay->Size.y, 0.15f * float(area)) << "it covers the level";
+    EXPECT_LT(overlay->Pos.x, 0.1f * float(options.width));
+    EXPECT_LT(overlay->Pos.y, 0.1f * float(options.height));
+    EXPECT_GT(count("level1.png", blueSky), area / 10);
+    EXPECT_GT(count("level1.png", red), area / 100) << "the red crate";
+    EXPECT_EQ(count("level1.png", teal), 0);
+
+    RunOverlayOperation("Load next");
+    showLevel("scenes/TestLevel2.json");
+    EXPECT_GT(count("level2.png", orangeSky), area / 10);
+    EXPECT_GT(count("level2.png", teal), area / 100) << "the teal tower";
+    EXPECT_EQ(count("level2.png", red), 0);
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/scene/Boot.h"
@@ -137,28 +139,134 @@ TEST_F(WorldGraphManagerTest, ButtonsAreDisabledWhileLoadingAndNextStaysDisabled
     ContentFolder content;
     WriteLevels(content, 2, false);
     ASSERT_NE(Boot(), nullptr);
-    GameObject& object = GameObject::Create("NextButton");
-    object.AddComponent<Button>();
-    auto& group = object.AddComponent<CanvasGroup>();
-    auto& next = object.AddComponent<WorldGraphEventInvokeButton>();
-    next.SetButtonType(WorldGraphEventInvokeButton::Type::LoadNext);
-    DontDestroyOnLoad(object);
-    next.RefreshState();
-    EXPECT_FALSE(group.Interactable()) << "no manager is current before the first level arrives";
+    using Type = WorldGraphEventInvokeButton::Type;
+    struct Case {
+        Type type;
+        bool usableOnL1, usableOnL2;  // L2 is the last level of the ending chain
+    };
+    const Case cases[] = {
+        {Type::Reload, true, true},
+        {Type::LoadNext, true, false},
+        {Type::Complete, true, true},
+        {Type::LoadPrevious, false, true},
+    };
+    std::vector<CanvasGroup*> groups;
+    WorldGraphEventInvokeButton* next = nullptr;
+    for (const Case& c : cases) {
+        GameObject& object = GameObject::Create("Button");
+        object.AddComponent<Button>();
+        groups.push_back(&object.AddComponent<CanvasGroup>());
+        auto& button = object.AddComponent<WorldGraphEventInvokeButton>();
+        button.SetButtonType(c.type);
+        button.RefreshState();
+        if (c.type == Type::LoadNext) next = &button;
+        DontDestroyOnLoad(object);
+    }
+    auto expectState = [&](bool Case::*usable, const char* when) {
+        for (std::size_t i = 0; i < groups.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << when << ", button " << i);
+            const bool expected = cases[i].*usable;
+            EXPECT_EQ(groups[i]->Interactable(), expected);
+            EXPECT_FLOAT_EQ(groups[i]->Alpha(), expected ? 1.0f : 0.5f);
+        }
+    };
+    for (CanvasGroup* group : groups) EXPECT_FALSE(group->Interactable()) << "no manager is current before the first level";
     ASSERT_TRUE(RunUntil([] { return LevelLoaded(1); }));
-    EXPECT_TRUE(group.Interactable());
-    EXPECT_FLOAT_EQ(group.Alpha(), 1.0f);
+    expectState(&Case::usableOnL1, "on L1");
 
-    object.GetComponent<Button>()->Press();
-    bool sawDisabled = false;
-    ASSERT_TRUE(RunUntil([&] {
-        if (WorldGraphManager::Level().Loading && !group.Interactable() && group.Alpha() == next.DisabledAlpha())
-            sawDisabled = true;
-        return LevelLoaded(2);
-    }));
-    EXPECT_TRUE(sawDisabled);
-    EXPECT_FALSE(group.Interactable()) << "the last level of an ending chain has no next";
-    EXPECT_FLOAT_EQ(group.Alpha(), 0.5f);
+    next->GetGameObject().GetComponent<Button>()->Press();
+    // Every frame from the press to the level's arrival, through the unload and the
+    // environment's load, shows no usable button: completing in between would store progress
+    // for no level.
+    int framesLoading = 0;
+    for (; framesLoading < 300 && !LevelLoaded(2); ++framesLoading) {
+        engine->Tick();
+        if (LevelLoaded(2)) break;
+        for (CanvasGroup* group : groups) {
+            EXPECT_FALSE(group->Interactable()) << "frame " << framesLoading;
+            EXPECT_FLOAT_EQ(group->Alpha(), next->DisabledAlpha());
+        }
+    }
+    ASSERT_TRUE(LevelLoaded(2));
+    EXPECT_GT(framesLoading, 1);
+    expectState(&Case::usableOnL2, "on L2");
+}
+
+TEST_F(WorldGraphManagerTest, AButtonOfAnUnknownKindRaises) {
+    ContentFolder content;
+    WriteLevels(content, 1, false);
+    ASSERT_NE(Boot(), nullptr);
+    ASSERT_TRUE(RunUntil([] { return LevelLoaded(1); }));
+    GameObject& object = GameObject::Create("Button");
+    object.AddComponent<CanvasGroup>();
+    auto& button = object.AddComponent<WorldGraphEventInvokeButton>();
+    button.SetButtonType(static_cast<WorldGraphEventInvokeButton::Type>(4));
+    EXPECT_THROW(button.Call(), std::out_of_range);
+    EXPECT_THROW(button.RefreshState(), std::out_of_range);
+}
+
+TEST_F(WorldGraphManagerTest, TheLoadingLevelIsStoredBeforeItArrives) {
+    ContentFolder content;
+    WriteLevels(content, 2, false);
+    ASSERT_NE(Boot(), nullptr);
+    ASSERT_TRUE(RunUntil([] { return LevelLoaded(1); }));
+    SceneHandle* second = nullptr;
+    ASSERT_TRUE(Manager().TryGetNextLevel(second));
+    ASSERT_TRUE(Manager().LoadLevel(*second));
+    ASSERT_TRUE(RunUntil([&] { return Manager().Data().NextLevelGUID.Value() == LevelGuid(2); }));
+    EXPECT_FALSE(WorldGraphManager::Level().Loaded()) << "a restart now resumes at L2";
+    ASSERT_TRUE(RunUntil([] { return LevelLoaded(2); }));
+}
+
+TEST_F(WorldGraphManagerTest, MissingNeighboursAndReloadWithoutLevelLoadNothing) {
+    ContentFolder content;
+    WriteLevels(content, 2, false);
+    ASSERT_NE(Boot(), nullptr);
+    ASSERT_TRUE(RunUntil([] { return LevelLoaded(1); }));
+    std::vector<std::string> lines;
+    const auto id = Log::MessageReceived().Subscribe([&](const std::string& m, const std::string&, LogLevel) { lines.push_back(m); });
+    WorldGraphManager::TryLoadPreviousLevel();  // L1 is the entry of an ending chain
+    EXPECT_FALSE(WorldGraphManager::IsLoading());
+    WorldGraphManager::Level().Scene = nullptr;  // as between an unload and the next arrival
+    int reloads = 0;
+    const auto reload = WorldGraphManager::BeforeLevelReload.Subscribe([&](WorldGraphManager&, SceneHandle*, Scene*) { ++reloads; });
+    WorldGraphManager::TryReloadLevel();
+    WorldGraphManager::BeforeLevelReload.Unsubscribe(reload);
+    Log::MessageReceived().Unsubscribe(id);
+    EXPECT_EQ(lines, std::vector<std::string>{"WorldGraphManager (Levels): Previous level not found"});
+    EXPECT_EQ(reloads, 0);
+    EXPECT_FALSE(WorldGraphManager::IsLoading());
+}
+
+TEST_F(WorldGraphManagerTest, TheEntryLevelIsTheFirstBootScenePathOfTheGraphInAnyCase) {
+    ContentFolder content;
+    WriteLevels(content, 3, false);
+    ASSERT_NE(Boot(), nullptr);
+    ASSERT_TRUE(RunUntil([] { return LevelLoaded(1); }));
+    struct Case {
+        std::vector<std::string> paths;
+        const char* entry;  // the handle's GUID, or null
+        const char* line;
+    };
+    const Case cases[] = {
+        {{"scenes/Boot.json", "SCENES/l2.json", "scenes/L3.json"}, "2", "WorldGraphManager (Levels): Entry level found: \"SCENES/l2.json\""},
+        {{"scenes/Boot.json", "scenes/E1.json"}, nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> lines;
+        const auto id = Log::MessageReceived().Subscribe([&](const std::string& m, const std::string&, LogLevel) { lines.push_back(m); });
+        Manager().BeforeStartScenesLoad(c.paths);
+        Log::MessageReceived().Unsubscribe(id);
+        if (c.entry) {
+            ASSERT_NE(Manager().EntryLevel(), nullptr);
+            EXPECT_EQ(Manager().EntryLevel()->GUID(), LevelGuid(std::stoi(c.entry)));
+            EXPECT_EQ(lines, std::vector<std::string>{c.line});
+        } else {
+            EXPECT_EQ(Manager().EntryLevel(), nullptr);
+            EXPECT_TRUE(lines.empty());
+        }
+        EXPECT_FALSE(WorldGraphManager::IsLoading()) << "nothing is loaded here";
+    }
 }
 
 TEST_F(WorldGraphManagerTest, ClassWideOperationsWithoutACurrentManagerRaise) {

@@ -7,7 +7,17 @@
 #include "scenes/LinearResolver.h"
 #include "tests/support/ContentFolder.h"
 
-namespace tether::test {
+namespace tether {
+
+// Two kinds of typed scene data.
+class SpawnCountProperty final : public SceneHandleProperty {
+    TETHER_TYPE_INLINE(SpawnCountProperty, SceneHandleProperty)
+};
+class MusicProperty final : public SceneHandleProperty {
+    TETHER_TYPE_INLINE(MusicProperty, SceneHandleProperty)
+};
+
+namespace test {
 namespace {
 
 // Scenes named by letter, each with one passage; chains are written as "ABCA" (A→B→C→A).
@@ -81,6 +91,7 @@ TEST(LinearResolver, LoopingAndEndingChains) {
     const Case cases[] = {
         {"ABCA", "ABC", "ABCABCAB", "BCA", "CAB"},
         {"ABC", "ABC", "ABC", "BC-", "-AB"},
+        {"AA", "A", "AAAAAAAA", "A--", "A--"},  // a scene that leads to itself is listed once
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.chain);
@@ -234,5 +245,44 @@ TEST(WorldGraph, LoadsFromContentWithPassagesOwnedByTheirHandles) {
     EXPECT_EQ(graph->GetAllSceneHandles()[1]->GUID(), "aaaaaaaa-0000-4000-8000-000000000002");
 }
 
+TEST(SceneHandle, IdentityPassagesAndTypedProperties) {
+    SceneHandle a, b;
+    EXPECT_EQ(a.GUID().size(), 36u);
+    EXPECT_NE(a.GUID(), b.GUID()) << "each handle starts with a fresh GUID";
+    EXPECT_FALSE(a.GUIDValue().UsingUserDefinedId());
+    GUIDField readable = a.GUIDValue();
+    readable.SetUserDefinedID("level-forest");
+    a.SetGUID(readable);
+    EXPECT_EQ(a.GUID(), "level-forest") << "a user-defined id in use is the identity";
+
+    const auto passage = SceneHandlePassage::CreateDefault(&a);
+    EXPECT_EQ(passage->GetName(), "Entry");
+    EXPECT_EQ(passage->Handle(), &a);
+
+    SpawnCountProperty* spawn = nullptr;
+    std::vector<MusicProperty*> music{nullptr};
+    EXPECT_FALSE(a.TryGetProperty(spawn));
+    EXPECT_EQ(spawn, nullptr);
+    EXPECT_FALSE(a.TryGetProperties(music));
+    EXPECT_TRUE(music.empty());
+
+    auto first = std::make_unique<MusicProperty>();
+    auto second = std::make_unique<MusicProperty>();
+    MusicProperty* firstMusic = first.get();
+    MusicProperty* secondMusic = second.get();
+    a.AddProperty(std::move(first));
+    a.AddProperty(std::make_unique<SpawnCountProperty>());
+    a.AddProperty(std::move(second));
+    EXPECT_TRUE(a.TryGetProperty(spawn));
+    ASSERT_NE(spawn, nullptr);
+    EXPECT_EQ(spawn->Handle(), &a);
+    MusicProperty* one = nullptr;
+    EXPECT_TRUE(a.TryGetProperty(one));
+    EXPECT_EQ(one, firstMusic) << "the first of its kind";
+    EXPECT_TRUE(a.TryGetProperties(music));
+    EXPECT_EQ(music, (std::vector<MusicProperty*>{firstMusic, secondMusic})) << "in list order";
+}
+
 }  // namespace
-}  // namespace tether::test
+}  // namespace test
+}  // namespace tether
