@@ -9,6 +9,8 @@ target_compile_options(tether_options INTERFACE
   $<$<BOOL:${TETHER_WERROR}>:-Werror>)
 # The engine's math conventions, for every file (they also shape the precompiled header).
 target_compile_definitions(tether_options INTERFACE GLM_FORCE_XYZW_ONLY GLM_ENABLE_EXPERIMENTAL)
+# The sanitizer preset builds unoptimised with line tables only (-g1): instrumented optimising
+# compiles cost about twice as much, and line tables are all the reports need.
 if(TETHER_SANITIZE)
   target_compile_options(tether_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined
     # The sanitizers' instrumentation makes GCC's flow analysis report uninitialised reads
