@@ -11,6 +11,7 @@
 #include <new>
 #include <vector>
 
+#include "bench/support/AllocationCounter.h"
 #include "engine/animation/AnimationEventReceivers.h"
 #include "engine/animation/Animator.h"
 #include "engine/animation/TwoBoneIKConstraint.h"
@@ -19,21 +20,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 
-namespace {
-std::atomic<long> gAllocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-// The replaced new is malloc underneath, so free is the matching release.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
+using tether::bench::gAllocations;
 
 namespace tether {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "AllocationCounter.h"
+#include "bench/support/AllocationCounter.h"
 #include "core/ModuleBehaviour.h"
 #include "core/ModulesOwnerBehaviour.h"
 #include "engine/core/Engine.h"
@@ -65,7 +65,7 @@ void BM_ModulesGet(benchmark::State& state) {
     Time::SetFixedFrameTime(1.0f / 60.0f);
     Figure& figure = BuildFigure(int(state.range(0)));
     figure.Modules().Get<RareModule>();  // warm-up: the reused list grows once
-    const std::size_t before = bench::gAllocations.load();
+    const long before = bench::gAllocations.load();
     for (auto _ : state) benchmark::DoNotOptimize(figure.Modules().Get<RareModule>());
     ReportAllocations(state, before);
 }
@@ -76,7 +76,7 @@ void BM_ModulesGetAll(benchmark::State& state) {
     Time::SetFixedFrameTime(1.0f / 60.0f);
     Figure& figure = BuildFigure(int(state.range(0)));
     figure.Modules().Get<RareModule>();
-    const std::size_t before = bench::gAllocations.load();
+    const long before = bench::gAllocations.load();
     for (auto _ : state) {
         int count = 0;
         for (FigureModule* m : figure.Modules().GetAll<FigureModule>()) count += m != nullptr;

@@ -11,23 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/AllocationCounter.h"
 #include "mvvm/DataModel.h"
 #include "mvvm/Property.h"
 #include "mvvm/PropertyMembers.h"
 
-// Every allocation of the process is counted, so a benchmark can report allocations per step.
-// GCC pairs the inlined replacement new with free() and warns; the pair is malloc/free.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-// A plain counter: the benchmarks run on one thread, and a locked add would slow every
-// allocation measured here.
-static long gAllocations = 0;
-void* operator new(std::size_t size) {
-    ++gAllocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+using tether::bench::gAllocations;
 
 namespace tether {
 namespace {

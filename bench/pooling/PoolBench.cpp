@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../core/AllocationCounter.h"
+#include "bench/support/AllocationCounter.h"
 #include "debug/Logger.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -38,7 +38,7 @@ void BM_ComponentPoolGetRelease(benchmark::State& state) {
         for (auto& e : out) e = &pool.Get();
         for (auto* e : out) pool.Release(*e);
     }
-    const std::size_t before = bench::gAllocations.load();
+    const long before = bench::gAllocations.load();
     for (auto _ : state) {
         for (auto& e : out) e = &pool.Get();
         for (auto* e : out) e->ReturnToPool();
@@ -62,7 +62,7 @@ void BM_RecordPoolReleaseAll(benchmark::State& state) {
         for (int i = 0; i < batch; ++i) pool.Get();
         pool.ReleaseAll();
     }
-    const std::size_t before = bench::gAllocations.load();
+    const long before = bench::gAllocations.load();
     for (auto _ : state) {
         for (int i = 0; i < batch; ++i) pool.Get();
         pool.ReleaseAll();
@@ -84,7 +84,7 @@ void BM_AssetPoolGetRelease(benchmark::State& state) {
         for (auto& e : out) e = &pool.Get();
         for (auto* e : out) pool.Release(*e);
     }
-    const std::size_t before = bench::gAllocations.load();
+    const long before = bench::gAllocations.load();
     for (auto _ : state) {
         for (auto& e : out) e = &pool.Get();
         for (auto* e : out) pool.Release(*e);
@@ -102,7 +102,7 @@ void BM_LoggerAtLimit(benchmark::State& state) {
     logger.SetLogStacktrace(false);
     const std::string line = "Rope pool grew to 12 ropes", noTrace;
     for (int i = 0; i < 200; ++i) logger.HandleLog(line, noTrace, LogLevel::Info);
-    const std::size_t before = bench::gAllocations.load();
+    const long before = bench::gAllocations.load();
     for (auto _ : state) logger.HandleLog(line, noTrace, LogLevel::Warning);
     state.counters["allocs/line"] =
         benchmark::Counter(double(bench::gAllocations.load() - before) / double(state.iterations()));

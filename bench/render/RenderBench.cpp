@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/support/AllocationCounter.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -25,23 +26,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
-// GCC sees the replaced operator delete call free() on memory from operator new and warns,
-// not knowing that this operator new is malloc underneath.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-// Every allocation of the process is counted, so a benchmark can report what one iteration
-// allocates once warm.
-namespace {
-std::atomic<long> gAllocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+using tether::bench::gAllocations;
 
 namespace tether {
 namespace {

@@ -1,13 +1,13 @@
 #pragma once
 // Counts heap allocations of the whole process, to show that a steady-state path allocates
-// nothing. Include in exactly one source file of a benchmark.
+// nothing. Include in exactly one source file of a benchmark executable.
 #include <atomic>
 #include <cstddef>
 #include <cstdlib>
 #include <new>
 
 namespace tether::bench {
-inline std::atomic<std::size_t> gAllocations{0};
+inline std::atomic<long> gAllocations{0};
 }
 
 void* operator new(std::size_t size) {
