@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include "engine/assets/Instantiate.h"
+#include "engine/render/LatticeDeformer.h"
+#include "game/player/AnchorPoint.h"
+#include "game/player/RopeSkin.h"
+#include "game/player/ThreeDRopeUtility.h"
+#include "tests/game/player/RopeFixture.h"
+
+namespace tether::test {
+namespace {
+
+TEST(ThreeDRopeUtilityTest, PointInRopeStaysOnThePath) {
+    const std::vector<Vector3> path{Vector3(0.0f), Vector3(4.0f, 0.0f, 0.0f), Vector3(4.0f, 4.0f, 0.0f),
+                                    Vector3(0.0f, 4.0f, 0.0f)};
+    struct Case {
+        std::vector<Vector3> points;
+        float t;
+        Vector3 expected;
+    };
+    const Case cases[] = {
+        {{}, 0.5f, Vector3(0.0f)},
+        {{Vector3(1.0f, 2.0f, 3.0f)}, 0.7f, Vector3(1.0f, 2.0f, 3.0f)},
+        {path, 0.0f, path[0]},
+        // s = 1/4: t = 0.375 is in step 1, moved by the raw remainder 0.125 toward position 2.
+        {path, 0.375f, Vector3(4.0f, 0.5f, 0.0f)},
+        {path, 0.99f, path[3]},
+        {path, 1.0f, path[3]},
+    };
+    for (const Case& c : cases) {
+        const Vector3 p = ThreeDRopeUtility::GetPointInRope(c.points, c.t);
+        EXPECT_NEAR(glm::length(p - c.expected), 0.0f, 1e-4f) << "t = " << c.t << ", n = " << c.points.size();
+    }
+}
+
+class RopeRenderingTest : public RopeTest {
+protected:
+    // A finished rope between two weightless boxes 6 m apart.
+    std::shared_ptr<const Connection> Tie(Rope& rope) {
+        Physics::SetGravity(Vector3(0.0f));
+        Rigidbody& a = Box("a", Vector3(-3.0f, 0.0f, 0.0f));
+        Rigidbody& b = Box("b", Vector3(3.0f, 0.0f, 0.0f));
+        return rope.MakeConnection(BoxPoint(a), BoxPoint(b), true);
+    }
+    RopeSkin& SkinOf(Rope& rope) {
+        RopeSkin& skin = Instantiate(*rope.GetCurrentSkin());
+        rope.SetCurrentSkin(&skin);
+        return skin;
+    }
+};
+
+TEST_F(RopeRenderingTest, RenderEndsLieBehindTheAnchorsUnlessTheSkinSaysNot) {
+    for (bool atAnchors : {false, true}) {
+        SCOPED_TRACE(atAnchors ? "at anchors" : "with depth");
+        Rope& rope = TakeRope();
+        SkinOf(rope).SetDontUseConnectionsDepth(atAnchors);
+        const auto connection = Tie(rope);
+        Frames(1);
+        rope.FixedUpdate();  // the path as of now, with no physics step since
+        const Vector3 anchorA = connection->pointA().connectedAnchor->GetRigidbody()->GetPosition();
+        const Vector3 renderA = rope.RenderPositions().front();
+        const float depth = atAnchors ? 0.0f : rope.EndPointsDefaultDepth();
+        EXPECT_NEAR(glm::length(renderA - anchorA), depth, 1e-4f);
+        if (!atAnchors) {
+            // Behind: farther from the rope's next point than the anchor is.
+            const Vector3 next = rope.RenderPositions()[1];
+            EXPECT_GT(glm::length(renderA - next), glm::length(anchorA - next));
+        }
+    }
+}
+
+TEST_F(RopeRenderingTest, EndOnTopOfItsNeighbourUsesTheIdentityDirection) {
+    Rope& rope = TakeRope();
+    const auto connection = Tie(rope);
+    Frames(1);
+    rope.FixedUpdate();
+    // Right after a step the start segment sits on anchor A, within 0.1 of it.
+    const Vector3 anchorA = connection->pointA().connectedAnchor->GetRigidbody()->GetPosition();
+    const Vector3 next = rope.RenderPositions()[1];
+    ASSERT_LT(glm::length(next - anchorA), 0.1f);
+    const Vector3 expected = anchorA + Vector3(0.0f, 0.0f, -rope.EndPointsDefaultDepth());
+    EXPECT_NEAR(glm::length(rope.RenderPositions().front() - expected), 0.0f, 1e-4f);
+}
+
+TEST_F(RopeRenderingTest, WidthProfileFollowsTheEndsOrTheSkinsConstantWidth) {
+    for (bool constant : {false, true}) {
+        SCOPED_TRACE(constant ? "constant" : "per end");
+        Rope& rope = TakeRope();
+        SkinOf(rope).SetConstantWidth(constant, 0.7f);
+        const auto connection = Tie(rope);
+        Frames(1);
+        const AnimationCurve& width = rope.RopeWidthCurve();
+        const float end = constant ? 0.7f : 1.0f;
+        EXPECT_FLOAT_EQ(width.Evaluate(0.0f), end);
+        EXPECT_FLOAT_EQ(width.Evaluate(0.5f), constant ? 0.7f : 0.5f);
+        EXPECT_FLOAT_EQ(width.Evaluate(1.0f), end);
+        EXPECT_FLOAT_EQ(connection->pointB().connectedAnchor->GetModel()->GetLocalScale().y, end);
+    }
+}
+
+TEST_F(RopeRenderingTest, ModelIsBentAlongTheRope) {
+    Rope& rope = TakeRope();
+    Tie(rope);
+    Frames(1);
+    const auto* deformer = rope.GetGameObject().GetComponentInChildren<LatticeDeformer>();
+    ASSERT_NE(deformer, nullptr);
+    // The lattice's far rows sit on the two render ends.
+    const Vector3Int size = deformer->Resolution();
+    const Transform& axis = deformer->GetTransform();
+    const Vector3 first = axis.TransformPoint(deformer->GetControlPoint(0, 0, 0));
+    const Vector3 last = axis.TransformPoint(deformer->GetControlPoint(0, size.y - 1, 0));
+    EXPECT_LT(first.x, -2.5f);
+    EXPECT_GT(last.x, 2.5f);
+}
+
+}  // namespace
+}  // namespace tether::test
