@@ -1,6 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <stb_image.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
 #include "engine/assets/Instantiate.h"
+#include "engine/core/Application.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Display.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/LatticeDeformer.h"
 #include "game/player/AnchorPoint.h"
 #include "game/player/RopeSkin.h"
@@ -111,6 +124,59 @@ TEST_F(RopeRenderingTest, ModelIsBentAlongTheRope) {
     const Vector3 last = axis.TransformPoint(deformer->GetControlPoint(0, size.y - 1, 0));
     EXPECT_LT(first.x, -2.5f);
     EXPECT_GT(last.x, 2.5f);
+}
+
+}  // namespace
+}  // namespace tether::test
+
+namespace tether::test {
+namespace {
+
+// The rope drawn between two boxes: its pale model must show in the gap between them.
+TEST_F(RopeRenderingTest, ScreenshotShowsTheRopeBetweenTwoBoxes) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display server (run under xvfb-run for the screenshot test)";
+    auto display = Display::Open(DisplayOptions{false, 640, 360, "rope"});
+    if (!display) GTEST_SKIP() << "no window or OpenGL 3.3 context could be made on this display";
+
+    GameObject& camObj = GameObject::Create("Camera");
+    Camera& camera = camObj.AddComponent<Camera>();
+    camera.SetClearFlags(CameraClearFlags::SolidColor);
+    camera.SetBackgroundColor(Color(0.1f, 0.12f, 0.18f, 1.0f));
+    camObj.GetTransform().SetPosition(Vector3(0.0f, 1.0f, -7.0f));
+    camObj.GetTransform().LookAt(Vector3(0.0f));
+    GameObject::Create("Light").AddComponent<Light>().GetTransform().LookAt(Vector3(0.3f, -1.0f, 0.6f));
+    Material boxMaterial(Color(0.2f, 0.4f, 0.9f, 1.0f));
+
+    Rope& rope = TakeRope();
+    Tie(rope);
+    for (const char* name : {"a", "b"}) {
+        auto& r = GameObject::Find(name)->AddComponent<MeshRenderer>();
+        r.SetMesh(&Mesh::Primitive(PrimitiveType::Box));
+        r.SetSharedMaterial(&boxMaterial);
+    }
+    for (int i = 0; i < 8; ++i) {
+        ASSERT_TRUE(display->PumpEvents());
+        engine->Tick();
+        display->Present();
+    }
+    const std::string path = (std::filesystem::path(Application::PersistentDataPath()) / "rope.png").string();
+    ASSERT_TRUE(display->SaveScreenshot(path));
+    if (const char* keep = std::getenv("TETHER_KEEP_SCREENSHOT"))
+        std::filesystem::copy_file(path, keep, std::filesystem::copy_options::overwrite_existing);
+
+    int w = 0, h = 0, channels = 0;
+    std::unique_ptr<unsigned char, void (*)(void*)> data(stbi_load(path.c_str(), &w, &h, &channels, 4), stbi_image_free);
+    ASSERT_TRUE(data);
+    int pale = 0, blue = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const unsigned char* p = data.get() + (std::size_t(y) * std::size_t(w) + std::size_t(x)) * 4;
+            const bool centre = x > w * 2 / 5 && x < w * 3 / 5;
+            pale += centre && p[0] > 150 && p[1] > 150 && p[2] > 130 ? 1 : 0;
+            blue += p[2] > 150 && p[0] < 120 ? 1 : 0;
+        }
+    EXPECT_GT(blue, 200) << "both boxes are drawn";
+    EXPECT_GT(pale, 100) << "the rope crosses the middle of the picture";
 }
 
 }  // namespace
