@@ -11,10 +11,22 @@
 #include "engine/physics/SpringJoint.h"
 #include "game/player/AnchorPoint.h"
 #include "game/player/RopeSegment.h"
+#include "pooling/PoolObjectsContainer.h"
+#include "pooling/PoolingProjectSettings.h"
 #include "tests/game/player/RopeFixture.h"
 
 namespace tether::test {
 namespace {
+
+TEST_F(RopeTest, ShippedPoolingSettingsBuildTheRopePool) {
+    auto* settings = AssetDatabase::Main().Load<PoolingProjectSettings>("settings/Pooling.json");
+    ASSERT_NE(settings, nullptr);
+    bool listed = false;
+    for (const Ref<PoolObjectsContainer>& container : settings->containers())
+        if (container)
+            for (const Ref<PoolObject>& listedPool : container->poolObjects()) listed = listed || listedPool == pool;
+    EXPECT_TRUE(listed);
+}
 
 TEST_F(RopeTest, ShippedRopeIdlesStraightWithLengthPlusOneSegments) {
     Rope& rope = TakeRope();
@@ -274,23 +286,16 @@ TEST_F(RopeTest, LosingOneEndLeavesTheRopeUsable) {
         SCOPED_TRACE(c.name);
         Rope& rope = TakeRope();
         Rigidbody& a = Box("a", Vector3(-3.0f, 0.0f, 0.0f));
-        GameObject* lost = nullptr;
-        ConnectionPoint endB;
-        if (c.staticEnd) {
-            lost = &Object("post", Vector3(3.0f, 0.0f, 0.0f));
-            endB = ConnectionPoint::Static(&lost->GetTransform(), Vector3(3.0f, 0.0f, 0.0f), kVector3Up);
-        } else {
-            Rigidbody& b = Box("b", Vector3(3.0f, 0.0f, 0.0f));
-            lost = &b.GetGameObject();
-            endB = BoxPoint(b);
-        }
-        auto& agent = lost->AddComponent<RecordingAgent>();
-        endB = c.staticEnd ? ConnectionPoint::Static(&lost->GetTransform(), Vector3(3.0f, 0.0f, 0.0f), kVector3Up)
-                           : BoxPoint(*lost->GetComponent<Rigidbody>());
+        GameObject& lost = c.staticEnd ? Object("post", Vector3(3.0f, 0.0f, 0.0f))
+                                       : Box("b", Vector3(3.0f, 0.0f, 0.0f)).GetGameObject();
+        auto& agent = lost.AddComponent<RecordingAgent>();
+        const ConnectionPoint endB =
+            c.staticEnd ? ConnectionPoint::Static(&lost.GetTransform(), lost.GetTransform().GetPosition(), kVector3Up)
+                        : BoxPoint(*lost.GetComponent<Rigidbody>());
         const auto connection = rope.MakeConnection(BoxPoint(a), endB, true);
         EXPECT_EQ(agent.calls, (std::vector<std::string>{"register B"}));
         Frames(5);
-        Engine::Current().Destroy(*lost);
+        Engine::Current().Destroy(lost);
         Frames(10);
         EXPECT_EQ(connection->pointB().originalPoint.agent(), nullptr);
         EXPECT_EQ(connection->pointB().connectedAnchor.Get() == nullptr, c.staticEnd);
