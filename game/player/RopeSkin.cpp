@@ -11,6 +11,10 @@ TETHER_REGISTER(RopeSkin) {
     type.Field("ropeMaterial", &RopeSkin::_ropeMaterial);
     type.Field("spawnStaticMeshes", &RopeSkin::_spawnStaticMeshes);
     type.Field("staticMeshesMaterial", &RopeSkin::_staticMeshesMaterial);
+    type.Field("overrideSawStaticMesh", &RopeSkin::_overrideSawStaticMesh);
+    type.Field("sawStaticMesh", &RopeSkin::_sawStaticMesh);
+    type.Field("shootFX", &RopeSkin::_shootFX);
+    type.Field("ropeConnectionFX", &RopeSkin::_ropeConnectionFX);
 }
 
 }  // namespace tether

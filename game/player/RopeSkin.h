@@ -21,6 +21,12 @@ public:
     Material* RopeMaterial() const { return _ropeMaterial.Get(); }
     bool SpawnStaticMeshes() const { return _spawnStaticMeshes; }
     Material* StaticMeshesMaterial() const { return _staticMeshesMaterial.Get(); }
+    // A saw winds ropes of this skin with SawStaticMesh instead of its own mesh.
+    bool OverrideSawStaticMesh() const { return _overrideSawStaticMesh; }
+    Template* SawStaticMesh() const { return _sawStaticMesh.Get(); }
+    // Particle templates: the gun's muzzle effect and its hit effect.
+    Template* ShootFX() const { return _shootFX.Get(); }
+    Template* RopeConnectionFX() const { return _ropeConnectionFX.Get(); }
 
     // Authoring in code.
     void SetConstantWidth(bool use, float width) {
@@ -31,6 +37,7 @@ public:
     void SetAlwaysShowAnchorPoint(bool show) { _alwaysShowAnchorPoint = show; }
     void SetDontUseConnectionsDepth(bool dont) { _dontUseConnectionsDepth = dont; }
     void SetRopeMaterial(Material* material) { _ropeMaterial = material; }
+    void SetSpawnStaticMeshes(bool spawn) { _spawnStaticMeshes = spawn; }
 
 private:
     bool _useConstantWidth = false;
@@ -41,6 +48,10 @@ private:
     Ref<Material> _ropeMaterial;
     bool _spawnStaticMeshes = true;
     Ref<Material> _staticMeshesMaterial;
+    bool _overrideSawStaticMesh = false;
+    Ref<Template> _sawStaticMesh;
+    Ref<Template> _shootFX;
+    Ref<Template> _ropeConnectionFX;
 };
 
 }  // namespace tether

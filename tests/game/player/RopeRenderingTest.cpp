@@ -16,6 +16,8 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/LatticeDeformer.h"
 #include "game/player/AnchorPoint.h"
+#include "game/player/Extenstions.h"
+#include "game/player/StaticRopeMesh.h"
 #include "game/player/RopeSkin.h"
 #include "game/player/ThreeDRopeUtility.h"
 #include "tests/game/player/RopeFixture.h"
@@ -108,6 +110,42 @@ TEST_F(RopeRenderingTest, WidthProfileFollowsTheEndsOrTheSkinsConstantWidth) {
         EXPECT_FLOAT_EQ(width.Evaluate(0.5f), constant ? 0.7f : 0.5f);
         EXPECT_FLOAT_EQ(width.Evaluate(1.0f), end);
         EXPECT_FLOAT_EQ(connection->pointB().connectedAnchor->GetModel()->GetLocalScale().y, end);
+    }
+}
+
+TEST_F(RopeRenderingTest, StaticMeshesSpawnOnlyWhereTheSkinAllowsThem) {
+    Template knot;
+    knot.SetObject(nlohmann::json::parse(R"({
+        "name": "knot",
+        "components": [
+            {"type": "MeshRenderer", "id": "renderer", "mesh": "models/meshes/Sphere.json"},
+            {"type": "StaticRopeMesh", "renderer": {"ref": "renderer"}}
+        ]})"));
+    for (bool allowed : {true, false}) {
+        SCOPED_TRACE(allowed ? "allowed" : "disallowed");
+        Rope& rope = TakeRope();
+        RopeSkin& skin = SkinOf(rope);
+        skin.SetSpawnStaticMeshes(allowed);
+        const auto connection = Tie(rope);
+        const ConnectedPoint& end = connection->pointB();
+        Transform& anchor = end.connectedAnchor->GetTransform();
+
+        StaticRopeMesh* onAnchor = nullptr;
+        StaticRopeMesh* atPoint = nullptr;
+        EXPECT_EQ(Extenstions::TrySpawn(knot, end, onAnchor), allowed);
+        EXPECT_EQ(Extenstions::TrySpawn(knot, end, kQuaternionIdentity, atPoint), allowed);
+        if (!allowed) {
+            EXPECT_EQ(onAnchor, nullptr);
+            EXPECT_EQ(atPoint, nullptr);
+            continue;
+        }
+        ASSERT_NE(onAnchor, nullptr);
+        EXPECT_EQ(onAnchor->GetTransform().GetParent(), &anchor);
+        EXPECT_NEAR(glm::length(onAnchor->GetTransform().GetPosition() - anchor.GetPosition()), 0.0f, 1e-4f);
+        ASSERT_NE(skin.StaticMeshesMaterial(), nullptr);
+        EXPECT_EQ(onAnchor->GetRenderer()->GetSharedMaterial(), skin.StaticMeshesMaterial());
+        ASSERT_NE(atPoint, nullptr);
+        EXPECT_NEAR(glm::length(atPoint->GetTransform().GetPosition() - end.originalPoint.worldPoint()), 0.0f, 1e-4f);
     }
 }
 
