@@ -24,11 +24,12 @@ void UpdateDeformer(const std::vector<Vector3>& ropePoints, Transform& ropeModel
     GetRopeLocalConnectionPoints(ropePoints, axis, localA, localB);
     const Vector3Int size = deformer.Resolution();
     if (size.z <= 0) return;
+    const Matrix4x4 worldToDeformer = axis.GetWorldToLocalMatrix();
     for (int z = 0; z < size.z; ++z)
         for (int y = 0; y < size.y; ++y)
             for (int x = 0; x < size.x; ++x)
                 deformer.SetControlPoint(
-                    x, y, z, GetPositionForPoint(x, y, z, size, ropePoints, axis, ropeWidth, widthMutliplier, localA, localB));
+                    x, y, z, GetPositionForPoint(x, y, z, size, ropePoints, worldToDeformer, ropeWidth, widthMutliplier, localA, localB));
 }
 
 void SetRopeModelPosition(const std::vector<Vector3>& ropePoints, Transform& ropeModelTransform) {
@@ -54,10 +55,17 @@ void GetRopeLocalConnectionPoints(const std::vector<Vector3>& ropePoints, const 
 Vector3 GetPositionForPoint(int x, int y, int z, Vector3Int size, const std::vector<Vector3>& ropePoints,
                             const Transform& deformerAxis, const AnimationCurve& ropeWidth, float widthMutliplier,
                             const Vector3& deformerLocalPointA, const Vector3& deformerLocalPointB) {
+    return GetPositionForPoint(x, y, z, size, ropePoints, deformerAxis.GetWorldToLocalMatrix(), ropeWidth,
+                               widthMutliplier, deformerLocalPointA, deformerLocalPointB);
+}
+
+Vector3 GetPositionForPoint(int x, int y, int z, Vector3Int size, const std::vector<Vector3>& ropePoints,
+                            const Matrix4x4& worldToDeformer, const AnimationCurve& ropeWidth, float widthMutliplier,
+                            const Vector3& deformerLocalPointA, const Vector3& deformerLocalPointB) {
     const float u = Normalised(x, size.x);
     const float t = Normalised(y, size.y);
     const float w = size.z > 1 ? 2.0f * Normalised(z, size.z) - 1.0f : -1.0f;
-    const Vector3 p = deformerAxis.InverseTransformPoint(GetPointInRope(ropePoints, t));
+    const Vector3 p = Vector3(worldToDeformer * Vector4(GetPointInRope(ropePoints, t), 1.0f));
     const float width = ropeWidth.Evaluate(t) * widthMutliplier;
     return {p.x + (1.0f - 2.0f * u) * width,
             deformerLocalPointA.y + (deformerLocalPointB.y - deformerLocalPointA.y) * t, p.z + w * width};

@@ -25,6 +25,10 @@ void GetRopeLocalConnectionPoints(const std::vector<Vector3>& ropePoints, const 
 Vector3 GetPositionForPoint(int x, int y, int z, Vector3Int size, const std::vector<Vector3>& ropePoints,
                             const Transform& deformerAxis, const AnimationCurve& ropeWidth, float widthMutliplier,
                             const Vector3& deformerLocalPointA, const Vector3& deformerLocalPointB);
+// The same with the deformer's world-to-local matrix given, as UpdateDeformer does once per call.
+Vector3 GetPositionForPoint(int x, int y, int z, Vector3Int size, const std::vector<Vector3>& ropePoints,
+                            const Matrix4x4& worldToDeformer, const AnimationCurve& ropeWidth, float widthMutliplier,
+                            const Vector3& deformerLocalPointA, const Vector3& deformerLocalPointB);
 // The path sampled at t in 0..1. Between two positions it moves by the raw remainder of t over
 // one step, so the sample leans on the earlier position; t = 1 stays on the last one.
 Vector3 GetPointInRope(const std::vector<Vector3>& ropePoints, float t);
