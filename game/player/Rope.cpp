@@ -78,8 +78,9 @@ void Rope::Awake() {
 }
 
 void Rope::OnDestroy() {
-    // A rope that goes with its scene still lets go of its agents and anchors.
-    if (_currentConnection) DestroyConnection();
+    // A rope that goes with its scene still lets go of its agents and anchors. Its listeners
+    // may be going with the same scene, so they are not called.
+    if (_currentConnection) ReleaseConnection();
 }
 
 template <typename F>
@@ -210,7 +211,12 @@ void Rope::ProcessEnd(Point& point, const Connection& connection, const Connecte
 
 void Rope::DestroyConnection() {
     if (!_currentConnection) throw std::logic_error("Can't destroy connection, no current connection");
-    const std::shared_ptr<const Connection> connection = _currentConnection;
+    ReleaseConnection();
+    _connectionDestroyed.Invoke(*this);
+}
+
+void Rope::ReleaseConnection() {
+    const std::shared_ptr<const Connection> connection = std::move(_currentConnection);
     for (const ConnectedPoint* end : {&connection->pointA(), &connection->pointB()}) {
         if (IRopeAgent* agent = end->originalPoint.agent()) agent->UnregisterRope(*this, *connection, *end);
         if (SpringJoint* joint = end->connectedJoint.Get()) joint->SetConnectedBody(nullptr);
@@ -221,8 +227,6 @@ void Rope::DestroyConnection() {
             Engine::Current().Destroy(object);
         }
     }
-    _currentConnection.reset();
-    _connectionDestroyed.Invoke(*this);
 }
 
 void Rope::DestroyConnectionAndReturnToPool() {

@@ -29,7 +29,11 @@ public:
     class Point {
     public:
         Point(Rope& rope, bool endB, float width, float connectionDepth)
-            : _rope(&rope), _endB(endB), Width(width), ConnectionDepth(connectionDepth) {}
+            : Width(width), ConnectionDepth(connectionDepth), _rope(&rope), _endB(endB) {}
+
+        // Set from the agent's connection config when the rope connects.
+        float Width;
+        float ConnectionDepth;
 
         const ConnectedPoint& GetConnectedPoint(const Connection& connection) const {
             return _endB ? connection.pointB() : connection.pointA();
@@ -47,10 +51,6 @@ public:
         std::size_t RenderIndex() const { return _endB ? _rope->_renderPositions.size() - 1 : 0; }
         Rope* _rope;
         bool _endB;
-
-    public:
-        float Width;
-        float ConnectionDepth;
     };
 
     using ConnectionCallback = CallbackList<Rope&, const Connection&>;
@@ -132,6 +132,8 @@ private:
     RopeSegment* LastSegment() const;
     void UpdateRopeLength();
     AnchorPoint& CreateAnchor(const ConnectionPoint& p);
+    // Tells the agents, frees the end joints and destroys the anchors; raises nothing.
+    void ReleaseConnection();
     void ProcessEnd(Point& point, const Connection& connection, const ConnectedPoint& end);
     void UpdateAttraction();
     void UpdateWidth();

@@ -277,6 +277,25 @@ TEST_F(RopeTest, RopeReleasedWhileConnectedLetsGoFirst) {
     EXPECT_NO_THROW(TakeRope().MakeConnection(BoxPoint(a), BoxPoint(b), true));
 }
 
+TEST_F(RopeTest, DestroyedRopeLetsGoOfItsAgentsAndAnchors) {
+    Rope& rope = TakeRope();
+    Rigidbody& a = Box("a", Vector3(-3.0f, 0.0f, 0.0f));
+    Rigidbody& b = Box("b", Vector3(3.0f, 0.0f, 0.0f));
+    auto& agent = b.GetGameObject().AddComponent<RecordingAgent>();
+    const auto connection = rope.MakeConnection(BoxPoint(a), BoxPoint(b), true);
+    int destroyedCalls = 0;
+    rope.ConnectionDestroyed().Subscribe([&](Rope&) { ++destroyedCalls; });
+    const Ref<AnchorPoint> anchorA = connection->pointA().connectedAnchor;
+    const Ref<AnchorPoint> anchorB = connection->pointB().connectedAnchor;
+
+    Engine::Current().Destroy(rope.GetGameObject());
+    Frames(2);
+    EXPECT_EQ(agent.calls, (std::vector<std::string>{"register B", "unregister B"}));
+    EXPECT_FALSE(anchorA);
+    EXPECT_FALSE(anchorB);
+    EXPECT_EQ(destroyedCalls, 0) << "listeners may be going with the same scene";
+}
+
 TEST_F(RopeTest, LosingOneEndLeavesTheRopeUsable) {
     struct Case {
         const char* name;
