@@ -11,6 +11,15 @@
 namespace tether::test {
 namespace {
 
+// A provider that is not an agent itself, as a robot's bone hands out its robot's agent.
+class ForwardingProvider : public Component, public IRopeAgentProvider {
+    TETHER_TYPE_INLINE(ForwardingProvider, Component)
+
+public:
+    IRopeAgent* GetRopetAgent() override { return target; }
+    IRopeAgent* target = nullptr;
+};
+
 using ConnectionPointTest = PhysicsTest;
 
 void ExpectNear(const Vector3& actual, const Vector3& expected, float tolerance = 1e-4f) {
@@ -103,6 +112,24 @@ TEST_F(ConnectionPointTest, AgentAboveTheHitObjectOwnsThePoint) {
     EXPECT_EQ(p.agent(), &agent);
     EXPECT_EQ(p.parent(), &blade.GetTransform());
     EXPECT_FALSE(p.character());
+}
+
+TEST_F(ConnectionPointTest, NearestProviderNamesTheAgent) {
+    GameObject& robot = Object("robot", Vector3(0.0f));
+    auto& robotAgent = robot.AddComponent<RecordingAgent>();
+    GameObject& arm = Object("arm", Vector3(1.0f, 0.0f, 0.0f));
+    arm.GetTransform().SetParent(&robot.GetTransform());
+    arm.AddComponent<ForwardingProvider>().target = &robotAgent;
+    GameObject& hand = Object("hand", Vector3(2.0f, 0.0f, 0.0f));
+    hand.GetTransform().SetParent(&arm.GetTransform());
+
+    Ref<Character> character;
+    EXPECT_EQ(ConnectionPoint::GetRopeAgent(&hand.GetTransform(), character), &robotAgent);
+    EXPECT_FALSE(character);
+    // The nearest provider answers, even when it names no agent.
+    arm.GetComponent<ForwardingProvider>()->target = nullptr;
+    EXPECT_EQ(ConnectionPoint::GetRopeAgent(&hand.GetTransform(), character), nullptr);
+    EXPECT_EQ(ConnectionPoint::GetRopeAgent(nullptr, character), nullptr);
 }
 
 TEST_F(ConnectionPointTest, DestroyedAgentReadsAsNone) {
