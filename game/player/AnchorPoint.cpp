@@ -1,0 +1,16 @@
+#include "game/player/AnchorPoint.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace tether {
+
+TETHER_REGISTER(AnchorPoint) {
+    type.Field("model", &AnchorPoint::_model);
+}
+
+void AnchorPoint::Awake() {
+    _rigidbody = GetGameObject().GetComponent<Rigidbody>();
+}
+
+}  // namespace tether
