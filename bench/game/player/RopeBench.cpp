@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "../../core/AllocationCounter.h"
+#include "bench/support/AllocationCounter.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -48,7 +48,7 @@ void BM_FiveRopesStep(benchmark::State& state) {
     }
     for (int frame = 0; frame < 10; ++frame) engine.Tick();
 
-    const std::size_t before = bench::gAllocations.load();
+    const long before = bench::gAllocations.load();
     for (auto _ : state) {
         for (Rope* rope : tied) rope->FixedUpdate();
         benchmark::ClobberMemory();
