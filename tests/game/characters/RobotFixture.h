@@ -26,8 +26,6 @@ protected:
         EngineTest::SetUp();
         _tweening.Register();
         TweenEngines::InitRuntimeEngines();
-        robotTemplate = AssetDatabase::Main().Load<Template>("templates/Robot.json");
-        ASSERT_NE(robotTemplate, nullptr);
     }
 
     // A static floor whose top is at height 0.
@@ -39,6 +37,8 @@ protected:
 
     // A robot standing at `position`, its modules initialised (one frame run).
     Character& SpawnRobot(const Vector3& position = Vector3(0.0f), float scale = 1.0f) {
+        if (!robotTemplate) robotTemplate = AssetDatabase::Main().Load<Template>("templates/Robot.json");
+        EXPECT_NE(robotTemplate, nullptr);
         // The robot reads its size when it wakes: a scaled robot is placed in a scaled holder.
         GameObject* robot = nullptr;
         if (scale == 1.0f) {
