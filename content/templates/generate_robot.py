@@ -18,6 +18,10 @@ BOX = "models/meshes/Box.json"
 SPHERE = "models/meshes/Sphere.json"
 CYLINDER = "models/meshes/Cylinder.json"
 
+# The soles: the foot that carries the body grips, the other slides.
+GRIP = {"dynamicFriction": 1.2, "staticFriction": 1.2, "frictionCombine": "Maximum"}
+SLIDE = {"dynamicFriction": 0.15, "staticFriction": 0.15, "frictionCombine": "Minimum"}
+
 # name, parent, local position, mass (None: no body of its own), box collider (centre, size) or
 # None, visuals [(mesh, centre, scale, material)].
 BONES = [
@@ -117,7 +121,7 @@ def tree(physics):
                 box = {"type": "BoxCollider", "center": r(collider[0]), "size": r(collider[1])}
                 if name.endswith("Foot"):
                     # Grippy soles: the robot stands and turns on the spot instead of sliding.
-                    box["material"] = {"dynamicFriction": 1.2, "staticFriction": 1.2, "frictionCombine": "Maximum"}
+                    box["material"] = GRIP
                 comps.append(box)
             if mass is not None:
                 comps.append(joint(name))
@@ -162,7 +166,8 @@ ROBOT = {
         "children": [
             {"name": "AnimationRig", "id": "animationRig",
              "components": [{"type": "Animator", "controller": CONTROLLER, "rig": RIG},
-                            {"type": "RigController"}],
+                            {"type": "RigController"},
+                            {"type": "FeetsFrictionAdapter", "activeFeetMaterial": GRIP, "inactiveFeetMaterial": SLIDE}],
              "children": tree(False)},
             {"name": "PhysicsRig", "id": "physicsRig",
              "components": [{"type": "Animator", "rig": RIG},

@@ -9,6 +9,8 @@
 #include "engine/physics/ConfigurableJoint.h"
 #include "engine/physics/FixedJoint.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/Collider.h"
+#include "game/characters/FeetsFrictionAdapter.h"
 #include "tests/game/characters/RobotFixture.h"
 
 namespace tether::test {
@@ -143,6 +145,35 @@ TEST_F(RobotRagdoll, PhysicsOffMakesBonesKinematicCopiesOfTheAnimation) {
     EXPECT_FALSE(BoneOf(robot, HumanBone::Chest).Bone().rigidbody()->IsKinematic());
     ASSERT_NE(robot.GetGameObject().GetComponent<FixedJoint>(), nullptr);
     EXPECT_EQ(robot.GetGameObject().GetComponent<FixedJoint>()->GetConnectedBody(), PhysicsRigOf(robot).Hips().rigidbody());
+}
+
+}  // namespace
+}  // namespace tether::test
+
+namespace tether::test {
+namespace {
+
+TEST_F(RobotFixture, FeetTakeTheGripOfTheLegThatCarriesTheBody) {
+    Character& robot = SpawnRobot();
+    // On the animated object, which left the character's subtree when the ragdoll set it free.
+    FeetsFrictionAdapter* feet = RagdollOf(robot).AnimationRig()->GetGameObject().GetComponent<FeetsFrictionAdapter>();
+    ASSERT_NE(feet, nullptr);
+    const auto friction = [&](HumanBone foot) {
+        return BoneOf(robot, foot).Bone().colliders().front().Get()->GetMaterial().dynamicFriction;
+    };
+    feet->SetRightLegActive();
+    const float grip = friction(HumanBone::RightFoot), slide = friction(HumanBone::LeftFoot);
+    EXPECT_GT(grip, slide);
+    feet->SetLeftLegActive();
+    EXPECT_EQ(friction(HumanBone::LeftFoot), grip);
+    EXPECT_EQ(friction(HumanBone::RightFoot), slide);
+
+    // A foot that broke off keeps its surface.
+    BoneComponent& left = BoneOf(robot, HumanBone::LeftFoot);
+    left.OnJointBreak(1000.0f);
+    feet->SetRightLegActive();
+    EXPECT_EQ(left.Bone().colliders().front().Get()->GetMaterial().dynamicFriction, grip);
+    EXPECT_EQ(friction(HumanBone::RightFoot), grip);
 }
 
 }  // namespace
