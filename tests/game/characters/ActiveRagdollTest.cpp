@@ -10,6 +10,7 @@
 #include "engine/physics/FixedJoint.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Collision.h"
 #include "game/characters/FeetsFrictionAdapter.h"
 #include "tests/game/characters/RobotFixture.h"
 
@@ -174,6 +175,30 @@ TEST_F(RobotFixture, FeetTakeTheGripOfTheLegThatCarriesTheBody) {
     feet->SetRightLegActive();
     EXPECT_EQ(left.Bone().colliders().front().Get()->GetMaterial().dynamicFriction, grip);
     EXPECT_EQ(friction(HumanBone::RightFoot), grip);
+}
+
+}  // namespace
+}  // namespace tether::test
+
+namespace tether::test {
+namespace {
+
+TEST_F(RobotFixture, TouchingAWallIsNotStandingOnGround) {
+    // A wall whose face cuts into the robot's right side, far above any floor.
+    GameObject& wall = GameObject::Create("Wall");
+    wall.GetTransform().SetPosition({0.2f + 0.5f, 20.0f, 0.0f});
+    wall.AddComponent<BoxCollider>().SetSize({1.0f, 40.0f, 4.0f});
+    Character& robot = SpawnRobot({0.0f, 30.0f, 0.0f});
+    int wallContacts = 0;
+    for (BoneComponent* bone : PhysicsRigOf(robot).ActiveBoneComponents())
+        bone->CollisionStay().Subscribe([&](BoneComponent&, const Collision& c) {
+            if (&c.GetCollider() == wall.GetComponent<BoxCollider>()) ++wallContacts;
+        });
+    for (int frame = 0; frame < 30; ++frame) {
+        Frames(1);
+        EXPECT_FALSE(RagdollOf(robot).Grounded()) << frame;
+    }
+    EXPECT_GT(wallContacts, 0);
 }
 
 }  // namespace
