@@ -7,12 +7,6 @@ namespace tether {
 
 void Character::Awake() { _ragdoll = GetGameObject().GetComponent<ActiveRagdoll>(); }
 
-ActiveRagdoll* CharacterModule::Ragdoll() const {
-    const Character* owner = Owner();
-    return owner ? owner->Ragdoll() : nullptr;
-}
-
 TETHER_REGISTER(Character) {}
-TETHER_REGISTER(CharacterModule) {}
 
 }  // namespace tether
