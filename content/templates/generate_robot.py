@@ -22,6 +22,8 @@ CYLINDER = "models/meshes/Cylinder.json"
 GRIP = {"dynamicFriction": 1.2, "staticFriction": 1.2, "frictionCombine": "Maximum"}
 SLIDE = {"dynamicFriction": 0.15, "staticFriction": 0.15, "frictionCombine": "Minimum"}
 
+# Feet are heavy for feet: the ankle joint carries the whole robot, and a light body under a
+# heavy one makes the solver let the joint give.
 # name, parent, local position, mass (None: no body of its own), box collider (centre, size) or
 # None, visuals [(mesh, centre, scale, material)].
 BONES = [
@@ -31,7 +33,7 @@ BONES = [
      [(CYLINDER, [0, -0.22, 0], [0.13, 0.21, 0.13], BODY)]),
     ("LeftLowerLeg", "LeftUpperLeg", [0, -0.44, 0], 3.0, ([0, -0.2, 0], [0.11, 0.4, 0.11]),
      [(SPHERE, [0, 0, 0], [0.14, 0.14, 0.14], TRIM), (CYLINDER, [0, -0.2, 0], [0.11, 0.2, 0.11], BODY)]),
-    ("LeftFoot", "LeftLowerLeg", [0, -0.42, 0], 1.5, ([0, -0.04, 0.05], [0.14, 0.08, 0.28]),
+    ("LeftFoot", "LeftLowerLeg", [0, -0.42, 0], 5.0, ([0, -0.04, 0.05], [0.14, 0.08, 0.28]),
      [(BOX, [0, -0.04, 0.05], [0.14, 0.08, 0.28], TRIM)]),
     ("LeftToes", "LeftFoot", [0, -0.06, 0.14], None, None, []),
     ("Spine", "Hips", [0, 0.12, 0], 5.0, ([0, 0.1, 0], [0.28, 0.2, 0.2]),

@@ -30,10 +30,10 @@ TEST_F(RobotRagdoll, StandsUprightOnAFloorForSeconds) {
     for (int second = 1; second <= 6; ++second) {
         Seconds(1.0f);
         SCOPED_TRACE(second);
-        EXPECT_GT(head.GetPosition().y, headStart - 0.15f);
+        EXPECT_GT(head.GetPosition().y, headStart - 0.1f);
         EXPECT_GT(Uprightness(hips), 0.95f);
-        // It stands where it was put (its feet creep a little on the floor).
-        EXPECT_LT(glm::length(Vector3(hips.GetPosition().x, 0.0f, hips.GetPosition().z)), 1.0f);
+        // It stands where it was put.
+        EXPECT_LT(glm::length(Vector3(hips.GetPosition().x, 0.0f, hips.GetPosition().z)), 0.15f);
     }
     EXPECT_TRUE(RagdollOf(robot).Grounded());
     // The animation rig travels with the physics rig's root.
