@@ -154,7 +154,7 @@ TEST_F(RobotRagdoll, PhysicsOffMakesBonesKinematicCopiesOfTheAnimation) {
 namespace tether::test {
 namespace {
 
-TEST_F(RobotFixture, FeetTakeTheGripOfTheLegThatCarriesTheBody) {
+TEST_F(RobotRagdoll, FeetTakeTheGripOfTheLegThatCarriesTheBody) {
     Character& robot = SpawnRobot();
     // On the animated object, which left the character's subtree when the ragdoll set it free.
     FeetsFrictionAdapter* feet = RagdollOf(robot).AnimationRig()->GetGameObject().GetComponent<FeetsFrictionAdapter>();
@@ -183,7 +183,7 @@ TEST_F(RobotFixture, FeetTakeTheGripOfTheLegThatCarriesTheBody) {
 namespace tether::test {
 namespace {
 
-TEST_F(RobotFixture, TouchingAWallIsNotStandingOnGround) {
+TEST_F(RobotRagdoll, TouchingAWallIsNotStandingOnGround) {
     // A wall whose face cuts into the robot's right side, far above any floor.
     GameObject& wall = GameObject::Create("Wall");
     wall.GetTransform().SetPosition({0.2f + 0.5f, 20.0f, 0.0f});
