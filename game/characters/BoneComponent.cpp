@@ -1,0 +1,40 @@
+#include "game/characters/BoneComponent.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "game/characters/DamagableCharacter.h"
+#include "game/characters/RigController.h"
+
+namespace tether {
+
+BoneComponent& BoneComponent::AttachToBone(RigController& rig, const tether::Bone& bone) {
+    BoneComponent& component = bone.transform()->GetGameObject().AddComponent<BoneComponent>();
+    component._bone = bone;
+    component._rigController = &rig;
+    component._damagableCharacter = rig.GetGameObject().GetComponentInParent<DamagableCharacter>(true);
+    return component;
+}
+
+IDamagable* BoneComponent::GetDamagable() {
+    if (_breaked) return nullptr;
+    return _damagableCharacter.Get();
+}
+
+void BoneComponent::RegisterRope(Rope& rope, Connection*, ConnectedPoint* point) {
+    if (_breaked) return;
+    if (DamagableCharacter* character = _damagableCharacter.Get()) character->RegisterRope(rope, this, point);
+}
+
+void BoneComponent::UnregisterRope(Rope& rope, Connection*, ConnectedPoint* point) {
+    if (_breaked) return;
+    if (DamagableCharacter* character = _damagableCharacter.Get()) character->UnregisterRope(rope, this, point);
+}
+
+void BoneComponent::OnJointBreak(float breakForce) {
+    _breaked = true;
+    _boneBreaked.Invoke(*this, breakForce);
+}
+
+TETHER_REGISTER(BoneComponent) {}
+
+}  // namespace tether

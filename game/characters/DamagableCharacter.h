@@ -1,0 +1,111 @@
+#pragma once
+// An enemy's health: takes damage, turns broken-off bones into damage, keeps the ropes tied to
+// the enemy's bones, and announces damage and death.
+//
+// Alive until the first successful damage that leaves health at zero or below; dead for good
+// after. Each successful damage opens a 0.2 s window in which damage without the bypass flag
+// is refused. Refused damage changes nothing and raises nothing.
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/animation/HumanBone.h"
+#include "engine/core/CallbackList.h"
+#include "game/characters/BoneBreakConfig.h"
+#include "game/characters/CharacterModule.h"
+#include "game/characters/Damage.h"
+#include "mvvm/LocalProperty.h"
+#include "tweening/Timer.h"
+
+namespace tether {
+
+class BoneComponent;
+class ConnectedPoint;
+class Material;
+class MeshRenderer;
+class Rope;
+
+class DamagableCharacter final : public CharacterModule, public IDamagable {
+    TETHER_TYPE(DamagableCharacter, CharacterModule)
+
+public:
+    using RopeCallbackSink = CallbackSink<Rope&, BoneComponent&, ConnectedPoint*>;
+
+    // Current health; observers get the old and the new value on every change.
+    IReadOnlyProperty<float>& Health() { return _health; }
+    float CurrentHealth() const { return _health.Value(); }
+    // _maxHealth after scaling by the character's size at creation.
+    float MaxHealth() const { return _maxHealth; }
+    // Health over MaxHealth in [0, 1]; 0 when MaxHealth is 0.
+    float HealthNormalized() const;
+    bool Dead() const { return _dead; }
+    bool HeadShotEnabled() const { return _headShotEnabled; }
+    const BoneBreakConfig& HeadBoneBreakConfig() const { return _headBoneForce; }
+    // Health removed by one broken bone (set in LateInit).
+    float OneBoneHPWeight() const { return _oneBoneHPWeight; }
+
+    DamageResult TakeDamage(const Damage& damage) override;
+    // The physics rig's hips body.
+    Vector3 GetDamagablePosition() const override;
+    IDamagable* GetDamagable() override { return this; }
+
+    // Called by a bone component when a rope end attaches to or leaves that bone. Throws
+    // without a bone component.
+    void RegisterRope(Rope& rope, BoneComponent* boneComponent, ConnectedPoint* point);
+    void UnregisterRope(Rope& rope, BoneComponent* boneComponent, ConnectedPoint* point);
+    // A rope is registered on that bone, which the physics rig still holds.
+    bool IsRopeConnectedToBone(HumanBone bone) const;
+    // Every registered rope, bone by bone, appended to `out`; a rope on two bones is listed twice.
+    void EnumerateConnectedRopes(std::vector<Rope*>& out) const;
+
+    CallbackSink<const DamageResult&>& Died() { return _died; }
+    CallbackSink<const DamageResult&>& Damaged() { return _damaged; }
+    CallbackSink<BoneComponent&>& BoneDismembered() { return _boneDismembered; }
+    RopeCallbackSink& RopeConnected() { return _ropeConnected; }
+    RopeCallbackSink& RopeDisconnected() { return _ropeDisconnected; }
+    // Every enemy's death, after its own Died.
+    static CallbackSink<DamagableCharacter&, const DamageResult&>& sDied() { return sDiedList(); }
+
+    // Creation: scales the maximum health, makes the invulnerability timer and the health.
+    void Awake() override;
+    void LateInit() override;
+    void OnDestroy() override;
+
+protected:
+    void Init() override {}
+
+private:
+    struct BoneRopes {
+        BoneComponent* bone;
+        std::vector<Rope*> ropes;
+    };
+
+    void Die();
+    void OnBoneBreaked(BoneComponent& component, float breakForce);
+    BoneRopes* FindRopes(const BoneComponent* bone);
+    static CallbackList<DamagableCharacter&, const DamageResult&>& sDiedList();
+
+    std::vector<HumanBone> _ignoredBones;
+    Ref<MeshRenderer> _bodyRenderer;
+    float _bonesCountMultiplier = 0.5f;
+    float _maxHealth = 100.0f;
+    bool _headShotEnabled = true;
+    BoneBreakConfig _headBoneForce;
+    std::vector<Ref<Material>> _deadMaterials;
+    std::string _deathBool = "Dead";
+    // Haptic preset played on death, by name.
+    std::string _deathHaptic = "MediumImpact";
+
+    Timer _invulnerabilityTimer;
+    bool _dead = false;
+    float _oneBoneHPWeight = 0.0f;
+    std::vector<BoneRopes> _connectedRopes;
+    LocalProperty<float> _health;
+    CallbackList<const DamageResult&> _died;
+    CallbackList<const DamageResult&> _damaged;
+    CallbackList<BoneComponent&> _boneDismembered;
+    CallbackList<Rope&, BoneComponent&, ConnectedPoint*> _ropeConnected;
+    CallbackList<Rope&, BoneComponent&, ConnectedPoint*> _ropeDisconnected;
+};
+
+}  // namespace tether

@@ -1,0 +1,7 @@
+#include "game/characters/Enemy.h"
+
+namespace tether {
+
+TETHER_REGISTER(Enemy) {}
+
+}  // namespace tether
