@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "bench/core/AllocationCounter.h"
+#include "bench/support/AllocationCounter.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/Instantiate.h"
 #include "engine/assets/Template.h"
@@ -57,7 +57,7 @@ void BM_ActiveRagdollStep12Robots(benchmark::State& state) {
         }
     };
     step();
-    const std::size_t before = bench::gAllocations.load();
+    const long before = bench::gAllocations.load();
     std::size_t steps = 0;
     for (auto _ : state) {
         step();
