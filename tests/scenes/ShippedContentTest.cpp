@@ -211,7 +211,8 @@ TEST_F(ShippedContentTest, EachLevelIsSeenUnderACompactOverlay) {
     EXPECT_LT(overlay->Pos.y, 0.1f * float(options.height));
     EXPECT_GT(count("level1.png", blueSky), area / 10);
     EXPECT_GT(count("level1.png", red), area / 100) << "the red crate";
-    EXPECT_EQ(count("level1.png", teal), 0);
+    // The robots are teal too, but far smaller than the second level's tower.
+    EXPECT_LT(count("level1.png", teal), area / 100) << "a teal tower in the first level";
 
     RunOverlayOperation("Load next");
     showLevel("scenes/TestLevel2.json");
