@@ -22,6 +22,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/UIDocument.h"
 #include "tests/debug/DebugTestSupport.h"
+#include "tests/support/Screenshot.h"
 
 namespace tether {
 namespace {
@@ -76,17 +77,12 @@ TEST_F(DebugPanelTest, ScreenshotOfThePanelWithItsConsoleIsNotBlank) {
         engine->Tick();
         display->Present();
     }
-    const std::string path = (std::filesystem::path(Application::PersistentDataPath()) / "debug_panel.png").string();
-    ASSERT_TRUE(display->SaveScreenshot(path));
-    if (const char* keep = std::getenv("TETHER_KEEP_SCREENSHOT"))
-        std::filesystem::copy_file(path, keep, std::filesystem::copy_options::overwrite_existing);
-
-    int w = 0, h = 0, channels = 0;
-    std::unique_ptr<unsigned char, void (*)(void*)> data(stbi_load(path.c_str(), &w, &h, &channels, 4), stbi_image_free);
-    ASSERT_TRUE(data);
+    const test::Screenshot shot = test::TakeScreenshot(*display, "debug_panel.png");
+    ASSERT_TRUE(shot);
+    const int w = shot.width, h = shot.height;
     ASSERT_EQ(w, 540);
     ASSERT_EQ(h, 960);
-    auto at = [&](int x, int yFromTop) { return data.get() + (std::size_t(yFromTop) * std::size_t(w) + std::size_t(x)) * 4; };
+    auto at = [&](int x, int yFromTop) { return shot.TopDown(x, yFromTop); };
 
     // Not blank: the scene above (sky, floor and the red box) and the panel below.
     std::set<unsigned> scene, panelColours;

@@ -31,16 +31,10 @@
 #include "engine/ui/UIListView.h"
 #include "engine/ui/UIToggle.h"
 #include "tests/support/EngineTest.h"
+#include "tests/support/Screenshot.h"
 
 namespace tether {
 namespace {
-
-struct Png {
-    int w = 0, h = 0;
-    std::unique_ptr<unsigned char, void (*)(void*)> data{nullptr, stbi_image_free};
-    // Pixel at screen coordinates (origin bottom left, as the engine measures them).
-    const unsigned char* At(int x, int y) const { return data.get() + (std::size_t(h - 1 - y) * std::size_t(w) + std::size_t(x)) * 4; }
-};
 
 int Diff(const unsigned char* a, const unsigned char* b) { return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]); }
 
@@ -96,22 +90,16 @@ TEST_F(ScreenshotTest, DebugPanelElementsDrawOverTheScene) {
         display->Present();
     }
     EXPECT_EQ(list.PendingScrollIndex(), -1);  // the drawing scrolled the list
-    const std::string path = (std::filesystem::path(Application::PersistentDataPath()) / "panel.png").string();
-    ASSERT_TRUE(display->SaveScreenshot(path));
-    Png png;
-    int channels = 0;
-    png.data.reset(stbi_load(path.c_str(), &png.w, &png.h, &channels, 4));
-    ASSERT_TRUE(png.data);
+    const test::Screenshot png = test::TakeScreenshot(*display, "panel.png");
+    ASSERT_TRUE(png);
     int lit = 0;
     for (int y = 0; y < 240; ++y)
-        for (int x = 0; x < 270; ++x) lit += png.At(x, y)[0] + png.At(x, y)[1] + png.At(x, y)[2] > 30 ? 1 : 0;
+        for (int x = 0; x < 270; ++x) lit += png.BottomUp(x, y)[0] + png.BottomUp(x, y)[1] + png.BottomUp(x, y)[2] > 30 ? 1 : 0;
     EXPECT_GT(lit, 270 * 240 / 2);  // the panel covers the lower half
     int above = 0;
     for (int y = 250; y < 480; ++y)
-        for (int x = 0; x < 270; ++x) above += png.At(x, y)[0] + png.At(x, y)[1] + png.At(x, y)[2] > 30 ? 1 : 0;
+        for (int x = 0; x < 270; ++x) above += png.BottomUp(x, y)[0] + png.BottomUp(x, y)[1] + png.BottomUp(x, y)[2] > 30 ? 1 : 0;
     EXPECT_EQ(above, 0);  // and nothing else
-    if (const char* keep = std::getenv("TETHER_KEEP_PANEL_SCREENSHOT"))
-        std::filesystem::copy_file(path, keep, std::filesystem::copy_options::overwrite_existing);
 }
 
 TEST_F(ScreenshotTest, SceneAndCanvasReachThePng) {
@@ -206,50 +194,42 @@ TEST_F(ScreenshotTest, SceneAndCanvasReachThePng) {
         engine->Tick();
         display->Present();
     }
-    const std::string path = (std::filesystem::path(Application::PersistentDataPath()) / "shot.png").string();
-    ASSERT_TRUE(display->SaveScreenshot(path));
-    // For a human look: TETHER_KEEP_SCREENSHOT=/some/file.png keeps a copy.
-    if (const char* keep = std::getenv("TETHER_KEEP_SCREENSHOT"))
-        std::filesystem::copy_file(path, keep, std::filesystem::copy_options::overwrite_existing);
-
-    Png png;
-    int channels = 0;
-    png.data.reset(stbi_load(path.c_str(), &png.w, &png.h, &channels, 4));
-    ASSERT_TRUE(png.data);
-    ASSERT_EQ(png.w, 270);
-    ASSERT_EQ(png.h, 480);
+    const test::Screenshot png = test::TakeScreenshot(*display, "shot.png");  // TETHER_KEEP_SCREENSHOT keeps a copy
+    ASSERT_TRUE(png);
+    ASSERT_EQ(png.width, 270);
+    ASSERT_EQ(png.height, 480);
 
     // Not blank: many distinct colours.
     std::set<unsigned> colours;
-    for (int y = 0; y < png.h; y += 3)
-        for (int x = 0; x < png.w; x += 3) {
-            const unsigned char* p = png.At(x, y);
+    for (int y = 0; y < png.height; y += 3)
+        for (int x = 0; x < png.width; x += 3) {
+            const unsigned char* p = png.BottomUp(x, y);
             colours.insert(unsigned(p[0]) << 16 | unsigned(p[1]) << 8 | p[2]);
         }
     EXPECT_GT(colours.size(), 50u);
 
     // The box reads red and the sphere blue where the camera projects them.
     const Vector3 boxPx = camera.WorldToScreenPoint(box.GetTransform().GetPosition());
-    const unsigned char* b = png.At(int(boxPx.x), int(boxPx.y));
+    const unsigned char* b = png.BottomUp(int(boxPx.x), int(boxPx.y));
     EXPECT_GT(int(b[0]), int(b[2]) + 40) << "box pixel " << int(b[0]) << "," << int(b[1]) << "," << int(b[2]);
     const Vector3 spherePx = camera.WorldToScreenPoint(sphere.GetTransform().GetPosition());
-    const unsigned char* s = png.At(int(spherePx.x), int(spherePx.y));
+    const unsigned char* s = png.BottomUp(int(spherePx.x), int(spherePx.y));
     EXPECT_GT(int(s[2]), int(s[0]) + 40) << "sphere pixel " << int(s[0]) << "," << int(s[1]) << "," << int(s[2]);
 
     // The label's glyphs differ from the background around them; the button is green.
-    const unsigned char* background = png.At(5, png.h - 5);
+    const unsigned char* background = png.BottomUp(5, png.height - 5);
     const Rect lr = labelRect.GetScreenRect();
     int textPixels = 0;
     for (int y = int(lr.y); y < int(lr.y + lr.height); ++y)
-        for (int x = int(lr.x); x < int(lr.x + lr.width); ++x) textPixels += Diff(png.At(x, y), background) > 120 ? 1 : 0;
+        for (int x = int(lr.x); x < int(lr.x + lr.width); ++x) textPixels += Diff(png.BottomUp(x, y), background) > 120 ? 1 : 0;
     EXPECT_GT(textPixels, 200);
     const Rect br = buttonRect.GetScreenRect();
-    const unsigned char* g = png.At(int(br.x + 4), int(br.y + 4));
+    const unsigned char* g = png.BottomUp(int(br.x + 4), int(br.y + 4));
     EXPECT_GT(int(g[1]), int(g[0]) + 80);
 
     // The sprite shows its texture the right way up.
-    const unsigned char* low = png.At(20, 20);
-    const unsigned char* high = png.At(20, 40);
+    const unsigned char* low = png.BottomUp(20, 20);
+    const unsigned char* high = png.BottomUp(20, 40);
     EXPECT_GT(int(low[0]), 200);
     EXPECT_LT(int(low[1]), 60);
     EXPECT_LT(int(high[0]), 60);
@@ -260,7 +240,7 @@ TEST_F(ScreenshotTest, SceneAndCanvasReachThePng) {
     int white = 0;
     for (int y = int(fxPx.y) - 30; y < int(fxPx.y) + 30; ++y)
         for (int x = int(fxPx.x) - 60; x < int(fxPx.x) + 60; ++x) {
-            const unsigned char* p = png.At(x, y);
+            const unsigned char* p = png.BottomUp(x, y);
             white += p[0] > 200 && p[1] > 200 && p[2] > 200 ? 1 : 0;
         }
     EXPECT_GT(white, 100);

@@ -16,6 +16,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "tests/game/characters/RobotFixture.h"
+#include "tests/support/Screenshot.h"
 
 namespace tether::test {
 namespace {
@@ -47,18 +48,14 @@ TEST_F(RobotScreenshot, StandingRobotShowsItsBodyHeadAndEyes) {
     }
     ASSERT_GT(glm::dot(BoneTransform(robot, HumanBone::Chest).Up(), kVector3Up), 0.95f);
 
-    const std::string path = (std::filesystem::path(Application::PersistentDataPath()) / "robot.png").string();
-    ASSERT_TRUE(display->SaveScreenshot(path));
-    if (const char* keep = std::getenv("TETHER_KEEP_SCREENSHOT"))
-        std::filesystem::copy_file(path, keep, std::filesystem::copy_options::overwrite_existing);
-    int w = 0, h = 0, channels = 0;
-    std::unique_ptr<unsigned char, void (*)(void*)> data(stbi_load(path.c_str(), &w, &h, &channels, 4), stbi_image_free);
-    ASSERT_TRUE(data);
+    const Screenshot shot = TakeScreenshot(*display, "robot.png");
+    ASSERT_TRUE(shot);
+    const int w = shot.width, h = shot.height;
     // The teal body stands in the middle of the picture, with yellow eyes above it.
     int bodyPixels = 0, eyePixels = 0, bodyTop = h, eyeRow = -1;
     for (int y = 0; y < h; ++y)
         for (int x = w / 4; x < w * 3 / 4; ++x) {
-            const unsigned char* p = data.get() + (std::size_t(y) * std::size_t(w) + std::size_t(x)) * 4;
+            const unsigned char* p = shot.TopDown(x, y);
             if (p[1] > p[0] + 50 && p[2] > p[0] + 40 && std::abs(int(p[1]) - int(p[2])) < 50) {
                 ++bodyPixels;
                 bodyTop = std::min(bodyTop, y);

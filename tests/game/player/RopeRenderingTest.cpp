@@ -21,6 +21,7 @@
 #include "game/player/RopeSkin.h"
 #include "game/player/ThreeDRopeUtility.h"
 #include "tests/game/player/RopeFixture.h"
+#include "tests/support/Screenshot.h"
 
 namespace tether::test {
 namespace {
@@ -197,18 +198,13 @@ TEST_F(RopeRenderingTest, ScreenshotShowsTheRopeBetweenTwoBoxes) {
         engine->Tick();
         display->Present();
     }
-    const std::string path = (std::filesystem::path(Application::PersistentDataPath()) / "rope.png").string();
-    ASSERT_TRUE(display->SaveScreenshot(path));
-    if (const char* keep = std::getenv("TETHER_KEEP_SCREENSHOT"))
-        std::filesystem::copy_file(path, keep, std::filesystem::copy_options::overwrite_existing);
-
-    int w = 0, h = 0, channels = 0;
-    std::unique_ptr<unsigned char, void (*)(void*)> data(stbi_load(path.c_str(), &w, &h, &channels, 4), stbi_image_free);
-    ASSERT_TRUE(data);
+    const Screenshot shot = TakeScreenshot(*display, "rope.png");
+    ASSERT_TRUE(shot);
+    const int w = shot.width, h = shot.height;
     int pale = 0, blue = 0;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            const unsigned char* p = data.get() + (std::size_t(y) * std::size_t(w) + std::size_t(x)) * 4;
+            const unsigned char* p = shot.TopDown(x, y);
             const bool centre = x > w * 2 / 5 && x < w * 3 / 5;
             pale += centre && p[0] > 150 && p[1] > 150 && p[2] > 130 ? 1 : 0;
             blue += p[2] > 150 && p[0] < 120 ? 1 : 0;
