@@ -126,10 +126,15 @@ private:
         const float raw = std::max(0.0f, time / _duration);  // NaN and -0 give 0, as in RawProgress
         const float k = _direction > 0 ? raw : 1.0f - raw;
         const float progress = _easeFunction == &Easing::Linear ? k : (_easeFunction ? _easeFunction(k) : _ease(k));
-        ITweenModule* const* modules = Modules();
-        for (int i = 0; i < _moduleCount; ++i) {
-            modules[i]->OnUpdate(progress);
+        if (_moduleCount == 1) [[likely]] {
+            _inlineModules[0]->OnUpdate(progress);  // most tweens: no loop to set up
             if (_flags.stopped) return true;
+        } else {
+            ITweenModule* const* modules = Modules();
+            for (int i = 0; i < _moduleCount; ++i) {
+                modules[i]->OnUpdate(progress);
+                if (_flags.stopped) return true;
+            }
         }
         InvokeUpdated();
         return true;
