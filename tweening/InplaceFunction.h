@@ -3,8 +3,8 @@
 // by value, so a call is one indirect jump with the arguments in registers. The value modules
 // call their setter at every step of every tween; std::function would spill each argument to
 // memory first. Callables larger than the buffer (or aligned beyond a pointer) are kept on the
-// heap. The call reads the entry point and the first bytes of the buffer, which lie side by
-// side, so an owner can keep a call's data within one cache line.
+// heap. A call reads the entry point and the first bytes of the buffer, which lie side by side,
+// so an owner can keep what a call reads close together.
 #include <cstddef>
 #include <functional>
 #include <new>

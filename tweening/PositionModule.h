@@ -58,8 +58,8 @@ private:
         return _relativeValues ? _from + value : value;
     }
 
-    // What a step reads comes first: the module's first cache line, then the head of the
-    // aggregator in the second.
+    // What a step reads comes first: the module's first 64 bytes, then the head of the
+    // aggregator.
     bool _relativeValues = RELATIVE_VALUES;
     bool _useSlerp = USE_SLERP;
     TranslationTarget _targetType = TranslationTarget::Transform;

@@ -91,7 +91,7 @@ private:
     }
 
     // What a step reads comes first, right after the module's header: for small values and
-    // captures it all lies in the module's first cache line.
+    // captures it all lies within the module's first 64 bytes.
     bool _hasLerper = false;  // _lerper is set: saves reading it to learn the built-in lerp applies
     LerpFunction _lerpFunction = nullptr;
     T _toValue{};

@@ -169,6 +169,23 @@ TEST_F(TweeningTest, LinkValidationStopsTheTweenBeforeOtherModulesRun) {
     EXPECT_EQ(completes, 0);
 }
 
+// Whatever mix of block-made and single modules comes back, the pool keeps at most kMaxKept.
+TEST_F(TweeningTest, ModulePoolKeepsAtMostItsLimitOfReleasedModules) {
+    using Pool = ModulePool<ValueModule<double>>;
+    auto& pool = ValueModule<double>::Pool();
+    ASSERT_EQ(pool.CountActive(), 0u);
+    for (int round = 0; round < 2; ++round) {
+        std::vector<TweenModulePtr<ValueModule<double>>> held;
+        for (std::size_t i = 0; i < Pool::kMaxKept + 100; ++i) held.push_back(ValueModule<double>::GetInstance());
+        EXPECT_EQ(pool.CountActive(), Pool::kMaxKept + 100) << round;
+        // Released in an order that mixes single modules into the block ones.
+        for (std::size_t i = 0; i < held.size(); i += 2) held[i].reset();
+        for (std::size_t i = 1; i < held.size(); i += 2) held[i].reset();
+        EXPECT_EQ(pool.CountInactive(), Pool::kMaxKept) << round;
+        EXPECT_EQ(pool.CountAll(), Pool::kMaxKept) << round;
+    }
+}
+
 // Past the in-place module slots the list moves elsewhere; order, the link check running first
 // and the return of every module to its pool must survive the move.
 TEST_F(TweeningTest, ManyModulesKeepTheirOrderAndTheLinkCheckStillRunsFirst) {
