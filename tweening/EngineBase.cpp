@@ -30,7 +30,7 @@ void EngineBase::Push(ITween& tween) {
     }
     const int index = _freeIndexes.back();
     _freeIndexes.pop_back();
-    _usedIndexes.push_back(index);
+    _usedIndexes.push_back({&tween, index});
     _tweens[static_cast<std::size_t>(index)] = &tween;
     tween.Retain();
     tween.Update(0.0f, 0.0f);
@@ -39,35 +39,35 @@ void EngineBase::Push(ITween& tween) {
 void EngineBase::UpdateTweens(float scaledDelta, float unscaledDelta) {
     ++_walkDepth;
     for (std::size_t local = _usedIndexes.size(); local-- > 0;) {
-        const int index = _usedIndexes[local];
-        if (index == kRemoved) continue;
-        ITween* tween = _tweens[static_cast<std::size_t>(index)];
-        if (tween->IsRunningSingle()) {
+        ITween* tween = _usedIndexes[local].tween;
+        if (!tween) continue;
+        if (tween->IsSteadySingle()) [[likely]] {
             auto* single = static_cast<Tween*>(tween);
-            single->Step(scaledDelta, unscaledDelta);
-            if (single->Stopped() && single->IsCompleted()) RemoveTween(index, local);
+            single->StepSteady(scaledDelta, unscaledDelta);
+            if (single->Stopped() && single->IsCompleted()) RemoveTween(local);
         } else if (tween->Stopped() || !tween->Pushed()) {
-            RemoveTween(index, local);
+            RemoveTween(local);
         } else if (!tween->Paused()) {
             if (tween->IsSingle()) static_cast<Tween*>(tween)->Step(scaledDelta, unscaledDelta);
             else tween->Update(scaledDelta, unscaledDelta);
             // A completed tween is always stopped too; asking only then saves a virtual call.
-            if (tween->Stopped() && tween->IsCompleted()) RemoveTween(index, local);
+            if (tween->Stopped() && tween->IsCompleted()) RemoveTween(local);
         }
     }
     // Compact once after the walk instead of shifting the list at every removal.
     if (--_walkDepth == 0 && _removedInWalk > 0) {
-        std::erase(_usedIndexes, kRemoved);
+        std::erase_if(_usedIndexes, [](const UsedSlot& slot) { return slot.tween == nullptr; });
         _removedInWalk = 0;
     }
 }
 
-void EngineBase::RemoveTween(int actualIndex, std::size_t localIndex) {
-    ITween* tween = _tweens[static_cast<std::size_t>(actualIndex)];
+void EngineBase::RemoveTween(std::size_t localIndex) {
+    UsedSlot& slot = _usedIndexes[localIndex];
+    ITween* tween = slot.tween;
     // Unlink first: Dispose and Release may run code that pushes into this engine.
-    _tweens[static_cast<std::size_t>(actualIndex)] = nullptr;
-    _freeIndexes.push_back(actualIndex);
-    _usedIndexes[localIndex] = kRemoved;
+    _tweens[static_cast<std::size_t>(slot.index)] = nullptr;
+    _freeIndexes.push_back(slot.index);
+    slot.tween = nullptr;
     ++_removedInWalk;
     tween->Dispose();
     tween->Release();
@@ -76,23 +76,17 @@ void EngineBase::RemoveTween(int actualIndex, std::size_t localIndex) {
 void EngineBase::StopAll(bool invokeCallbacks) {
     // Only the tweens held now; callbacks may push more, which append after `count`.
     const std::size_t count = _usedIndexes.size();
-    for (std::size_t local = 0; local < count && local < _usedIndexes.size(); ++local) {
-        const int index = _usedIndexes[local];
-        if (index == kRemoved) continue;
-        if (ITween* tween = _tweens[static_cast<std::size_t>(index)]) tween->Stop(invokeCallbacks);
-    }
+    for (std::size_t local = 0; local < count && local < _usedIndexes.size(); ++local)
+        if (ITween* tween = _usedIndexes[local].tween) tween->Stop(invokeCallbacks);
 }
 
 void EngineBase::ReleaseAll() {
     // The engine goes away with its scene object: drop every held tween without callbacks.
-    for (int index : _usedIndexes) {
-        if (index == kRemoved) continue;
-        ITween* tween = _tweens[static_cast<std::size_t>(index)];
-        _tweens[static_cast<std::size_t>(index)] = nullptr;
-        if (tween) {
-            tween->Dispose();
-            tween->Release();
-        }
+    for (const UsedSlot& slot : _usedIndexes) {
+        if (!slot.tween) continue;
+        _tweens[static_cast<std::size_t>(slot.index)] = nullptr;
+        slot.tween->Dispose();
+        slot.tween->Release();
     }
     _usedIndexes.clear();
     _freeIndexes.clear();

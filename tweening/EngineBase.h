@@ -4,7 +4,8 @@
 // Slots are allocated once at Init. Free slot indexes form a stack (the most recently freed is
 // reused first); occupied ones are listed in push order and walked newest first, so a tween
 // pushed from a callback during the walk is not stepped again in that pass, and removals never
-// disturb the walk.
+// disturb the walk. The list carries each slot's tween beside its index, so the walk reads
+// one array front to back and goes from an entry straight to its tween.
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -36,14 +37,18 @@ protected:
     EngineBase() = default;
 
 private:
-    static constexpr int kRemoved = -1;
-    void RemoveTween(int actualIndex, std::size_t localIndex);
+    // An occupied slot: its index and the tween in it (null once removed mid-walk).
+    struct UsedSlot {
+        ITween* tween;
+        int index;
+    };
+    void RemoveTween(std::size_t localIndex);
     void ReleaseAll();
 
     int _capacity = 0;
-    std::vector<ITween*> _tweens;     // one entry per slot, null when free
-    std::vector<int> _freeIndexes;    // a stack: back() is the top
-    std::vector<int> _usedIndexes;    // push order; entries removed mid-walk read kRemoved
+    std::vector<ITween*> _tweens;        // one entry per slot, null when free
+    std::vector<int> _freeIndexes;       // a stack: back() is the top
+    std::vector<UsedSlot> _usedIndexes;  // push order; entries removed mid-walk hold no tween
     int _removedInWalk = 0;
     int _walkDepth = 0;
 };

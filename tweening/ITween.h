@@ -28,11 +28,12 @@ public:
     bool Paused() const { return _flags.paused; }
     // A single Tween rather than a sequence.
     bool IsSingle() const { return _flags.single; }
-    // Pushed, not stopped, not paused and single: the engines' common case, in one compare.
-    bool IsRunningSingle() const {
-        std::uint32_t state;
+    // Pushed, not stopped, not paused, single, and inside its loops (delay and start callback
+    // behind it, a positive duration): the engines' common case, in one compare.
+    bool IsSteadySingle() const {
+        std::uint64_t state;
         std::memcpy(&state, &_flags, sizeof state);
-        return state == kRunningSingle;
+        return state == kSteadySingle;
     }
     virtual bool IsCompleted() const = 0;
 
@@ -63,9 +64,9 @@ public:
 protected:
     ITween() = default;
 
-    // The four state flags as IsRunningSingle reads them (little-endian byte order).
+    // The state flags as IsSteadySingle reads them (little-endian byte order).
     static_assert(std::endian::native == std::endian::little);
-    static constexpr std::uint32_t kRunningSingle = 0x01000001u;  // pushed, not stopped, not paused, single
+    static constexpr std::uint64_t kSteadySingle = 0x0000000101000001u;  // pushed, single, steady
 
     // Keeps the tween alive across callbacks that may drop the last handle to it.
     struct HoldScope {
@@ -90,14 +91,16 @@ protected:
     // Back to a fresh state for the next use from the pool.
     void ResetBase();
 
-    // One word, so that IsRunningSingle reads all four at once.
+    // One word, so that IsSteadySingle reads them all at once.
     struct Flags {
         bool pushed = false;
         bool stopped = false;
         bool paused = false;
         bool single = false;  // a Tween: engines call its step directly
+        bool steady = false;  // kept by Tween: the next step can stay within the current loop
+        unsigned char unused[3] = {};
     };
-    static_assert(sizeof(Flags) == sizeof(std::uint32_t));
+    static_assert(sizeof(Flags) == sizeof(std::uint64_t));
     Flags _flags;
     CallbackBlock* _callbacks = nullptr;  // pooled; null until someone subscribes
 };

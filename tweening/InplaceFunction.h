@@ -2,7 +2,9 @@
 // A copyable callable wrapper that keeps small callables inside itself and passes arguments
 // by value, so a call is one indirect jump with the arguments in registers. The value modules
 // call their setter at every step of every tween; std::function would spill each argument to
-// memory first. Callables larger than the buffer are kept on the heap.
+// memory first. Callables larger than the buffer (or aligned beyond a pointer) are kept on the
+// heap. A call reads the entry point and the first bytes of the buffer, which lie side by side,
+// so an owner can keep what a call reads close together.
 #include <cstddef>
 #include <functional>
 #include <new>
@@ -53,7 +55,7 @@ private:
         if constexpr (std::is_pointer_v<D> || std::is_member_pointer_v<D> || requires { f == nullptr; }) {
             if (f == nullptr) return;  // an empty std::function or a null function pointer
         }
-        if constexpr (sizeof(D) <= Capacity && alignof(D) <= alignof(std::max_align_t)) {
+        if constexpr (sizeof(D) <= Capacity && alignof(D) <= alignof(void*)) {
             ::new (static_cast<void*>(_storage)) D(std::forward<F>(f));
             _invoke = [](void* s, Args... args) -> R { return std::invoke(*static_cast<D*>(s), args...); };
             static constexpr Ops ops{
@@ -82,8 +84,8 @@ private:
         _ops = nullptr;
     }
 
-    alignas(std::max_align_t) unsigned char _storage[Capacity];
     R (*_invoke)(void*, Args...) = nullptr;
+    alignas(void*) unsigned char _storage[Capacity];
     const Ops* _ops = nullptr;
 };
 

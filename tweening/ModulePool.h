@@ -1,7 +1,13 @@
 #pragma once
 // The pool of one module type. Released modules are reset to the configuration of a pristine
 // instance that is never handed out; at most kMaxKept are kept, further releases are freed.
+//
+// New modules are made kBlockSize at a time in one block, so the modules of tweens started
+// together sit together in memory and a step over them reads memory in order; blocks are made
+// while they hold fewer than kMaxKept modules, single modules beyond that. Block modules are
+// always kept; when keeping one would exceed kMaxKept, a single module is freed instead.
 #include <cstddef>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -20,23 +26,20 @@ class ModulePool final : public ITweenModulePool {
 public:
     static constexpr std::size_t kInitialCapacity = 10;
     static constexpr std::size_t kMaxKept = 10000;
+    static constexpr std::size_t kBlockSize = 64;
 
     ModulePool() { _innerPool.reserve(kInitialCapacity); }
     ~ModulePool() override {
-        for (ModuleType* m : _innerPool) delete m;
+        for (ModuleType* m : _single) delete m;
     }
     ModulePool(const ModulePool&) = delete;
     ModulePool& operator=(const ModulePool&) = delete;
 
     ModuleType* Get() {
-        ModuleType* m;
-        if (_innerPool.empty()) {
-            m = new ModuleType();
-            ++_countAll;
-        } else {
-            m = _innerPool.back();
-            _innerPool.pop_back();
-        }
+        if (_innerPool.empty() && _single.empty()) MakeModules();
+        std::vector<ModuleType*>& from = _innerPool.empty() ? _single : _innerPool;
+        ModuleType* m = from.back();
+        from.pop_back();
         m->_inPool = false;
         return m;
     }
@@ -47,31 +50,54 @@ public:
         _default.CopyValuesTo(*m);
         static_cast<typename ModuleType::ModuleBase*>(m)->ClearRunTimeState();
         m->_inPool = true;
-        if (_innerPool.size() >= kMaxKept) {
-            --_countAll;
-            delete m;
+        if (m->_inBlock) {
+            _innerPool.push_back(m);
+            if (CountInactive() > kMaxKept && !_single.empty()) FreeSingle(_single.back());
             return;
         }
-        _innerPool.push_back(m);
+        if (CountInactive() >= kMaxKept) FreeSingle(m);
+        else _single.push_back(m);
     }
 
     // Fills the pool up to `count` free modules (warm-up before a scene that needs many).
     void Prewarm(std::size_t count) {
-        while (_innerPool.size() < count && _innerPool.size() < kMaxKept) {
-            auto* m = new ModuleType();
-            m->_inPool = true;
-            ++_countAll;
-            _innerPool.push_back(m);
-        }
+        while (CountInactive() < count && CountInactive() < kMaxKept) MakeModules();
     }
 
     std::size_t CountAll() const override { return _countAll; }
-    std::size_t CountInactive() const override { return _innerPool.size(); }
-    std::size_t CountActive() const override { return _countAll - _innerPool.size(); }
+    std::size_t CountInactive() const override { return _innerPool.size() + _single.size(); }
+    std::size_t CountActive() const override { return _countAll - CountInactive(); }
 
 private:
+    // A block of new modules in address order, or one module once the blocks hold kMaxKept.
+    void MakeModules() {
+        if ((_blocks.size() + 1) * kBlockSize > kMaxKept) {
+            auto* m = new ModuleType();
+            m->_inPool = true;
+            ++_countAll;
+            _single.push_back(m);
+            return;
+        }
+        _blocks.push_back(std::make_unique<ModuleType[]>(kBlockSize));
+        ModuleType* block = _blocks.back().get();
+        _innerPool.reserve(_blocks.size() * kBlockSize);
+        for (std::size_t i = kBlockSize; i-- > 0;) {
+            block[i]._inPool = true;
+            block[i]._inBlock = true;
+            _innerPool.push_back(block + i);
+        }
+        _countAll += kBlockSize;
+    }
+    void FreeSingle(ModuleType* m) {
+        if (!_single.empty() && _single.back() == m) _single.pop_back();
+        --_countAll;
+        delete m;
+    }
+
     ModuleType _default;
-    std::vector<ModuleType*> _innerPool;
+    std::vector<std::unique_ptr<ModuleType[]>> _blocks;
+    std::vector<ModuleType*> _innerPool;  // free block modules, most recently released last
+    std::vector<ModuleType*> _single;     // free modules made one by one
     std::size_t _countAll = 0;
 };
 

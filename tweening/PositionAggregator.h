@@ -15,7 +15,7 @@ public:
     PositionAggregator() = default;
     PositionAggregator(const Vector3& value) : _staticValue(value) {}
     // Raises "Dynamic value getter can't be null" for a missing getter.
-    PositionAggregator(PositionGetter getter) : _dynamicValueGetter(std::move(getter)), _isDynamic(true) {
+    PositionAggregator(PositionGetter getter) : _isDynamic(true), _dynamicValueGetter(std::move(getter)) {
         if (!_dynamicValueGetter) throw std::invalid_argument("Dynamic value getter can't be null");
     }
     // The transform's world position, followed live.
@@ -38,9 +38,10 @@ public:
     bool IsDynamic() const { return _isDynamic; }
 
 private:
+    // Value() of a fixed vector reads only the first 16 bytes.
+    bool _isDynamic = false;
     Vector3 _staticValue{0.0f};
     PositionGetter _dynamicValueGetter;
-    bool _isDynamic = false;
 };
 
 }  // namespace tether

@@ -58,19 +58,20 @@ private:
         return _relativeValues ? _from + value : value;
     }
 
+    // What a step reads comes first: the module's first 64 bytes, then the head of the
+    // aggregator.
     bool _relativeValues = RELATIVE_VALUES;
+    bool _useSlerp = USE_SLERP;
     TranslationTarget _targetType = TranslationTarget::Transform;
     Axis _axisConstraints = CONSTRAINTS;
     Space _spaceMode = SPACE;
-    Vector3 _vector{0.0f};
-    bool _useSlerp = USE_SLERP;
-    Ref<Transform> _positionSource;
     Ref<Transform> _transfromTarget;
-    Ref<Rigidbody> _rigidbodyTarget;
-
     Vector3 _from{0.0f};
     PositionAggregator _positionAggregator;
     bool _positionAggregatorDefined = false;
+    Vector3 _vector{0.0f};
+    Ref<Transform> _positionSource;
+    Ref<Rigidbody> _rigidbodyTarget;
     Matrix4x4 _localToWorld{1.0f};  // a body's parent space, for moves in self space
 };
 

@@ -1,5 +1,7 @@
 #include "tweening/Tween.h"
 
+#include <algorithm>
+#include <iterator>
 #include <limits>
 #include <utility>
 
@@ -37,13 +39,14 @@ TweenHandle Tween::Create(float duration, float delay) {
 Tween::~Tween() { DisposeModules(); }
 
 void Tween::DisposeModules() {
+    ITweenModule** modules = Modules();
     for (int i = 0; i < _moduleCount; ++i) {
-        ITweenModule*& m = ModuleSlot(i);
-        ITweenModule* module = m;
-        m = nullptr;
+        ITweenModule* module = modules[i];
+        modules[i] = nullptr;
         module->Dispose();
     }
     _moduleCount = 0;
+    std::fill(std::begin(_inlineModules), std::end(_inlineModules), nullptr);
     _moreModules.clear();
 }
 
@@ -54,6 +57,7 @@ void Tween::Init(float duration, float delay, int maxLoopsCount, LoopType loopTy
     _currentDelay = 0.0f;
     _delayEnded = delay <= 0.0f;
     _tweenStartTriggered = _delayEnded;
+    _flags.steady = false;  // not before the start callback has run
     _duration = duration;
     _time = 0.0f;
     _loopType = loopType;
@@ -88,12 +92,15 @@ void Tween::AddModule(TweenModulePtr<> module) {
     }
     module->Activate(*this);
     ITweenModule* m = module.release();
+    // Past the inline slots the whole list moves to _moreModules, so a step walks one array.
+    if (_moduleCount == kInlineModules) _moreModules.assign(std::begin(_inlineModules), std::end(_inlineModules));
     if (_moduleCount >= kInlineModules) _moreModules.push_back(nullptr);
     ++_moduleCount;
+    ITweenModule** modules = Modules();
     int at = _moduleCount - 1;
     if (m->RunsFirst())
-        for (; at > 0; --at) ModuleSlot(at) = ModuleSlot(at - 1);
-    ModuleSlot(at) = m;
+        for (; at > 0; --at) modules[at] = modules[at - 1];
+    modules[at] = m;
 }
 
 void Tween::FullStep(float scaledDelta, float unscaledDelta) {
@@ -107,6 +114,7 @@ void Tween::FullStep(float scaledDelta, float unscaledDelta) {
     }
     if (_tweenStartTriggered) {
         _tweenStartTriggered = false;  // first, so a callback that completes us cannot start us twice
+        _flags.steady = _duration > 0.0f;
         InvokeStarted();
     }
 
@@ -118,7 +126,7 @@ void Tween::FullStep(float scaledDelta, float unscaledDelta) {
         const bool reactivate = !final && _loopType != LoopType::PingPong;
         const float end = Clamp01(Progress());
         for (int i = 0; i < _moduleCount; ++i) {
-            ITweenModule* m = ModuleSlot(i);
+            ITweenModule* m = Modules()[i];
             m->OnUpdate(end);
             if (_flags.stopped) return;
             m->OnLoopCompleted();
@@ -136,7 +144,7 @@ void Tween::FullStep(float scaledDelta, float unscaledDelta) {
     const float k = _direction > 0 ? raw : 1.0f - raw;
     const float progress = _easeFunction == &Easing::Linear ? k : (_easeFunction ? _easeFunction(k) : _ease(k));
     for (int i = 0; i < _moduleCount; ++i) {
-        ModuleSlot(i)->OnUpdate(progress);
+        Modules()[i]->OnUpdate(progress);
         if (_flags.stopped) return;
     }
     InvokeUpdated();
@@ -156,7 +164,7 @@ void Tween::Stop(bool invokeCallbacks) {
 
 void Tween::ResetValues() {
     HoldScope hold(*this);
-    for (int i = 0; i < _moduleCount; ++i) ModuleSlot(i)->OnUpdate(0.0f);
+    for (int i = 0; i < _moduleCount; ++i) Modules()[i]->OnUpdate(0.0f);
 }
 
 void Tween::Complete() {

@@ -7,6 +7,7 @@
 // progress, relative modules re-read their start under Repeat, the direction flips under
 // PingPong), modules with the unclamped progress, update callback, and on the final loop end
 // the complete callback.
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
@@ -41,6 +42,10 @@ public:
     // Update without the virtual call; the engines use it for single tweens.
     void Step(float scaledDelta, float unscaledDelta) {
         if (_flags.stopped) return;
+        if (!_flags.steady || !StepWithinLoop(scaledDelta, unscaledDelta)) FullStep(scaledDelta, unscaledDelta);
+    }
+    // Step of a tween whose IsSteadySingle holds, which the engines have just read.
+    void StepSteady(float scaledDelta, float unscaledDelta) {
         if (!StepWithinLoop(scaledDelta, unscaledDelta)) FullStep(scaledDelta, unscaledDelta);
     }
     void Stop(bool invokeCallbacks = false) override;
@@ -80,7 +85,7 @@ public:
     int CurrentLoopCount() const { return _currentLoopCount; }
     bool IgnoreTimescale() const { return _ignoreTimescale; }
     int ModuleCount() const { return _moduleCount; }
-    ITweenModule* ModuleAt(int index) const { return ModuleSlot(index); }
+    ITweenModule* ModuleAt(int index) const { return Modules()[index]; }
 
     // Time / Duration clamped to 0..1; 0 for a tween of no duration.
     float RawProgress() const {
@@ -104,31 +109,32 @@ private:
 
     void Init(float duration, float delay, int maxLoopsCount, LoopType loopType, bool ignoreTimescale);
     void OnReleased() override;
-    ITweenModule*& ModuleSlot(int index) {
-        return index < kInlineModules ? _inlineModules[index] : _moreModules[static_cast<std::size_t>(index - kInlineModules)];
-    }
-    ITweenModule* ModuleSlot(int index) const {
-        return index < kInlineModules ? _inlineModules[index] : _moreModules[static_cast<std::size_t>(index - kInlineModules)];
-    }
+    // The modules in list order: in place while they fit, else all of them in _moreModules.
+    ITweenModule* const* Modules() const { return _moduleCount <= kInlineModules ? _inlineModules : _moreModules.data(); }
+    ITweenModule** Modules() { return _moduleCount <= kInlineModules ? _inlineModules : _moreModules.data(); }
     void DisposeModules();
     // The whole step: delay, start callback, loop ends, completion.
     void FullStep(float scaledDelta, float unscaledDelta);
-    // The step of nearly every frame, inlined into the engines' walk: the tween is running,
-    // its start callback is behind it and this step stays inside the current loop. Answers
-    // false, having changed nothing, when any of that does not hold.
+    // The step of nearly every frame, inlined into the engines' walk, for a steady tween (its
+    // delay and start callback behind it, a positive duration) whose step stays inside the
+    // current loop. Answers false, having changed nothing, when the loop would end.
     bool StepWithinLoop(float scaledDelta, float unscaledDelta) {
-        if (!_delayEnded || _tweenStartTriggered || !(_duration > 0.0f)) return false;
         const float time = _time + (_ignoreTimescale ? unscaledDelta : scaledDelta);
         if (time >= _duration) return false;
         _time = time;
         // time < duration, so the quotient stays below 1 (see LoopEnded).
-        const float q = time / _duration;
-        const float raw = q > 0.0f ? q : 0.0f;
+        const float raw = std::max(0.0f, time / _duration);  // NaN and -0 give 0, as in RawProgress
         const float k = _direction > 0 ? raw : 1.0f - raw;
         const float progress = _easeFunction == &Easing::Linear ? k : (_easeFunction ? _easeFunction(k) : _ease(k));
-        for (int i = 0; i < _moduleCount; ++i) {
-            ModuleSlot(i)->OnUpdate(progress);
+        if (_moduleCount == 1) [[likely]] {
+            _inlineModules[0]->OnUpdate(progress);  // most tweens: no loop to set up
             if (_flags.stopped) return true;
+        } else {
+            ITweenModule* const* modules = Modules();
+            for (int i = 0; i < _moduleCount; ++i) {
+                modules[i]->OnUpdate(progress);
+                if (_flags.stopped) return true;
+            }
         }
         InvokeUpdated();
         return true;
@@ -141,7 +147,10 @@ private:
         return _duration != 0.0f && _time / _duration >= 1.0f;
     }
 
-    // What every step reads comes first, so a step touches as few cache lines as possible.
+    // What every step reads comes first, next to the base's flags and callback block, so a step
+    // touches as few cache lines as possible.
+    ITweenModule* _inlineModules[kInlineModules] = {};  // owned; most tweens have one or two
+    EaseFunction _easeFunction = nullptr;  // the ease when it is a plain function; else _ease
     float _time = 0.0f;
     float _duration = 0.0f;
     int _direction = 1;
@@ -149,15 +158,13 @@ private:
     bool _delayEnded = false;
     bool _tweenStartTriggered = false;
     bool _disposed = false;
-    EaseFunction _easeFunction = nullptr;  // the ease when it is a plain function; else _ease
     int _moduleCount = 0;
-    ITweenModule* _inlineModules[kInlineModules] = {};  // owned; most tweens have one or two
     LoopType _loopType = LoopType::None;
     int _maxLoopCount = MAX_LOOP_COUNT;
     int _currentLoopCount = 1;
     float _delay = 0.0f;
     float _currentDelay = 0.0f;
-    std::vector<ITweenModule*> _moreModules;  // owned; keeps its capacity across pool uses
+    std::vector<ITweenModule*> _moreModules;  // owned: all modules once they outgrow the inline slots; keeps its capacity
     Ease _ease;
 };
 

@@ -58,6 +58,7 @@ protected:
 
 private:
     bool _inPool = false;
+    bool _inBlock = false;  // made by the pool in one of its blocks (never deleted on its own)
 };
 
 }  // namespace tether

@@ -54,6 +54,7 @@ public:
         to._setter = _setter;
         to._lerper = _lerper;
         to._lerpFunction = _lerpFunction;
+        to._hasLerper = _hasLerper;
         to._value = _value;
     }
 
@@ -72,28 +73,33 @@ private:
     void SetLerpFunction(LerpFunction fn) {
         _lerpFunction = fn;
         _lerper = fn ? Lerper(fn) : Lerper();
+        _hasLerper = static_cast<bool>(_lerper);
     }
     void SetLerper(Lerper lerper) {
         _lerper = std::move(lerper);
         _lerpFunction = nullptr;
+        _hasLerper = static_cast<bool>(_lerper);
     }
     T Lerp(float t) const {
         // Plain functions and the built-in lerp skip the std::function hop: this runs for
         // every value tween at every step.
         if (_lerpFunction) return _lerpFunction(_fromValue, _toValue, t);
         if constexpr (kHasLinearLerp) {
-            if (!_lerper) return static_cast<T>(_fromValue + (_toValue - _fromValue) * t);
+            if (!_hasLerper) return static_cast<T>(_fromValue + (_toValue - _fromValue) * t);
         }
         return _lerper(_fromValue, _toValue, t);
     }
 
-    Getter _getter;
-    Setter _setter;
-    Lerper _lerper;
+    // What a step reads comes first, right after the module's header: for small values and
+    // captures it all lies within the module's first 64 bytes.
+    bool _hasLerper = false;  // _lerper is set: saves reading it to learn the built-in lerp applies
     LerpFunction _lerpFunction = nullptr;
-    T _value{};
     T _toValue{};
     T _fromValue{};
+    Setter _setter;
+    Lerper _lerper;
+    Getter _getter;
+    T _value{};
 };
 
 }  // namespace tether

@@ -169,6 +169,62 @@ TEST_F(TweeningTest, LinkValidationStopsTheTweenBeforeOtherModulesRun) {
     EXPECT_EQ(completes, 0);
 }
 
+// Whatever mix of block-made and single modules comes back, the pool keeps at most kMaxKept.
+TEST_F(TweeningTest, ModulePoolKeepsAtMostItsLimitOfReleasedModules) {
+    using Pool = ModulePool<ValueModule<double>>;
+    auto& pool = ValueModule<double>::Pool();
+    ASSERT_EQ(pool.CountActive(), 0u);
+    for (int round = 0; round < 2; ++round) {
+        std::vector<TweenModulePtr<ValueModule<double>>> held;
+        for (std::size_t i = 0; i < Pool::kMaxKept + 100; ++i) held.push_back(ValueModule<double>::GetInstance());
+        EXPECT_EQ(pool.CountActive(), Pool::kMaxKept + 100) << round;
+        // Released in an order that mixes single modules into the block ones.
+        for (std::size_t i = 0; i < held.size(); i += 2) held[i].reset();
+        for (std::size_t i = 1; i < held.size(); i += 2) held[i].reset();
+        EXPECT_EQ(pool.CountInactive(), Pool::kMaxKept) << round;
+        EXPECT_EQ(pool.CountAll(), Pool::kMaxKept) << round;
+    }
+}
+
+// Past the in-place module slots the list moves elsewhere; order, the link check running first
+// and the return of every module to its pool must survive the move.
+TEST_F(TweeningTest, ManyModulesKeepTheirOrderAndTheLinkCheckStillRunsFirst) {
+    GameObject& link = GameObject::Create("link");
+    auto& pool = ValueModule<float>::Pool();
+    const std::size_t activeBefore = pool.CountActive();
+    std::vector<int> order;
+    std::array<float, 5> values{};
+    TweenHandle h = Tween::Create(1.0f);
+    for (int i = 0; i < 5; ++i) {
+        if (i == 4) h.AddModule(LinkValidationModule::Get(link));  // added late, runs first
+        h.AddModule(ValueModule<float>::Get([] { return 0.0f; },
+                                            [&, i](float v) {
+                                                order.push_back(i);
+                                                values[static_cast<std::size_t>(i)] = v * static_cast<float>(i + 1);
+                                            },
+                                            nullptr, 1.0f));
+    }
+    ASSERT_EQ(h.Value()->ModuleCount(), 6);
+    EXPECT_TRUE(h.Value()->ModuleAt(0)->RunsFirst());
+    for (int i = 1; i < 6; ++i) EXPECT_FALSE(h.Value()->ModuleAt(i)->RunsFirst()) << i;
+    EXPECT_EQ(pool.CountActive(), activeBefore + 5);
+
+    h.Push(UpdateType::Update);
+    order.clear();
+    Step(0.5f);
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4}));
+    for (std::size_t i = 0; i < values.size(); ++i) EXPECT_FLOAT_EQ(values[i], 0.5f * static_cast<float>(i + 1)) << i;
+
+    engine->DestroyImmediate(link);
+    order.clear();
+    Step(0.25f);
+    EXPECT_TRUE(order.empty());
+    EXPECT_TRUE(h.Value()->Stopped());
+    Step(0.25f);
+    EXPECT_FALSE(h.IsAlive());
+    EXPECT_EQ(pool.CountActive(), activeBefore);
+}
+
 TEST_F(TweeningTest, TimelineFiresPassedEventsLastDefinedFirstAndOnce) {
     std::vector<std::string> fired;
     auto timeline = TimelineModule::Get({{0.2f, [&] { fired.push_back("0.2"); }},
