@@ -1,0 +1,91 @@
+#include "game/characters/CharacterDismembering.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "engine/core/Transform.h"
+#include "game/characters/ActiveRagdoll.h"
+#include "game/characters/DamagableCharacter.h"
+#include "game/characters/RigController.h"
+#include "game/player/Rope.h"
+
+namespace tether {
+
+BoneBreakConfig RigDismemberingConfig::ProcessConfigActionDefualt(const RigDismemberingConfig& config,
+                                                                  const BoneBreakConfig& value, HumanBone) {
+    return {value.breakForce * config.multiplier, value.breakTorque * config.multiplier};
+}
+
+void CharacterDismembering::Init() {
+    if (_ropesCountToConfig.empty())
+        throw std::invalid_argument("CharacterDismembering needs at least one config in ropesCountToConfig");
+    _damagableCharacter = Owner()->Modules().Get<DamagableCharacter>();
+    for (RigDismemberingConfig& config : _ropesCountToConfig) TakeOver(config);
+}
+
+void CharacterDismembering::SetRopesCountToConfig(std::vector<RigDismemberingConfig> configs) {
+    if (configs.empty())
+        throw std::invalid_argument("CharacterDismembering needs at least one config in ropesCountToConfig");
+    _ropesCountToConfig = std::move(configs);
+    if (Owner())
+        for (RigDismemberingConfig& config : _ropesCountToConfig) TakeOver(config);
+}
+
+void CharacterDismembering::TakeOver(RigDismemberingConfig& config) {
+    config.ProcessConfigAction = [this](const RigDismemberingConfig& c, const BoneBreakConfig& value, HumanBone bone) {
+        return HeadRule(c, value, bone);
+    };
+    config.multiplier = Owner()->GetTransform().GetLossyScale().x;
+}
+
+BoneBreakConfig CharacterDismembering::HeadRule(const RigDismemberingConfig& config, const BoneBreakConfig& value,
+                                                HumanBone bone) const {
+    const DamagableCharacter* character = _damagableCharacter.Get();
+    const bool headHeld = bone == HumanBone::Head && character && character->HeadShotEnabled() &&
+                          character->IsRopeConnectedToBone(HumanBone::Head);
+    return RigDismemberingConfig::ProcessConfigActionDefualt(config, headHeld ? character->HeadBoneBreakConfig() : value,
+                                                             bone);
+}
+
+const RigDismemberingConfig& CharacterDismembering::CurrentConfig() const {
+    std::size_t count = 0;
+    if (const DamagableCharacter* character = _damagableCharacter.Get()) {
+        _ropesScratch.clear();
+        character->EnumerateConnectedRopes(_ropesScratch);
+        // A rope still running from the gun has not been finished by the player: it does not count.
+        count = static_cast<std::size_t>(
+            std::count_if(_ropesScratch.begin(), _ropesScratch.end(), [](const Rope* r) { return r->IsFiniteConnection(); }));
+        _ropesScratch.clear();
+    }
+    return _ropesCountToConfig[std::min(count, _ropesCountToConfig.size() - 1)];
+}
+
+void CharacterDismembering::FixedUpdate() {
+    if (!Owner() || _ropesCountToConfig.empty()) return;
+    if (ActiveRagdoll* ragdoll = Ragdoll())
+        if (RigController* physicsRig = ragdoll->PhysicsRig()) physicsRig->SetDismemberingConfig(CurrentConfig());
+}
+
+template <>
+void RigConfigOverride<BoneBreakConfig>::TetherReflect(TypeBuilder<RigConfigOverride<BoneBreakConfig>>& type) {
+    type.Field("forBones", &RigConfigOverride::_forBones).Field("config", &RigConfigOverride::_config);
+}
+template <>
+const TypeInfo& RigConfigOverride<BoneBreakConfig>::StaticType() {
+    static const TypeInfo& info = TypeRegistry::Define<RigConfigOverride<BoneBreakConfig>>(
+        "RigDismemberingConfig.Override", &RigConfigOverride<BoneBreakConfig>::TetherReflect);
+    return info;
+}
+[[maybe_unused]] static const TypeInfo& dismemberingOverrideRegistered = RigConfigOverride<BoneBreakConfig>::StaticType();
+
+TETHER_REGISTER(RigDismemberingConfig) {
+    type.Field("defaultConfig", static_cast<BoneBreakConfig RigDismemberingConfig::*>(&RigDismemberingConfig::_defaultConfig))
+        .Field("overrides", static_cast<std::vector<RigDismemberingConfig::Override> RigDismemberingConfig::*>(
+                                &RigDismemberingConfig::_overrides));
+}
+
+TETHER_REGISTER(CharacterDismembering) {
+    type.Field("ropesCountToConfig", &CharacterDismembering::_ropesCountToConfig);
+}
+
+}  // namespace tether

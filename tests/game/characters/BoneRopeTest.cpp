@@ -1,0 +1,132 @@
+// Ropes from the pool tied to a robot's bones reach the robot's damage model.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/player/AnchorPoint.h"
+#include "tests/game/characters/RopedRobotFixture.h"
+
+namespace tether::test {
+namespace {
+
+class BoneRopes : public RopedRobotFixture {
+protected:
+    // Records every rope callback of the robot as "connected Head A", with the rope and the end.
+    void Listen(DamagableCharacter& health) {
+        auto record = [this](const char* what) {
+            return [this, what](Rope& rope, BoneComponent& bone, const ConnectedPoint& point) {
+                // End A is held by the rope's start segment.
+                const char* end = point.connectedSegment.Get() == rope.StartSegment() ? " A" : " B";
+                calls.push_back(std::string(what) + " " + std::string(HumanBoneName(bone.Bone().boneType())) + end);
+                ropes.push_back(&rope);
+            };
+        };
+        health.RopeConnected().Subscribe(record("connected"));
+        health.RopeDisconnected().Subscribe(record("disconnected"));
+    }
+    static std::vector<Rope*> Listed(const DamagableCharacter& health) {
+        std::vector<Rope*> out;
+        health.EnumerateConnectedRopes(out);
+        return out;
+    }
+
+    std::vector<std::string> calls;
+    std::vector<Rope*> ropes;
+};
+
+TEST_F(BoneRopes, AHitOnABoneNamesItsComponentAndItsCharacter) {
+    Character& robot = SpawnRobot();
+    const ConnectionPoint point = BonePoint(robot, HumanBone::LeftLowerArm);
+    EXPECT_EQ(point.agent(), &BoneOf(robot, HumanBone::LeftLowerArm));
+    EXPECT_EQ(point.character().Get(), &robot);
+    EXPECT_TRUE(point.isDynamic());
+}
+
+TEST_F(BoneRopes, RopeTiedToABoneIsRegisteredUntilItsConnectionGoes) {
+    Character& robot = SpawnRobot();
+    DamagableCharacter& health = HealthOf(robot);
+    Listen(health);
+    const auto connection = Tie(robot, HumanBone::Head);
+    Rope& rope = *connection->pointA().rope;
+
+    EXPECT_EQ(calls, (std::vector<std::string>{"connected Head A"}));
+    EXPECT_EQ(ropes, (std::vector<Rope*>{&rope}));
+    EXPECT_TRUE(health.IsRopeConnectedToBone(HumanBone::Head));
+    EXPECT_FALSE(health.IsRopeConnectedToBone(HumanBone::Chest));
+    EXPECT_EQ(Listed(health), (std::vector<Rope*>{&rope}));
+    // The bone's look: a thin end sunk into the bone, no anchor model.
+    EXPECT_FLOAT_EQ(rope.PointA().Width, 0.25f);
+    EXPECT_FLOAT_EQ(rope.PointA().ConnectionDepth, 0.0f);
+    EXPECT_FALSE(connection->pointA().connectedAnchor->GetModel()->GetGameObject().IsActiveSelf());
+
+    rope.DestroyConnection();
+    EXPECT_EQ(calls, (std::vector<std::string>{"connected Head A", "disconnected Head A"}));
+    EXPECT_FALSE(health.IsRopeConnectedToBone(HumanBone::Head));
+    EXPECT_TRUE(Listed(health).empty());
+}
+
+TEST_F(BoneRopes, RopeBetweenTwoBonesIsListedOncePerBone) {
+    Character& robot = SpawnRobot();
+    DamagableCharacter& health = HealthOf(robot);
+    Listen(health);
+    Rope& rope = TakeRope();
+    const auto connection =
+        rope.MakeConnection(BonePoint(robot, HumanBone::Head), BonePoint(robot, HumanBone::Chest), true);
+    EXPECT_EQ(calls, (std::vector<std::string>{"connected Head A", "connected Chest B"}));
+    EXPECT_EQ(Listed(health), (std::vector<Rope*>{&rope, &rope}));
+
+    // A second report of an end already registered changes nothing.
+    BoneComponent& head = BoneOf(robot, HumanBone::Head);
+    head.RegisterRope(rope, *connection, connection->pointA());
+    EXPECT_EQ(calls.size(), 2u);
+    EXPECT_EQ(Listed(health).size(), 2u);
+    // An unregister for a rope the bone never had changes nothing either.
+    Rope& other = TakeRope();
+    head.UnregisterRope(other, *connection, connection->pointA());
+    EXPECT_EQ(calls.size(), 2u);
+
+    rope.DestroyConnectionAndReturnToPool();
+    EXPECT_EQ(calls, (std::vector<std::string>{"connected Head A", "connected Chest B", "disconnected Head A",
+                                               "disconnected Chest B"}));
+    EXPECT_TRUE(Listed(health).empty());
+}
+
+TEST_F(BoneRopes, RegistryRefusesRopesWithoutABone) {
+    Character& robot = SpawnRobot();
+    DamagableCharacter& health = HealthOf(robot);
+    const auto connection = Tie(robot, HumanBone::Chest);
+    Rope& rope = *connection->pointA().rope;
+    EXPECT_THROW(health.RegisterRope(rope, nullptr, connection->pointA()), std::invalid_argument);
+    EXPECT_THROW(health.UnregisterRope(rope, nullptr, connection->pointA()), std::invalid_argument);
+    EXPECT_EQ(Listed(health).size(), 1u);
+}
+
+TEST_F(BoneRopes, BrokenOffBoneForgetsItsRopesAndTakesNoNewOnesOrDamage) {
+    Character& robot = SpawnRobot();
+    DamagableCharacter& health = HealthOf(robot);
+    Listen(health);
+    BoneComponent& arm = BoneOf(robot, HumanBone::LeftLowerArm);
+    const auto before = Tie(robot, HumanBone::LeftLowerArm);
+    ASSERT_EQ(Listed(health).size(), 1u);
+    ASSERT_EQ(arm.GetDamagable(), &health);
+
+    arm.OnJointBreak(1000.0f);
+    // Silently: the rope still holds the limb, but the character no longer counts it.
+    EXPECT_TRUE(Listed(health).empty());
+    EXPECT_FALSE(health.IsRopeConnectedToBone(HumanBone::LeftLowerArm));
+    EXPECT_EQ(calls, (std::vector<std::string>{"connected LeftLowerArm A"}));
+
+    Rope& later = TakeRope();
+    Rigidbody& body = *arm.Bone().rigidbody();
+    later.MakeConnection(ConnectionPoint::Dynamic(body, body.GetPosition(), kVector3Up), Post(Vector3(3.0f, 1.0f, 0.0f)),
+                         true);
+    EXPECT_TRUE(Listed(health).empty());
+    EXPECT_EQ(calls.size(), 1u);
+    EXPECT_EQ(arm.GetDamagable(), nullptr);
+    before->pointA().rope->DestroyConnection();
+    EXPECT_EQ(calls.size(), 1u);
+}
+
+}  // namespace
+}  // namespace tether::test
