@@ -4,7 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/MeshRenderer.h"
+#include "game/characters/CharacterRopeFeedbacks.h"
 #include "game/player/AnchorPoint.h"
+#include "game/player/RopeSkin.h"
+#include "game/player/StaticRopeMesh.h"
 #include "tests/game/characters/RopedRobotFixture.h"
 
 namespace tether::test {
@@ -126,6 +130,52 @@ TEST_F(BoneRopes, BrokenOffBoneForgetsItsRopesAndTakesNoNewOnesOrDamage) {
     EXPECT_EQ(arm.GetDamagable(), nullptr);
     before->pointA().rope->DestroyConnection();
     EXPECT_EQ(calls.size(), 1u);
+}
+
+TEST_F(BoneRopes, RopeEndsOnBonesAreDecoratedSizedByBone) {
+    Template knot;
+    knot.SetObject(nlohmann::json::parse(R"({
+        "name": "knot",
+        "components": [
+            {"type": "MeshRenderer", "id": "renderer", "mesh": "models/meshes/Sphere.json"},
+            {"type": "StaticRopeMesh", "renderer": {"ref": "renderer"}}
+        ]})"));
+    Character& robot = SpawnRobot();
+    auto& feedbacks = robot.AddNewModule<CharacterRopeFeedbacks>();
+    feedbacks.SetAnchorModel(&knot);
+    feedbacks.SetAnchorScales(CharacterRopeFeedbacks::AnchorPointsConfig(0.5f, {{{HumanBone::Head}, 2.0f}}));
+
+    struct Case {
+        const char* what;
+        HumanBone bone;
+        bool spawn;
+        bool skinAllows;
+        float scale;  // 0: no decoration
+    };
+    for (const Case& c : {Case{"head", HumanBone::Head, true, true, 2.0f},
+                          Case{"chest", HumanBone::Chest, true, true, 0.5f},
+                          Case{"switched off", HumanBone::Chest, false, true, 0.0f},
+                          Case{"skin without static meshes", HumanBone::Chest, true, false, 0.0f}}) {
+        SCOPED_TRACE(c.what);
+        feedbacks.SetSpawnRopeAnchorPoint(c.spawn);
+        Rope& rope = TakeRope();
+        RopeSkin& skin = Instantiate(*rope.GetCurrentSkin());
+        skin.SetSpawnStaticMeshes(c.skinAllows);
+        rope.SetCurrentSkin(&skin);
+        const auto connection = rope.MakeConnection(BonePoint(robot, c.bone), Post(Vector3(0.0f, 1.0f, 6.0f)), true);
+
+        std::vector<StaticRopeMesh*> onBone, onPost;
+        connection->pointA().connectedAnchor->GetGameObject().GetComponentsInChildren(onBone, true);
+        connection->pointB().connectedAnchor->GetGameObject().GetComponentsInChildren(onPost, true);
+        EXPECT_TRUE(onPost.empty());
+        if (c.scale == 0.0f) {
+            EXPECT_TRUE(onBone.empty());
+            continue;
+        }
+        ASSERT_EQ(onBone.size(), 1u);
+        EXPECT_EQ(onBone[0]->GetTransform().GetLocalScale(), Vector3(c.scale));
+        EXPECT_EQ(onBone[0]->GetRenderer()->GetSharedMaterial(), skin.StaticMeshesMaterial());
+    }
 }
 
 }  // namespace

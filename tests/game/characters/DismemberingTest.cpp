@@ -133,6 +133,17 @@ TEST_F(Dismembering, EmptyConfigArrayIsRefused) {
     EXPECT_EQ(module.RopesCountToConfig().size(), 3u);
 }
 
+TEST_F(Dismembering, SlackRopeLeavesTheLimbOn) {
+    Character& robot = SpawnRobot();
+    AddDismembering(robot);
+    BoneComponent& arm = BoneOf(robot, HumanBone::LeftLowerArm);
+    // About the rope's own length away: it pulls, but far below the elbow's limit.
+    Tie(robot, HumanBone::LeftLowerArm, true, Vector3(3.0f, 1.0f, 0.0f));
+    Seconds(4.0f);
+    EXPECT_FALSE(arm.Breaked());
+    EXPECT_FLOAT_EQ(HealthOf(robot).CurrentHealth(), HealthOf(robot).MaxHealth());
+}
+
 TEST_F(Dismembering, RopePullingALimbHardTearsItOffAndCostsItsShare) {
     Character& robot = SpawnRobot();
     AddDismembering(robot);
@@ -141,7 +152,7 @@ TEST_F(Dismembering, RopePullingALimbHardTearsItOffAndCostsItsShare) {
     std::vector<HumanBone> dismembered;
     health.BoneDismembered().Subscribe([&](BoneComponent& c) { dismembered.push_back(c.Bone().boneType()); });
 
-    // Far off and fixed: the rope's pull grows until the elbow gives.
+    // Far off and fixed: the stretched rope pulls harder than the elbow holds.
     Tie(robot, HumanBone::LeftLowerArm, true, Vector3(40.0f, 1.0f, 0.0f));
     Seconds(4.0f);
 
@@ -151,8 +162,10 @@ TEST_F(Dismembering, RopePullingALimbHardTearsItOffAndCostsItsShare) {
     BoneComponent* stillThere = nullptr;
     EXPECT_FALSE(PhysicsRigOf(robot).TryGetBoneComponent(HumanBone::LeftLowerArm, stillThere));
     // Only this arm came off: its bone and the chain below it, each one share.
-    for (HumanBone b : dismembered) EXPECT_TRUE(b == HumanBone::LeftLowerArm || b == HumanBone::LeftHand) << HumanBoneName(b);
-    EXPECT_NEAR(health.CurrentHealth(), health.MaxHealth() - health.OneBoneHPWeight() * float(dismembered.size()), 1e-3f);
+    for (HumanBone b : dismembered)
+        EXPECT_TRUE(b == HumanBone::LeftLowerArm || b == HumanBone::LeftHand) << HumanBoneName(b);
+    EXPECT_NEAR(health.CurrentHealth(), health.MaxHealth() - health.OneBoneHPWeight() * float(dismembered.size()),
+                1e-3f);
     EXPECT_FALSE(health.Dead());
     // The severed limb no longer reaches the character.
     EXPECT_EQ(arm.GetDamagable(), nullptr);
