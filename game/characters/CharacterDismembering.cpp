@@ -11,11 +11,6 @@
 
 namespace tether {
 
-BoneBreakConfig RigDismemberingConfig::ProcessConfigActionDefualt(const RigDismemberingConfig& config,
-                                                                  const BoneBreakConfig& value, HumanBone) {
-    return {value.breakForce * config.multiplier, value.breakTorque * config.multiplier};
-}
-
 void CharacterDismembering::Init() {
     if (_ropesCountToConfig.empty())
         throw std::invalid_argument("CharacterDismembering needs at least one config in ropesCountToConfig");
@@ -64,24 +59,6 @@ void CharacterDismembering::FixedUpdate() {
     if (!Owner() || _ropesCountToConfig.empty()) return;
     if (ActiveRagdoll* ragdoll = Ragdoll())
         if (RigController* physicsRig = ragdoll->PhysicsRig()) physicsRig->SetDismemberingConfig(CurrentConfig());
-}
-
-template <>
-void RigConfigOverride<BoneBreakConfig>::TetherReflect(TypeBuilder<RigConfigOverride<BoneBreakConfig>>& type) {
-    type.Field("forBones", &RigConfigOverride::_forBones).Field("config", &RigConfigOverride::_config);
-}
-template <>
-const TypeInfo& RigConfigOverride<BoneBreakConfig>::StaticType() {
-    static const TypeInfo& info = TypeRegistry::Define<RigConfigOverride<BoneBreakConfig>>(
-        "RigDismemberingConfig.Override", &RigConfigOverride<BoneBreakConfig>::TetherReflect);
-    return info;
-}
-[[maybe_unused]] static const TypeInfo& dismemberingOverrideRegistered = RigConfigOverride<BoneBreakConfig>::StaticType();
-
-TETHER_REGISTER(RigDismemberingConfig) {
-    type.Field("defaultConfig", static_cast<BoneBreakConfig RigDismemberingConfig::*>(&RigDismemberingConfig::_defaultConfig))
-        .Field("overrides", static_cast<std::vector<RigDismemberingConfig::Override> RigDismemberingConfig::*>(
-                                &RigDismemberingConfig::_overrides));
 }
 
 TETHER_REGISTER(CharacterDismembering) {

@@ -29,17 +29,7 @@ void CharacterRopeFeedbacks::OnRopeConnected(Rope& rope, BoneComponent& bone, co
     knot->ApplySkin(rope);
 }
 
-template <>
-void RigConfigOverride<float>::TetherReflect(TypeBuilder<RigConfigOverride<float>>& type) {
-    type.Field("forBones", &RigConfigOverride::_forBones).Field("config", &RigConfigOverride::_config);
-}
-template <>
-const TypeInfo& RigConfigOverride<float>::StaticType() {
-    static const TypeInfo& info = TypeRegistry::Define<RigConfigOverride<float>>(
-        "CharacterRopeFeedbacks.AnchorPointsConfig.Override", &RigConfigOverride<float>::TetherReflect);
-    return info;
-}
-[[maybe_unused]] static const TypeInfo& anchorScaleOverrideRegistered = RigConfigOverride<float>::StaticType();
+TETHER_REGISTER_RIG_CONFIG_OVERRIDE(float, "CharacterRopeFeedbacks.AnchorPointsConfig.Override");
 
 using AnchorPointsConfig = CharacterRopeFeedbacks::AnchorPointsConfig;
 TETHER_REGISTER_NAMED(AnchorPointsConfig, "CharacterRopeFeedbacks.AnchorPointsConfig") {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/Instantiate.h"
 #include "engine/physics/ConfigurableJoint.h"
 #include "game/characters/CharacterDismembering.h"
 #include "tests/game/characters/RopedRobotFixture.h"
@@ -124,6 +125,35 @@ TEST_F(Dismembering, ScaledCharacterHasScaledLimitsOnEveryJoint) {
     Tie(robot, HumanBone::Head);
     Frames(1);
     ExpectLimits(robot, {1000.0f, 500.0f}, {head.breakForce * 2.0f, head.breakTorque * 2.0f}, "scale 2");
+}
+
+TEST_F(Dismembering, AuthoredArrayWithPerBoneOverridesIsRead) {
+    Template authored;
+    authored.SetObject(nlohmann::json::parse(R"({
+        "name": "dismembering",
+        "components": [{"type": "CharacterDismembering", "ropesCountToConfig": [
+            {"defaultConfig": {"breakForce": 9000, "breakTorque": 8000}},
+            {"defaultConfig": {"breakForce": 4000, "breakTorque": 2000},
+             "overrides": [{"forBones": ["LeftLowerArm", "RightLowerArm"],
+                            "config": {"breakForce": 1500, "breakTorque": 700}}]}
+        ]}]})"));
+    Character& robot = SpawnRobot();
+    GameObject* object = Instantiate(authored, &robot.GetTransform());
+    ASSERT_NE(object, nullptr);
+    auto* module = object->GetComponent<CharacterDismembering>();
+    ASSERT_NE(module, nullptr);
+    robot.RegisterModule(*module);
+    ASSERT_EQ(module->RopesCountToConfig().size(), 2u);
+    Frames(1);
+    ExpectLimits(robot, {9000.0f, 8000.0f}, {9000.0f, 8000.0f}, "free");
+
+    Tie(robot, HumanBone::Hips);
+    Frames(1);
+    const BoneBreakConfig forearm{1500.0f, 700.0f}, rest{4000.0f, 2000.0f};
+    for (const auto& [type, config] : Limits(robot)) {
+        const bool isForearm = type == HumanBone::LeftLowerArm || type == HumanBone::RightLowerArm;
+        EXPECT_EQ(config, isForearm ? forearm : rest) << HumanBoneName(type);
+    }
 }
 
 TEST_F(Dismembering, EmptyConfigArrayIsRefused) {
