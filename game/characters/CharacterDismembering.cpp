@@ -10,17 +10,24 @@
 #include "game/player/Rope.h"
 
 namespace tether {
+namespace {
+
+// Without an entry there is no limit to pick for any rope count: a set-up error.
+void RequireEntries(const std::vector<RigDismemberingConfig>& configs) {
+    if (configs.empty())
+        throw std::invalid_argument("CharacterDismembering needs at least one config in ropesCountToConfig");
+}
+
+}  // namespace
 
 void CharacterDismembering::Init() {
-    if (_ropesCountToConfig.empty())
-        throw std::invalid_argument("CharacterDismembering needs at least one config in ropesCountToConfig");
+    RequireEntries(_ropesCountToConfig);
     _damagableCharacter = Owner()->Modules().Get<DamagableCharacter>();
     for (RigDismemberingConfig& config : _ropesCountToConfig) TakeOver(config);
 }
 
 void CharacterDismembering::SetRopesCountToConfig(std::vector<RigDismemberingConfig> configs) {
-    if (configs.empty())
-        throw std::invalid_argument("CharacterDismembering needs at least one config in ropesCountToConfig");
+    RequireEntries(configs);
     _ropesCountToConfig = std::move(configs);
     if (Owner())
         for (RigDismemberingConfig& config : _ropesCountToConfig) TakeOver(config);

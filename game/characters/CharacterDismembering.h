@@ -17,8 +17,10 @@ class CharacterDismembering final : public CharacterModule {
 
 public:
     // Indexed by the number of finished ropes on the enemy; the last entry serves every count
-    // beyond it.
+    // beyond it. Once initialised, the entries apply this module's head rule and the character's
+    // scale: they are only meaningful while the module lives.
     const std::vector<RigDismemberingConfig>& RopesCountToConfig() const { return _ropesCountToConfig; }
+    // Throws on an empty array and keeps the one it had.
     void SetRopesCountToConfig(std::vector<RigDismemberingConfig> configs);
 
     // The entry for the ropes on the enemy now: counts a rope once per bone it is tied to.
@@ -31,7 +33,9 @@ protected:
     void Init() override;
 
 private:
+    // The character's head limit for a head a rope holds (with head shots on), then the scale.
     BoneBreakConfig HeadRule(const RigDismemberingConfig& config, const BoneBreakConfig& value, HumanBone bone) const;
+    // Puts the head rule and the character's scale on an entry.
     void TakeOver(RigDismemberingConfig& config);
 
     std::vector<RigDismemberingConfig> _ropesCountToConfig{RigDismemberingConfig::Infinity(),

@@ -161,6 +161,13 @@ TEST_F(Dismembering, EmptyConfigArrayIsRefused) {
     CharacterDismembering& module = AddDismembering(robot);
     EXPECT_THROW(module.SetRopesCountToConfig({}), std::invalid_argument);
     EXPECT_EQ(module.RopesCountToConfig().size(), 3u);
+
+    Template authored;
+    authored.SetObject(nlohmann::json::parse(
+        R"({"name": "dismembering", "components": [{"type": "CharacterDismembering", "ropesCountToConfig": []}]})"));
+    GameObject* object = Instantiate(authored, &robot.GetTransform());
+    ASSERT_NE(object, nullptr);
+    EXPECT_THROW(robot.RegisterModule(*object->GetComponent<CharacterDismembering>()), std::invalid_argument);
 }
 
 TEST_F(Dismembering, SlackRopeLeavesTheLimbOn) {
