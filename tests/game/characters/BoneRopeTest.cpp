@@ -10,6 +10,7 @@
 #include "game/player/RopeSkin.h"
 #include "game/player/StaticRopeMesh.h"
 #include "tests/game/characters/RopedRobotFixture.h"
+#include "tests/support/ContentFolder.h"
 
 namespace tether::test {
 namespace {
@@ -45,6 +46,39 @@ TEST_F(BoneRopes, AHitOnABoneNamesItsComponentAndItsCharacter) {
     EXPECT_EQ(point.agent(), &BoneOf(robot, HumanBone::LeftLowerArm));
     EXPECT_EQ(point.character().Get(), &robot);
     EXPECT_TRUE(point.isDynamic());
+}
+
+TEST_F(BoneRopes, BoneOfARigOutsideAnEnemyTakesRopesButTellsNobody) {
+    GameObject* object = nullptr;
+    {
+        ContentFolder content;
+        content.Write("Bare.rig.json", R"({"type": "HumanRig", "bones": [{"bone": "Hips", "path": "Hips"}]})");
+        content.Write("templates/Bare.json", R"({"type": "Template", "object": {"name": "Bare",
+            "components": [{"type": "Animator", "rig": "Bare.rig.json"},
+                           {"type": "RigController", "attachBoneComponents": true}],
+            "children": [{"name": "Hips", "transform": {"position": [0, 3, 0]},
+                          "components": [{"type": "Rigidbody"}, {"type": "BoxCollider"}]}]}})");
+        const Template* bare = content.Assets().Load<Template>("templates/Bare.json");
+        ASSERT_NE(bare, nullptr);
+        object = Instantiate(*bare);
+        ASSERT_NE(object, nullptr);
+    }
+    LoadRopePool();
+    Frames(1);
+    BoneComponent* hips = nullptr;
+    ASSERT_TRUE(object->GetComponent<RigController>()->TryGetBoneComponent(HumanBone::Hips, hips));
+    ASSERT_EQ(hips->GetDamagableCharacter(), nullptr);
+
+    Rigidbody& body = *hips->Bone().rigidbody();
+    const ConnectionPoint point = ConnectionPoint::Dynamic(body, body.GetPosition(), kVector3Up);
+    EXPECT_EQ(point.agent(), hips);
+    EXPECT_EQ(point.character().Get(), nullptr);
+    Rope& rope = TakeRope();
+    rope.MakeConnection(point, Post(Vector3(0.0f, 3.0f, 4.0f)), true);
+    // The end still looks like a rope on a bone, and nothing reaches a character.
+    EXPECT_FLOAT_EQ(rope.PointA().Width, 0.25f);
+    EXPECT_EQ(hips->GetDamagable(), nullptr);
+    rope.DestroyConnection();
 }
 
 TEST_F(BoneRopes, RopeTiedToABoneIsRegisteredUntilItsConnectionGoes) {

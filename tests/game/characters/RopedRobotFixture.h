@@ -15,12 +15,16 @@ protected:
     void SetUp() override {
         RobotFixture::SetUp();
         AssetDatabase::ResetMain(Application::ContentPath());
+        LoadRopePool();
+        MakeFloor();
+    }
+    // The shipped pool on the shipped content, again after a test's private content folder.
+    void LoadRopePool() {
         _pool = AssetDatabase::Main().Load<PoolObject>("player/RopePool.json");
         ASSERT_NE(_pool, nullptr);
         _pool->Init();
         _ropes = PoolObjectReference<Rope>(_pool);
         ASSERT_FALSE(_ropes.IsInvalid());
-        MakeFloor();
     }
     void TearDown() override {
         RobotFixture::TearDown();
