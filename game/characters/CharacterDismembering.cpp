@@ -45,8 +45,8 @@ BoneBreakConfig CharacterDismembering::HeadRule(const RigDismemberingConfig& con
     const DamagableCharacter* character = _damagableCharacter.Get();
     const bool headHeld = bone == HumanBone::Head && character && character->HeadShotEnabled() &&
                           character->IsRopeConnectedToBone(HumanBone::Head);
-    return RigDismemberingConfig::ProcessConfigActionDefualt(config, headHeld ? character->HeadBoneBreakConfig() : value,
-                                                             bone);
+    const BoneBreakConfig& chosen = headHeld ? character->HeadBoneBreakConfig() : value;
+    return RigDismemberingConfig::ProcessConfigActionDefualt(config, chosen, bone);
 }
 
 const RigDismemberingConfig& CharacterDismembering::CurrentConfig() const {
@@ -55,14 +55,15 @@ const RigDismemberingConfig& CharacterDismembering::CurrentConfig() const {
         _ropesScratch.clear();
         character->EnumerateConnectedRopes(_ropesScratch);
         // A rope still running from the gun has not been finished by the player: it does not count.
-        count = static_cast<std::size_t>(
-            std::count_if(_ropesScratch.begin(), _ropesScratch.end(), [](const Rope* r) { return r->IsFiniteConnection(); }));
+        for (const Rope* rope : _ropesScratch)
+            if (rope->IsFiniteConnection()) ++count;
         _ropesScratch.clear();
     }
     return _ropesCountToConfig[std::min(count, _ropesCountToConfig.size() - 1)];
 }
 
 void CharacterDismembering::FixedUpdate() {
+    // Not initialised, or initialisation refused an empty array.
     if (!Owner() || _ropesCountToConfig.empty()) return;
     if (ActiveRagdoll* ragdoll = Ragdoll())
         if (RigController* physicsRig = ragdoll->PhysicsRig()) physicsRig->SetDismemberingConfig(CurrentConfig());

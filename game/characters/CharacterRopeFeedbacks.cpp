@@ -33,9 +33,9 @@ TETHER_REGISTER_RIG_CONFIG_OVERRIDE(float, "CharacterRopeFeedbacks.AnchorPointsC
 
 using AnchorPointsConfig = CharacterRopeFeedbacks::AnchorPointsConfig;
 TETHER_REGISTER_NAMED(AnchorPointsConfig, "CharacterRopeFeedbacks.AnchorPointsConfig") {
+    using Overrides = std::vector<AnchorPointsConfig::Override>;
     type.Field("defaultConfig", static_cast<float AnchorPointsConfig::*>(&AnchorPointsConfig::_defaultConfig))
-        .Field("overrides",
-               static_cast<std::vector<AnchorPointsConfig::Override> AnchorPointsConfig::*>(&AnchorPointsConfig::_overrides));
+        .Field("overrides", static_cast<Overrides AnchorPointsConfig::*>(&AnchorPointsConfig::_overrides));
 }
 
 TETHER_REGISTER(CharacterRopeFeedbacks) {

@@ -65,9 +65,10 @@ TETHER_REGISTER(RigDriveConfig) {
 TETHER_REGISTER_RIG_CONFIG_OVERRIDE(BoneBreakConfig, "RigDismemberingConfig.Override");
 
 TETHER_REGISTER(RigDismemberingConfig) {
-    type.Field("defaultConfig", static_cast<BoneBreakConfig RigDismemberingConfig::*>(&RigDismemberingConfig::_defaultConfig))
-        .Field("overrides", static_cast<std::vector<RigDismemberingConfig::Override> RigDismemberingConfig::*>(
-                                &RigDismemberingConfig::_overrides));
+    using Overrides = std::vector<RigDismemberingConfig::Override>;
+    type.Field("defaultConfig",
+               static_cast<BoneBreakConfig RigDismemberingConfig::*>(&RigDismemberingConfig::_defaultConfig))
+        .Field("overrides", static_cast<Overrides RigDismemberingConfig::*>(&RigDismemberingConfig::_overrides));
 }
 
 }  // namespace tether

@@ -17,7 +17,8 @@ public:
     RigDismemberingConfig(const BoneBreakConfig& defaultConfig, std::vector<Override> overrides)
         : RigConfig(defaultConfig, std::move(overrides)) {}
     // BoneBreakConfig::Default for every bone (one empty override entry).
-    RigDismemberingConfig() : RigDismemberingConfig(BoneBreakConfig::Default(), {Override::Default(BoneBreakConfig::Default())}) {}
+    RigDismemberingConfig()
+        : RigDismemberingConfig(BoneBreakConfig::Default(), {Override::Default(BoneBreakConfig::Default())}) {}
 
     static RigDismemberingConfig Default() { return {}; }
     // Joints that never break.

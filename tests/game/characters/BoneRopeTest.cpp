@@ -157,8 +157,8 @@ TEST_F(BoneRopes, BrokenOffBoneForgetsItsRopesAndTakesNoNewOnesOrDamage) {
 
     Rope& later = TakeRope();
     Rigidbody& body = *arm.Bone().rigidbody();
-    later.MakeConnection(ConnectionPoint::Dynamic(body, body.GetPosition(), kVector3Up), Post(Vector3(3.0f, 1.0f, 0.0f)),
-                         true);
+    const ConnectionPoint onArm = ConnectionPoint::Dynamic(body, body.GetPosition(), kVector3Up);
+    later.MakeConnection(onArm, Post(Vector3(3.0f, 1.0f, 0.0f)), true);
     EXPECT_TRUE(Listed(health).empty());
     EXPECT_EQ(calls.size(), 1u);
     EXPECT_EQ(arm.GetDamagable(), nullptr);
