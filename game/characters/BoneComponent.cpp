@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "game/characters/Character.h"
 #include "game/characters/DamagableCharacter.h"
 #include "game/characters/RigController.h"
 
@@ -20,12 +21,17 @@ IDamagable* BoneComponent::GetDamagable() {
     return _damagableCharacter.Get();
 }
 
-void BoneComponent::RegisterRope(Rope& rope, Connection*, ConnectedPoint* point) {
+Ref<Character> BoneComponent::GetRopeCharacter() const {
+    const DamagableCharacter* character = _damagableCharacter.Get();
+    return character ? character->Owner() : nullptr;
+}
+
+void BoneComponent::RegisterRope(Rope& rope, const Connection&, const ConnectedPoint& point) {
     if (_breaked) return;
     if (DamagableCharacter* character = _damagableCharacter.Get()) character->RegisterRope(rope, this, point);
 }
 
-void BoneComponent::UnregisterRope(Rope& rope, Connection*, ConnectedPoint* point) {
+void BoneComponent::UnregisterRope(Rope& rope, const Connection&, const ConnectedPoint& point) {
     if (_breaked) return;
     if (DamagableCharacter* character = _damagableCharacter.Get()) character->UnregisterRope(rope, this, point);
 }

@@ -5,17 +5,15 @@
 #include "engine/core/Component.h"
 #include "game/characters/Bone.h"
 #include "game/characters/Damage.h"
+#include "game/player/IRopeAgent.h"
 
 namespace tether {
 
 class Collision;
-class ConnectedPoint;
-class Connection;
 class DamagableCharacter;
 class RigController;
-class Rope;
 
-class BoneComponent final : public Component, public IDamagableProvider {
+class BoneComponent final : public Component, public IDamagableProvider, public IRopeAgent {
     TETHER_TYPE(BoneComponent, Component)
 
 public:
@@ -31,10 +29,15 @@ public:
     // The character, or null once the bone has broken off: a severed limb passes no damage on.
     IDamagable* GetDamagable() override;
 
+    IRopeAgent* GetRopetAgent() override { return this; }
+    // The owner of the damagable character; null for a rig outside an enemy.
+    Ref<Character> GetRopeCharacter() const override;
+    // Thin rope ends sunk into the bone, no anchor model.
+    ConnectionConfig GetConnectionConfig() const override { return ConnectionConfig(false, 0.25f, 0.0f); }
     // A rope end attached to or left this bone: forwarded to the character while the bone is
     // attached.
-    void RegisterRope(Rope& rope, Connection* connection, ConnectedPoint* point);
-    void UnregisterRope(Rope& rope, Connection* connection, ConnectedPoint* point);
+    void RegisterRope(Rope& rope, const Connection& connection, const ConnectedPoint& point) override;
+    void UnregisterRope(Rope& rope, const Connection& connection, const ConnectedPoint& point) override;
 
     // The joint broke with this force (or torque).
     CallbackSink<BoneComponent&, float>& BoneBreaked() { return _boneBreaked; }

@@ -20,7 +20,7 @@
 namespace tether {
 
 class BoneComponent;
-class ConnectedPoint;
+struct ConnectedPoint;
 class Material;
 class MeshRenderer;
 class Rope;
@@ -29,7 +29,7 @@ class DamagableCharacter final : public CharacterModule, public IDamagable {
     TETHER_TYPE(DamagableCharacter, CharacterModule)
 
 public:
-    using RopeCallbackSink = CallbackSink<Rope&, BoneComponent&, ConnectedPoint*>;
+    using RopeCallbackSink = CallbackSink<Rope&, BoneComponent&, const ConnectedPoint&>;
 
     // Current health; observers get the old and the new value on every change.
     IReadOnlyProperty<float>& Health() { return _health; }
@@ -40,6 +40,7 @@ public:
     float HealthNormalized() const;
     bool Dead() const { return _dead; }
     bool HeadShotEnabled() const { return _headShotEnabled; }
+    void SetHeadShotEnabled(bool enabled) { _headShotEnabled = enabled; }
     const BoneBreakConfig& HeadBoneBreakConfig() const { return _headBoneForce; }
     // Health removed by one broken bone (set in LateInit).
     float OneBoneHPWeight() const { return _oneBoneHPWeight; }
@@ -51,8 +52,8 @@ public:
 
     // Called by a bone component when a rope end attaches to or leaves that bone. Throws
     // without a bone component.
-    void RegisterRope(Rope& rope, BoneComponent* boneComponent, ConnectedPoint* point);
-    void UnregisterRope(Rope& rope, BoneComponent* boneComponent, ConnectedPoint* point);
+    void RegisterRope(Rope& rope, BoneComponent* boneComponent, const ConnectedPoint& point);
+    void UnregisterRope(Rope& rope, BoneComponent* boneComponent, const ConnectedPoint& point);
     // A rope is registered on that bone, which the physics rig still holds.
     bool IsRopeConnectedToBone(HumanBone bone) const;
     // Every registered rope, bone by bone, appended to `out`; a rope on two bones is listed twice.
@@ -104,8 +105,8 @@ private:
     CallbackList<const DamageResult&> _died;
     CallbackList<const DamageResult&> _damaged;
     CallbackList<BoneComponent&> _boneDismembered;
-    CallbackList<Rope&, BoneComponent&, ConnectedPoint*> _ropeConnected;
-    CallbackList<Rope&, BoneComponent&, ConnectedPoint*> _ropeDisconnected;
+    CallbackList<Rope&, BoneComponent&, const ConnectedPoint&> _ropeConnected;
+    CallbackList<Rope&, BoneComponent&, const ConnectedPoint&> _ropeDisconnected;
 };
 
 }  // namespace tether

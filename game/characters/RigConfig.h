@@ -69,3 +69,19 @@ protected:
 };
 
 }  // namespace tether
+
+// Registers RigConfigOverride<T> for reading and writing under `Name`: once per T, inside
+// namespace tether in one source file.
+#define TETHER_REGISTER_RIG_CONFIG_OVERRIDE(T, Name)                                                      \
+    template <>                                                                                           \
+    void RigConfigOverride<T>::TetherReflect(TypeBuilder<RigConfigOverride<T>>& type) {                   \
+        type.Field("forBones", &RigConfigOverride::_forBones).Field("config", &RigConfigOverride::_config); \
+    }                                                                                                     \
+    template <>                                                                                           \
+    const TypeInfo& RigConfigOverride<T>::StaticType() {                                                  \
+        static const TypeInfo& info =                                                                     \
+            TypeRegistry::Define<RigConfigOverride<T>>(Name, &RigConfigOverride<T>::TetherReflect);       \
+        return info;                                                                                      \
+    }                                                                                                     \
+    [[maybe_unused]] static const TypeInfo& TETHER_CONCAT(tetherRigOverrideRegistered_, __LINE__) =       \
+        RigConfigOverride<T>::StaticType()

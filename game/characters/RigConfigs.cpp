@@ -5,6 +5,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/characters/BoneBreakConfig.h"
+#include "game/characters/RigDismemberingConfig.h"
 #include "game/characters/RigDriveConfig.h"
 #include "game/characters/SolverSettings.h"
 
@@ -25,6 +26,11 @@ void SolverSettings::Validate() {
 BoneBreakConfig BoneBreakConfig::Lerp(const BoneBreakConfig& a, const BoneBreakConfig& b, float t) {
     t = std::clamp(t, 0.0f, 1.0f);
     return {a.breakForce + (b.breakForce - a.breakForce) * t, a.breakTorque + (b.breakTorque - a.breakTorque) * t};
+}
+
+BoneBreakConfig RigDismemberingConfig::ProcessConfigActionDefualt(const RigDismemberingConfig& config,
+                                                                  const BoneBreakConfig& value, HumanBone) {
+    return {value.breakForce * config.multiplier, value.breakTorque * config.multiplier};
 }
 
 void BoneBreakConfig::Apply(Joint& joint) const {
@@ -48,22 +54,21 @@ TETHER_REGISTER(BoneBreakConfig) {
     type.Field("breakForce", &BoneBreakConfig::breakForce).Field("breakTorque", &BoneBreakConfig::breakTorque);
 }
 
-template <>
-void RigConfigOverride<JointDriveConfig>::TetherReflect(TypeBuilder<RigConfigOverride<JointDriveConfig>>& type) {
-    type.Field("forBones", &RigConfigOverride::_forBones).Field("config", &RigConfigOverride::_config);
-}
-template <>
-const TypeInfo& RigConfigOverride<JointDriveConfig>::StaticType() {
-    static const TypeInfo& info = TypeRegistry::Define<RigConfigOverride<JointDriveConfig>>(
-        "RigDriveConfig.Override", &RigConfigOverride<JointDriveConfig>::TetherReflect);
-    return info;
-}
-[[maybe_unused]] static const TypeInfo& rigDriveOverrideRegistered = RigConfigOverride<JointDriveConfig>::StaticType();
+TETHER_REGISTER_RIG_CONFIG_OVERRIDE(JointDriveConfig, "RigDriveConfig.Override");
 
 TETHER_REGISTER(RigDriveConfig) {
     type.Field("defaultConfig", static_cast<JointDriveConfig RigDriveConfig::*>(&RigDriveConfig::_defaultConfig))
         .Field("overrides",
                static_cast<std::vector<RigDriveConfig::Override> RigDriveConfig::*>(&RigDriveConfig::_overrides));
+}
+
+TETHER_REGISTER_RIG_CONFIG_OVERRIDE(BoneBreakConfig, "RigDismemberingConfig.Override");
+
+TETHER_REGISTER(RigDismemberingConfig) {
+    using Overrides = std::vector<RigDismemberingConfig::Override>;
+    type.Field("defaultConfig",
+               static_cast<BoneBreakConfig RigDismemberingConfig::*>(&RigDismemberingConfig::_defaultConfig))
+        .Field("overrides", static_cast<Overrides RigDismemberingConfig::*>(&RigDismemberingConfig::_overrides));
 }
 
 }  // namespace tether

@@ -10,6 +10,7 @@
 #include "engine/physics/Collision.h"
 #include "engine/physics/ConfigurableJoint.h"
 #include "game/characters/BoneComponent.h"
+#include "game/characters/RigDismemberingConfig.h"
 #include "game/characters/RigDriveConfig.h"
 
 namespace tether {
@@ -150,6 +151,11 @@ void RigController::OnBoneCollisionExit(BoneComponent&, const Collision&) { _has
 void RigController::SetJointDrives(const RigDriveConfig& config) {
     for (HumanBone type : _boneOrder)
         if (ConfigurableJoint* joint = _bones[Index(type)].joint()) SetDrives(*joint, config.GetConfigForBone(type));
+}
+
+void RigController::SetDismemberingConfig(const RigDismemberingConfig& config) {
+    for (HumanBone type : _boneOrder)
+        if (ConfigurableJoint* joint = _bones[Index(type)].joint()) config.GetConfigForBone(type).Apply(*joint);
 }
 
 void RigController::PhysicsMimic(const RigController& animationRig, const RigDriveConfig& config) {

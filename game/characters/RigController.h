@@ -17,6 +17,7 @@ class Animator;
 class BoneComponent;
 class Collider;
 class Collision;
+class RigDismemberingConfig;
 class RigDriveConfig;
 class Rigidbody;
 
@@ -55,6 +56,8 @@ public:
     // follow it down its chain).
     CallbackSink<BoneComponent&, float>& BoneBreaked() { return _boneBreaked; }
 
+    // Every bone still in the rig that has a joint takes its break limits from `config`.
+    void SetDismemberingConfig(const RigDismemberingConfig& config);
     // Every bone's drives (the mimic-ignore list is not consulted).
     void SetJointDrives(const RigDriveConfig& config);
     // The physics rig's drives and targets follow the animated local rotations of `animationRig`.

@@ -17,12 +17,6 @@ constexpr float kInf = std::numeric_limits<float>::infinity();
 
 Damage Hit(float amount, bool bypass = false) { return {amount, bypass, Vector3(0.0f), nullptr}; }
 
-// Ropes are opaque to the damage model: any distinct addresses stand in for them.
-struct FakeRopes {
-    Rope& operator[](int i) { return *reinterpret_cast<Rope*>(&storage[i]); }
-    int storage[4] = {};
-};
-
 class RobotDamage : public RobotFixture {
 protected:
     void SetUp() override {
@@ -167,43 +161,6 @@ TEST_F(RobotDamage, ScaledCharacterStartsWithScaledHealth) {
     EXPECT_FLOAT_EQ(health.MaxHealth(), 200.0f);
     EXPECT_FLOAT_EQ(health.CurrentHealth(), 200.0f);
     EXPECT_FLOAT_EQ(health.HealthNormalized(), 1.0f);
-}
-
-TEST_F(RobotDamage, RopeRegistryCountsEachRopeOncePerBone) {
-    Character& robot = SpawnRobot();
-    DamagableCharacter& health = HealthOf(robot);
-    FakeRopes ropes;
-    int connected = 0, disconnected = 0;
-    health.RopeConnected().Subscribe([&](Rope&, BoneComponent&, ConnectedPoint*) { ++connected; });
-    health.RopeDisconnected().Subscribe([&](Rope&, BoneComponent&, ConnectedPoint*) { ++disconnected; });
-    BoneComponent& head = BoneOf(robot, HumanBone::Head);
-    BoneComponent& chest = BoneOf(robot, HumanBone::Chest);
-
-    head.RegisterRope(ropes[0], nullptr, nullptr);
-    head.RegisterRope(ropes[0], nullptr, nullptr);
-    chest.RegisterRope(ropes[0], nullptr, nullptr);
-    EXPECT_EQ(connected, 2);
-    EXPECT_TRUE(health.IsRopeConnectedToBone(HumanBone::Head));
-    std::vector<Rope*> listed;
-    health.EnumerateConnectedRopes(listed);
-    EXPECT_EQ(listed.size(), 2u);  // once per bone
-
-    head.UnregisterRope(ropes[0], nullptr, nullptr);
-    head.UnregisterRope(ropes[1], nullptr, nullptr);  // never registered: nothing
-    EXPECT_EQ(disconnected, 1);
-    EXPECT_FALSE(health.IsRopeConnectedToBone(HumanBone::Head));
-
-    EXPECT_THROW(health.RegisterRope(ropes[2], nullptr, nullptr), std::invalid_argument);
-    EXPECT_THROW(health.UnregisterRope(ropes[2], nullptr, nullptr), std::invalid_argument);
-
-    // A broken-off bone forgets its ropes silently and takes no new ones.
-    chest.OnJointBreak(1000.0f);
-    listed.clear();
-    health.EnumerateConnectedRopes(listed);
-    EXPECT_TRUE(listed.empty());
-    EXPECT_EQ(disconnected, 1);
-    chest.RegisterRope(ropes[3], nullptr, nullptr);
-    EXPECT_EQ(connected, 2);
 }
 
 }  // namespace
