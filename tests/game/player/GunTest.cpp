@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/animation/Animator.h"
+#include "engine/animation/AnimatorController.h"
+#include "engine/assets/Instantiate.h"
 #include "engine/core/Log.h"
 #include "engine/math/Rotation.h"
 #include "engine/render/Camera.h"
@@ -13,6 +16,7 @@
 #include "game/player/GunHand.h"
 #include "game/player/PlayerWeaponController.h"
 #include "tests/game/player/RopeFixture.h"
+#include "tests/support/ContentFolder.h"
 
 namespace tether::test {
 namespace {
@@ -277,6 +281,59 @@ TEST_F(GunTest, MountingASecondGunDestroysTheFirst) {
     EXPECT_EQ(hand->CurrentGun(), &second);
     EXPECT_EQ(other.GetTransform().GetLocalPosition(), Vector3(0.0f));
     EXPECT_EQ(other.GetTransform().GetLocalScale(), Vector3(1.0f));
+}
+
+TEST_F(GunTest, HandPlaysShotWalkAndJump) {
+    auto* arm = AssetDatabase::Main().Load<AnimatorController>("animation/player/PlayerArm.controller.json");
+    ASSERT_NE(arm, nullptr);
+    Animator& animator = hand->GetGameObject().AddComponent<Animator>();
+    animator.SetController(arm);
+    hand->SetParts(&animator, &hand->GetTransform(), nullptr);
+
+    ASSERT_TRUE(ShootAt(Wall(0)));
+    EXPECT_TRUE(animator.GetBool("Shoot"));
+
+    // The controller sits on the player: walking is the player moving more than 1 cm a frame.
+    Transform& player = controller->GetTransform();
+    struct Step {
+        float move;
+        float speed;
+    };
+    for (const Step& s : {Step{0.5f, 1.0f}, Step{0.0f, 0.0f}, Step{0.005f, 0.0f}, Step{0.02f, 1.0f}}) {
+        SCOPED_TRACE(s.move);
+        player.SetPosition(player.GetPosition() + Vector3(s.move, 0.0f, 0.0f));
+        Frames(1);
+        EXPECT_EQ(animator.GetFloat("Speed"), s.speed);
+    }
+    hand->SetWalkingSpeed(3.0f);
+    EXPECT_EQ(animator.GetFloat("Speed"), 1.0f);
+    hand->SetWalkingSpeed(-1.0f);
+    EXPECT_EQ(animator.GetFloat("Speed"), 0.0f);
+
+    hand->SetJumpState(true);
+    EXPECT_TRUE(animator.GetBool("IsJumping"));
+    hand->SetJumpState(false);
+    EXPECT_FALSE(animator.GetBool("IsJumping"));
+}
+
+TEST_F(GunTest, ShippedGunTemplateShootsFromItsMuzzle) {
+    LogCapture log;
+    auto* source = AssetDatabase::Main().Load<Template>("templates/Gun.json");
+    ASSERT_NE(source, nullptr);
+    GameObject* clone = Instantiate(*source);
+    ASSERT_NE(clone, nullptr);
+    Gun* shipped = clone->GetComponent<Gun>();
+    ASSERT_NE(shipped, nullptr);
+    EXPECT_TRUE(log.errors.empty()) << log.All();
+
+    Object("wall", Vector3(0.0f, 0.0f, 5.0f)).AddComponent<BoxCollider>();
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Vector3(0.0f), kVector3Forward, hit));
+    Rope& rope = shipped->MakeConnection(hit);
+    const ConnectedPoint& muzzle = rope.GetCurrentConnection()->pointA();
+    EXPECT_EQ(muzzle.originalPoint.agent(), shipped);
+    EXPECT_EQ(muzzle.originalPoint.parent()->GetGameObject().GetName(), "muzzle");
+    EXPECT_EQ(rope.GetCurrentSkin(), AssetDatabase::Main().Load<RopeSkin>("player/RopeSkinDefault.json"));
 }
 
 // Counts what the class-wide lists raise.
