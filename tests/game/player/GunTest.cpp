@@ -11,11 +11,14 @@
 #include "engine/core/Log.h"
 #include "engine/math/Rotation.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/player/AimInputPanel.h"
+#include "game/player/AimUI.h"
 #include "game/player/GunHand.h"
 #include "game/player/PlayerWeaponController.h"
 #include "tests/game/player/RopeFixture.h"
+#include "tests/engine/ui/UITestSupport.h"
 #include "tests/support/ContentFolder.h"
 
 namespace tether::test {
@@ -383,6 +386,54 @@ TEST_F(AimInputPanelTest, SecondPanelIsRefusedAndTheFirstStays) {
     Frames(1);
     AimInputPanel& third = Object("third", Vector3(0.0f)).AddComponent<AimInputPanel>();
     EXPECT_EQ(AimInputPanel::Instance(), &third);
+}
+
+class AimUITest : public UITest {
+protected:
+    Vector2 MarkerCentre() const {
+        const Rect r = marker->GetScreenRect();
+        return Vector2(r.x + r.width * 0.5f, r.y + r.height * 0.5f);
+    }
+    RectTransform* marker = nullptr;
+};
+
+TEST_F(AimUITest, MarkerFollowsThePressedFinger) {
+    RectTransform& panelRect = Element("panel", Root(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0});
+    AimInputPanel& panel = panelRect.GetGameObject().AddComponent<AimInputPanel>();
+    marker = &Element("marker", panelRect.GetTransform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {40, 40});
+    GameObject& markerObject = marker->GetGameObject();
+    Image& image = markerObject.AddComponent<Image>();
+
+    GameObject& host = GameObject::Create("aim");
+    host.SetActive(false);
+    AimUI& aim = host.AddComponent<AimUI>();
+    aim.SetParts(&image, nullptr);
+    host.SetActive(true);
+    EXPECT_FALSE(markerObject.IsActiveSelf());
+
+    PointerEventData e;
+    e.position = Vector2(100.0f, 200.0f);
+    panel.OnPointerDown(e);
+    EXPECT_TRUE(markerObject.IsActiveSelf());
+    EXPECT_NEAR(glm::length(MarkerCentre() - e.position), 0.0f, 1e-3f);
+
+    e.position = Vector2(300.0f, 900.0f);
+    panel.OnPointerMove(e);
+    EXPECT_NEAR(glm::length(MarkerCentre() - e.position), 0.0f, 1e-3f);
+
+    panel.OnPointerUp(e);
+    EXPECT_FALSE(markerObject.IsActiveSelf());
+    // A moving pointer that is not pressed leaves it hidden and where it was.
+    const Vector2 before = marker->AnchoredPosition();
+    e.position = Vector2(10.0f, 10.0f);
+    panel.OnPointerMove(e);
+    EXPECT_FALSE(markerObject.IsActiveSelf());
+    EXPECT_EQ(marker->AnchoredPosition(), before);
+
+    // Disabled, it no longer listens.
+    host.SetActive(false);
+    panel.OnPointerDown(e);
+    EXPECT_FALSE(markerObject.IsActiveSelf());
 }
 
 }  // namespace
