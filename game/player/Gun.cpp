@@ -1,0 +1,142 @@
+#include "game/player/Gun.h"
+
+#include <string>
+
+#include "engine/assets/Instantiate.h"
+#include "engine/core/GameObject.h"
+#include "engine/math/Rotation.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/SkinnedMeshRenderer.h"
+#include "engine/ui/Text.h"
+#include "tweening/UpdateType.h"
+
+namespace tether {
+
+TETHER_REGISTER(Gun) {
+    type.Field("ropes", &Gun::_ropes);
+    type.Field("connectionPoint", &Gun::_connectionPoint);
+    type.Field("clipIndicator", &Gun::_clipIndicator);
+    type.Field("shootFXParent", &Gun::_shootFXParent);
+    type.Field("renderer", &Gun::_renderer);
+    type.Field("shapeIndex", &Gun::_shapeIndex);
+    type.Field("blendShapeTweenData", &Gun::_blendShapeTweenData);
+    type.Field("skin", &Gun::_skin);
+}
+
+namespace {
+
+ParticleSystem* CloneEffect(Template* effect, Transform* parent) {
+    if (!effect) return nullptr;
+    GameObject* clone = parent ? Instantiate(*effect, parent->GetPosition(), parent->GetRotation(), parent)
+                               : Instantiate(*effect);
+    return clone ? clone->GetComponent<ParticleSystem>() : nullptr;
+}
+
+}  // namespace
+
+void Gun::SetParts(const Parts& parts) {
+    _ropes = parts.ropes;
+    _connectionPoint = parts.connectionPoint;
+    _clipIndicator = Optional<Ref<Text>>(Ref<Text>(parts.clipIndicator), parts.clipIndicator != nullptr);
+    _shootFXParent = parts.shootFXParent;
+    _renderer = parts.renderer;
+    _shapeIndex = parts.shapeIndex;
+    _skin = parts.skin;
+}
+
+void Gun::Awake() {
+    if (!_skin) return;
+    _shootFX = CloneEffect(_skin->ShootFX(), _shootFXParent.Get());
+    _ropeConnectionFX = CloneEffect(_skin->RopeConnectionFX(), nullptr);
+}
+
+void Gun::OnDestroy() {
+    _shootTweenHandle.StopIfAlive(false);
+    SetHalfTied(nullptr);
+}
+
+void Gun::SetHalfTied(Rope* rope) {
+    if (Rope* old = _currentRope.Get()) old->ConnectionDestroyed().Unsubscribe(_currentRopeDestroyed);
+    _currentRopeDestroyed = 0;
+    _currentRope = rope;
+    if (rope) _currentRopeDestroyed = rope->ConnectionDestroyed().Subscribe(this, &Gun::OnCurrentRopeDestroyed);
+}
+
+// A half-tied rope cut by anything else goes back to the pool and may be handed to another
+// user: the gun must not complete it later.
+void Gun::OnCurrentRopeDestroyed(Rope& rope) {
+    if (&rope == _currentRope.Get()) SetHalfTied(nullptr);
+}
+
+Rope& Gun::MakeConnection(const RaycastHit& hit) {
+    if (_shootFX) _shootFX->Play();
+    PlayShotAnimation();
+
+    const ConnectionPoint p = ConnectionPoint::FromHit(hit);
+    Rope* current = _currentRope.Get();
+    Rope* rope = nullptr;
+    if (current && current->GetCurrentConnection()) {
+        CompleteRope(*current, p);
+        rope = current;
+    } else {
+        rope = &StartRope(p);
+    }
+
+    PlayConnectionFX(hit);
+    _shooted.Invoke();
+    sShootedList.Invoke();
+    return *rope;
+}
+
+void Gun::SetClipIndicatorValue(int value) {
+    _clipIndicator.IfEnabled([value](const Ref<Text>& label) {
+        if (label) label->SetText(std::to_string(value));
+    });
+}
+
+void Gun::PlayShotAnimation() {
+    _shootTweenHandle.ResetValuesIfAlive();
+    _shootTweenHandle.StopIfAlive(false);
+    // Without a model there is nothing to animate.
+    if (!_renderer) return;
+    Ref<SkinnedMeshRenderer> renderer = _renderer;
+    const int shape = _shapeIndex;
+    _shootTweenHandle = Tween::Create(_blendShapeTweenData);
+    _shootTweenHandle.AddOnUpdate([renderer, shape](float progress) {
+        if (renderer) renderer->SetBlendShapeWeight(shape, 100.0f * progress);
+    });
+    _shootTweenHandle.Push(UpdateType::Update);
+}
+
+Rope& Gun::StartRope(const ConnectionPoint& hit) {
+    Transform& muzzle = _connectionPoint ? *_connectionPoint : GetTransform();
+    Rope& rope = *_ropes.Get();
+    // A gun without a skin of its own leaves the rope its default look.
+    if (_skin) rope.SetCurrentSkin(_skin.Get());
+    rope.GetTransform().SetPosition(muzzle.GetPosition());
+    rope.SetAttractionEnabled(false);
+    // Through the gun to the root: out of the pools' holder and into the gun's scene.
+    rope.GetTransform().SetParent(&GetTransform());
+    rope.GetTransform().SetParent(nullptr);
+    rope.MakeConnection(ConnectionPoint::Static(&muzzle, muzzle.GetPosition(), muzzle.Forward()), hit, false);
+    SetHalfTied(&rope);
+    return rope;
+}
+
+void Gun::CompleteRope(Rope& rope, const ConnectionPoint& hit) {
+    const ConnectionPoint firstHit = rope.GetCurrentConnection()->pointB().originalPoint;
+    SetHalfTied(nullptr);
+    rope.DestroyConnection();
+    rope.MakeConnection(hit, firstHit, true);
+    rope.SetAttractionEnabled(true);
+}
+
+void Gun::PlayConnectionFX(const RaycastHit& hit) {
+    if (!_ropeConnectionFX) return;
+    Transform& fx = _ropeConnectionFX->GetTransform();
+    fx.SetPositionAndRotation(hit.point, LookRotation(hit.normal));
+    _ropeConnectionFX->Play();
+}
+
+}  // namespace tether

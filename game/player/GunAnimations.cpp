@@ -1,0 +1,7 @@
+#include "game/player/GunAnimations.h"
+
+namespace tether {
+
+TETHER_REGISTER(GunAnimations) {}
+
+}  // namespace tether
