@@ -43,6 +43,12 @@ const Bounds* PhysicsRigBounds(const Enemy& enemy) {
     return rig ? &rig->GetBounds() : nullptr;
 }
 
+bool IsDead(const Enemy& enemy) {
+    const Character* owner = enemy.Owner();
+    const DamagableCharacter* health = owner ? owner->Modules().Get<DamagableCharacter>() : nullptr;
+    return health && health->Dead();
+}
+
 }  // namespace
 
 CallbackList<>& SectionsManager::LevelFailedList() {
@@ -95,9 +101,11 @@ void SectionsManager::LevelStartEventOnInvoked() {
 }
 
 void SectionsManager::OnSectionActivated(LevelSection& section) {
+    // An enemy knocked dead from an earlier section will never die again: leaving it in the set
+    // would keep this section from ever being cleared.
     _currentSectionEnemies.clear();
     for (const Ref<Enemy>& enemy : section.Enemies())
-        if (enemy) _currentSectionEnemies.push_back(enemy);
+        if (enemy && !IsDead(*enemy)) _currentSectionEnemies.push_back(enemy);
 }
 
 void SectionsManager::DamagableCharacterOnDeath(DamagableCharacter& character, const DamageResult&) {
@@ -143,6 +151,8 @@ Routine SectionsManager::SectionClearedRoutine(Ref<LevelSection> cleared) {
         if (!next) throw std::runtime_error("Transition to section don't led to selection of new section");
         next->Activate();
         next->ActivateActors();
+        // Every enemy of the new section died before the player arrived: it is cleared already.
+        if (next->Active() && _currentSectionEnemies.empty() && !next->Enemies().empty()) OnSectionCleared();
         co_return;
     }
     if (_playerDead) co_return;

@@ -3,6 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/AssetDatabase.h"
+#include "engine/assets/Instantiate.h"
+#include "engine/assets/Template.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/scene/Boot.h"
@@ -10,6 +13,8 @@
 #include "mvvm/EventMembers.h"
 #include "mvvm/PropertyMembers.h"
 #include "scenes/WorldGraphManager.h"
+#include "game/characters/ActiveRagdoll.h"
+#include "game/characters/RigController.h"
 #include "tests/game/level/SectionsFixture.h"
 #include "tests/scenes/LevelContent.h"
 
@@ -125,6 +130,37 @@ TEST_F(SectionsManagerTest, WithoutEnemiesTheProgressStaysZero) {
     progress.SetValue(0.5f);
     MakeManager();
     EXPECT_EQ(progress.Value(), 0.0f);
+    EXPECT_EQ(SectionsManager::CurrentSectionEnemiesBounds(), Bounds(Vector3(0.0f), Vector3(1.0f)));
+}
+
+TEST_F(SectionsManagerTest, EnemiesBoundsEncloseTheLivingRobotsOfTheActiveSection) {
+    const Template* robot = AssetDatabase::Main().Load<Template>("templates/Robot.json");
+    ASSERT_NE(robot, nullptr);
+    engine->BeginConstruction();
+    GameObject& object = GameObject::Create("A");
+    GameObject* robots[] = {Instantiate(*robot, Vector3(-3.0f, 0.0f, 0.0f), kQuaternionIdentity, &object.GetTransform()),
+                            Instantiate(*robot, Vector3(4.0f, 0.0f, 2.0f), kQuaternionIdentity, &object.GetTransform())};
+    auto& section = object.AddComponent<LevelSection>();
+    FieldOf<bool>(section, "startSection") = true;
+    engine->EndConstruction();
+    MakeManager();
+    Frames(2);
+
+    auto rigBounds = [](GameObject* r) { return r->GetComponent<Character>()->Ragdoll()->PhysicsRig()->GetBounds(); };
+    Bounds expected = rigBounds(robots[0]);
+    expected.Encapsulate(rigBounds(robots[1]));
+    const Bounds& bounds = SectionsManager::CurrentSectionEnemiesBounds();
+    EXPECT_LT(glm::length(bounds.Min() - expected.Min()), 1e-3f);
+    EXPECT_LT(glm::length(bounds.Max() - expected.Max()), 1e-3f);
+    EXPECT_LT(bounds.Min().x, -3.0f);
+    EXPECT_GT(bounds.Max().x, 4.0f);
+
+    // The dead leave the box; with none left it is the unit box at the origin.
+    Kill(*robots[0]);
+    Frames(1);
+    EXPECT_LT(glm::length(SectionsManager::CurrentSectionEnemiesBounds().Min() - rigBounds(robots[1]).Min()), 1e-3f);
+    Kill(*robots[1]);
+    Frames(1);
     EXPECT_EQ(SectionsManager::CurrentSectionEnemiesBounds(), Bounds(Vector3(0.0f), Vector3(1.0f)));
 }
 
@@ -246,6 +282,43 @@ TEST_F(SectionsManagerTest, TheLastEnemyDyingAfterThePlayerStillTravels) {
     Seconds(3.0f);
     EXPECT_FALSE(manager.LevelCompleted());
     EXPECT_TRUE(exceptions.empty());
+}
+
+// An enemy of a later section killed from afar is not counted, and its section does not wait
+// for it: arriving there finds it cleared when no other enemy lives.
+TEST_F(SectionsManagerTest, ASectionWhoseEnemiesDiedBeforeTheArrivalIsClearedOnArrival) {
+    struct Case {
+        const char* what;
+        int laterEnemies;
+        bool travelsOn;
+    };
+    const Case cases[] = {
+        {"all of the next section's enemies died early", 1, true},
+        {"one of two died early", 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LevelSection& a = MakeSection("A", Vector3(0.0f), true, 1);
+        LevelSection& b = MakeSection("B", Vector3(0.0f, 0.0f, 30.0f), false, c.laterEnemies);
+        LevelSection& end = MakeSection("C", Vector3(0.0f, 0.0f, 60.0f), false, 1);
+        Connect(a, &b);
+        ScriptedTransition& onward = Connect(b, &end);
+        SectionsManager& manager = MakeManager();
+        Kill(EnemyOf("B", 0));
+        EXPECT_EQ(kills.Value(), 0);
+        Kill(EnemyOf("A", 0));
+        Seconds(2.5f);
+        EXPECT_EQ(b.Active(), !c.travelsOn);
+        Seconds(2.5f);
+        EXPECT_EQ(onward.travels, c.travelsOn ? 1 : 0);
+        EXPECT_EQ(end.Active(), c.travelsOn);
+        EXPECT_EQ(kills.Value(), 1);
+
+        for (GameObject* o : {&a.GetGameObject(), &b.GetGameObject(), &end.GetGameObject(), &manager.GetGameObject()})
+            Destroy(o);
+        Frames(1);
+        enemiesOf.clear();
+    }
 }
 
 TEST_F(SectionsManagerTest, NoStartSectionStopsTheSetUp) {
