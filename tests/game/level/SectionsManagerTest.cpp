@@ -28,8 +28,8 @@ protected:
         logId = Log::MessageReceived().Subscribe([this](const std::string& m, const std::string&, LogLevel level) {
             if (level == LogLevel::Exception) exceptions.push_back(m);
         });
-        failedId = SectionsManager::LevelFailed().Subscribe([this] { ++levelFailed; });
-        failEvent.Invoked().Subscribe([this] { ++failEvents; });
+        failedId = SectionsManager::LevelFailed().Subscribe([this] { failLog += "LevelFailed;"; });
+        failEvent.Invoked().Subscribe([this] { failLog += "fail event;"; });
     }
     void TearDown() override {
         Log::MessageReceived().Unsubscribe(logId);
@@ -60,8 +60,7 @@ protected:
     FloatProperty& progress = model.AddMember<FloatProperty>({}, "Progress");
     IntProperty& kills = model.AddMember<IntProperty>({}, "Kills");
     std::vector<std::string> exceptions;
-    int levelFailed = 0;
-    int failEvents = 0;
+    std::string failLog;
     SubscriptionId logId = 0, failedId = 0;
 };
 
@@ -118,9 +117,10 @@ TEST_F(SectionsManagerTest, TwoReportsOfTheSameEnemysDeathCountOnce) {
     // A second health module on the same character reports the same enemy dying again.
     EnemyOf("A", 0).AddComponent<DamagableCharacter>();
     MakeManager();
-    for (DamagableCharacter* health : {EnemyOf("A", 0).GetComponent<DamagableCharacter>(),
-                                       &static_cast<DamagableCharacter&>(*EnemyOf("A", 0).Components().back())})
-        health->TakeDamage(Damage::Infinity());
+    std::vector<DamagableCharacter*> healths;
+    EnemyOf("A", 0).GetComponents(healths);
+    ASSERT_EQ(healths.size(), 2u);
+    for (DamagableCharacter* health : healths) EXPECT_TRUE(health->TakeDamage(Damage::Infinity()).causeOfDeath);
     EXPECT_EQ(kills.Value(), 1);
     EXPECT_FLOAT_EQ(progress.Value(), 0.5f);
 }
@@ -252,8 +252,7 @@ TEST_F(SectionsManagerTest, DeathAndWinExcludeEachOther) {
 
         EXPECT_EQ(manager.PlayerDead(), c.failed);
         EXPECT_EQ(manager.LevelCompleted(), !c.failed);
-        EXPECT_EQ(levelFailed, c.failed ? 1 : 0);
-        EXPECT_EQ(failEvents, levelFailed);
+        EXPECT_EQ(failLog, c.failed ? "fail event;LevelFailed;" : "");
         // No level-progression manager runs here: a completion attempt is the one exception.
         EXPECT_EQ(exceptions.size(), c.failed ? 0u : 1u);
 
@@ -263,7 +262,7 @@ TEST_F(SectionsManagerTest, DeathAndWinExcludeEachOther) {
         ILevelPlayer::SetInstance(nullptr);
         enemiesOf.clear();
         exceptions.clear();
-        levelFailed = failEvents = 0;
+        failLog.clear();
     }
 }
 
