@@ -1,0 +1,76 @@
+#pragma once
+// Runs a level from its first section to win or fail: counts kills, reports progress, sends
+// the player from a cleared section to the next, completes the level after the last section
+// and fails it when the player dies.
+//
+// Winning and failing exclude each other: whichever comes first holds. One manager per level
+// scene; it runs its creation after the sections (their enemy sets must exist).
+#include <string>
+#include <vector>
+
+#include "engine/core/CallbackList.h"
+#include "engine/core/Component.h"
+#include "engine/core/Routine.h"
+#include "engine/math/Bounds.h"
+#include "mvvm/Event.h"
+#include "mvvm/Property.h"
+
+namespace tether {
+
+class DamagableCharacter;
+class Enemy;
+class LevelSection;
+struct DamageResult;
+
+class SectionsManager final : public Component {
+    TETHER_TYPE(SectionsManager, Component)
+
+public:
+    // The section marked as start section.
+    LevelSection* FirstSection() const { return _firstSection.Get(); }
+    // Box around the living enemies of the active section, refreshed every physics step; a unit
+    // box at the origin when there are none.
+    static const Bounds& CurrentSectionEnemiesBounds() { return _currentSectionEnemiesBounds; }
+    // Raised when the level fails.
+    static CallbackSink<>& LevelFailed() { return LevelFailedList(); }
+
+    bool PlayerDead() const { return _playerDead; }
+    bool LevelCompleted() const { return _levelCompleted; }
+
+    void Awake() override;
+    void FixedUpdate() override;
+    void OnDestroy() override;
+
+private:
+    void LevelStartEventOnInvoked();
+    void OnSectionActivated(LevelSection& section);
+    void DamagableCharacterOnDeath(DamagableCharacter& character, const DamageResult& result);
+    void PlayerOnDied();
+    void OnSectionCleared();
+    Routine SectionClearedRoutine(Ref<LevelSection> cleared);
+    void UpdateLevelProgress();
+    static CallbackList<>& LevelFailedList();
+
+    Event<> _levelStartEvent;
+    Event<> _levelFailEvent;
+    float _playerMoveDelay = 2.0f;
+    Property<float> _levelUIProgress;
+    Property<int> _levelKills;
+    // Haptic presets by name; the engine has no haptics service yet, so they are kept for it.
+    std::string _winHaptic = "LightImpact";
+    std::string _failHaptic = "LightImpact";
+
+    bool _playerDead = false;
+    bool _levelCompleted = false;
+    int _allEnemiesCount = 0;
+    int _currentEnemiesCount = 0;
+    std::vector<Ref<LevelSection>> _sections;
+    std::vector<Ref<Enemy>> _currentSectionEnemies;
+    Ref<LevelSection> _firstSection;
+    SubscriptionId _levelStartSubscription = 0;
+    bool _subscribed = false;
+
+    static inline Bounds _currentSectionEnemiesBounds{Vector3(0.0f), Vector3(1.0f)};
+};
+
+}  // namespace tether
