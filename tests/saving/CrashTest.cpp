@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <optional>
@@ -55,6 +56,8 @@ TEST(CrashTest, AKilledSaveLeavesTheOldOrTheNewStateNeverAMixOrNothing) {
     fs::remove_all(data);
     const fs::path folder = data / "saves" / "save";
     std::mt19937 random(12345);
+    // Kills land anywhere within a few saves: the range is set from how long the first run
+    // takes to get its saves out, since that varies tenfold between builds and machines.
     std::uniform_int_distribution<int> delayMicros(0, 3000);
     int last[2] = {0, 0};
     int kills = 0;
@@ -84,9 +87,12 @@ TEST(CrashTest, AKilledSaveLeavesTheOldOrTheNewStateNeverAMixOrNothing) {
         ASSERT_TRUE(started) << "the writer did not start";
         if (run == 0) {
             // The first run must get one whole save out before anything can be required.
-            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            const auto began = std::chrono::steady_clock::now();
+            const auto until = began + std::chrono::seconds(10);
             while (!fs::exists(folder / "progress.save.bak") && std::chrono::steady_clock::now() < until)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            const auto took = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - began);
+            delayMicros = std::uniform_int_distribution<int>(0, std::max(3000, int(took.count()) * 3 / 2));
         } else {
             std::this_thread::sleep_for(std::chrono::microseconds(delayMicros(random)));
         }
@@ -115,9 +121,10 @@ TEST(CrashTest, AKilledSaveLeavesTheOldOrTheNewStateNeverAMixOrNothing) {
     }
     EXPECT_EQ(kills, kRuns);
     std::printf("%d kills, %d of them in the middle of a write, last state %d\n", kills, interrupted, last[0]);
-    // Many kills land inside a write, since the writer does little else (about two in three
-    // on an idle machine; bounds are loose for a loaded one).
-    EXPECT_GT(interrupted, kRuns / 10);
+    // The kills must reach into writes, or the test shows nothing. Optimised, about two in
+    // three land inside one; unoptimised under the sanitizers, where encoding takes most of a
+    // save, about one in six. The bound is far below either.
+    EXPECT_GE(interrupted, kRuns / 20);
     // Nothing but the saves, their backups and the leftovers of the last write remain, and
     // the next start-up's sweep leaves exactly the saves and their backups.
     SaveFileIO::SweepTemporaryFiles(data / "saves");
