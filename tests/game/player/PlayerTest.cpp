@@ -1,0 +1,303 @@
+#include "game/player/Player.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+
+#include "engine/assets/AssetDatabase.h"
+#include "engine/assets/Instantiate.h"
+#include "engine/assets/Template.h"
+#include "engine/core/Application.h"
+#include "engine/math/Rotation.h"
+#include "engine/render/Camera.h"
+#include "game/player/AimInputPanel.h"
+#include "game/player/GunHand.h"
+#include "game/player/PlayerCamera.h"
+#include "game/player/PlayerWeaponController.h"
+#include "tests/game/level/SectionsFixture.h"
+#include "tests/support/ContentFolder.h"
+
+namespace tether::test {
+namespace {
+
+// Something that hurts without being a character: a saw, a fan, the death wall.
+class Hazard : public Component, public IDamagable {
+    TETHER_TYPE_INLINE(Hazard, Component)
+
+public:
+    IDamagable* GetDamagable() override { return this; }
+    Vector3 GetDamagablePosition() const override { return GetTransform().GetPosition(); }
+    DamageResult TakeDamage(const Damage& damage) override { return DamageResult::Fail(damage); }
+};
+
+// A player character with its weapon controller, gun hand and camera rig, initialised.
+class PlayerTest : public SectionsFixture {
+protected:
+    void SetUp() override {
+        SectionsFixture::SetUp();
+        GameObject& eye = GameObject::Create("camera");
+        eye.SetTag("MainCamera");
+        camera = &eye.AddComponent<Camera>();
+
+        GameObject& object = GameObject::Create("Player");
+        object.AddComponent<Character>();
+        player = &object.AddComponent<Player>();
+        weapon = &object.AddComponent<PlayerWeaponController>();
+        hand = &Child(object, "hand").AddComponent<GunHand>();
+        arm = &Child(hand->GetGameObject(), "arm").GetTransform();
+        hand->SetParts(nullptr, nullptr, arm);
+        weapon->SetParts(nullptr, hand);
+        rig = &object.AddComponent<PlayerCamera>();
+        pivot = &Child(object, "pivot").GetTransform();
+        xAxis = &Child(pivot->GetGameObject(), "x").GetTransform();
+        yAxis = &Child(xAxis->GetGameObject(), "y").GetTransform();
+        lookAt = &Child(yAxis->GetGameObject(), "lookAt").GetTransform();
+        lookAt->SetLocalPosition(kLookAtLocal);
+        rig->SetParts({.pivot = pivot, .lookAt = lookAt, .xAxis = xAxis, .yAxis = yAxis, .camera = camera});
+        panel = &GameObject::Create("aim panel").AddComponent<AimInputPanel>();
+        diedId = Player::sDied().Subscribe([this] { deaths += "sDied;"; });
+        player->Died().Subscribe([this] { deaths += "Died;"; });
+        Frames(1);  // the character initialises its modules
+    }
+    void TearDown() override {
+        Player::sDied().Unsubscribe(diedId);
+        SectionsFixture::TearDown();
+    }
+
+    static GameObject& Child(GameObject& parent, const std::string& name) {
+        GameObject& child = GameObject::Create(name);
+        child.GetTransform().SetParent(&parent.GetTransform());
+        return child;
+    }
+    // An enemy's health module at `at`, as an enemy's strike carries it.
+    DamagableCharacter& Enemy(const std::string& name, const Vector3& at) {
+        GameObject& enemy = MakeEnemy(name, nullptr);
+        enemy.GetTransform().SetPosition(at);
+        return *enemy.GetComponent<DamagableCharacter>();
+    }
+    void Drag(const Vector2& delta) {
+        PointerEventData e;
+        e.position = Vector2(100.0f) + delta;
+        e.delta = delta;
+        panel->OnPointerMove(e);
+    }
+
+    static constexpr Vector3 kLookAtLocal{0.0f, 0.5f, 3.0f};
+    Camera* camera = nullptr;
+    Player* player = nullptr;
+    PlayerWeaponController* weapon = nullptr;
+    GunHand* hand = nullptr;
+    Transform* arm = nullptr;
+    PlayerCamera* rig = nullptr;
+    Transform *pivot = nullptr, *xAxis = nullptr, *yAxis = nullptr, *lookAt = nullptr;
+    AimInputPanel* panel = nullptr;
+    std::string deaths;
+    SubscriptionId diedId = 0;
+};
+
+TEST_F(PlayerTest, IsTheOneLevelPlayerUntilItIsDestroyed) {
+    EXPECT_EQ(Player::Instance(), player);
+    EXPECT_EQ(ILevelPlayer::Instance(), player);
+    EXPECT_EQ(&player->PlayerTransform(), &player->GetTransform());
+    EXPECT_EQ(player->WeaponController(), weapon);
+
+    GameObject& second = GameObject::Create("second player");
+    second.AddComponent<Character>();
+    try {
+        second.AddComponent<Player>();
+        ADD_FAILURE() << "a second live player was accepted";
+    } catch (const std::logic_error& e) {
+        EXPECT_STREQ(e.what(), "Two instances of player not allowed!");
+    }
+    EXPECT_EQ(Player::Instance(), player);
+
+    // The next level's player replaces one that went with its level.
+    engine->Destroy(player->GetGameObject());
+    Frames(1);
+    EXPECT_EQ(Player::Instance(), nullptr);
+    GameObject& next = GameObject::Create("next player");
+    next.AddComponent<Character>();
+    Player& replacement = next.AddComponent<Player>();
+    EXPECT_EQ(Player::Instance(), &replacement);
+}
+
+TEST_F(PlayerTest, OnlyAnEnemysStrikeKillsAndOnlyOnce) {
+    Hazard& saw = GameObject::Create("saw").AddComponent<Hazard>();
+    struct Case {
+        const char* what;
+        Damage damage;
+    };
+    const Case harmless[] = {
+        {"no dealer (the death wall)", Damage::Infinity()},
+        {"a hazard", Damage::Infinity(saw)},
+        {"a small hit from a hazard", {1.0f, false, Vector3(0.0f), &saw}},
+    };
+    for (const Case& c : harmless) {
+        const DamageResult result = player->TakeDamage(c.damage);
+        EXPECT_FALSE(result.successful) << c.what;
+        EXPECT_EQ(result.victum, nullptr) << c.what;
+        EXPECT_FALSE(player->Dead()) << c.what;
+    }
+    EXPECT_EQ(deaths, "");
+
+    DamagableCharacter& killer = Enemy("killer", Vector3(2.0f, 0.0f, 5.0f));
+    const DamageResult death = player->TakeDamage(Damage::Infinity(killer));
+    EXPECT_TRUE(death.successful);
+    EXPECT_TRUE(death.causeOfDeath);
+    EXPECT_EQ(death.victum, player);
+    EXPECT_TRUE(player->Dead());
+    EXPECT_EQ(deaths, "Died;sDied;");
+
+    DamagableCharacter& late = Enemy("late", Vector3(-2.0f, 0.0f, 5.0f));
+    EXPECT_FALSE(player->TakeDamage(Damage::Infinity(late)).successful);
+    EXPECT_EQ(player->DeathDamageResult().damage.dealer, &killer);
+    EXPECT_EQ(deaths, "Died;sDied;");
+}
+
+TEST_F(PlayerTest, SectionActivationSwitchesShooting) {
+    LevelSection& section = MakeSection("A", Vector3(0.0f), true, 0);
+    section.OnTriggerEnter(player->GetGameObject().AddComponent<BoxCollider>());
+    weapon->SetCanShoot(false);
+    section.ActivateActors();
+    EXPECT_TRUE(weapon->GetCanShoot());
+    EXPECT_TRUE(rig->AdaptiveCameraActive());
+    EXPECT_TRUE(rig->OffsetCameraActive());
+    section.DeactivateActors();
+    EXPECT_FALSE(weapon->GetCanShoot());
+    EXPECT_FALSE(rig->AdaptiveCameraActive());
+    EXPECT_FALSE(rig->OffsetCameraActive());
+}
+
+TEST_F(PlayerTest, ATransitionWithoutBothJumpEventsIsRefused) {
+    const bool cases[][2] = {{false, false}, {true, false}, {false, true}};
+    for (const auto& c : cases) {
+        try {
+            player->OnTransitionStarted(c[0], c[1]);
+            ADD_FAILURE() << "accepted a path with start " << c[0] << " and ending " << c[1];
+        } catch (const std::logic_error& e) {
+            EXPECT_STREQ(e.what(), "No jump start and jump ending events defined for player transition");
+        }
+    }
+    EXPECT_NO_THROW(player->OnTransitionStarted(true, true));
+}
+
+TEST_F(PlayerTest, AfterDeathTheCameraLooksAtTheKillerEveryFrame) {
+    Frames(1);
+    EXPECT_LT(glm::length(lookAt->GetLocalPosition() - kLookAtLocal), 1e-4f);
+
+    DamagableCharacter& killer = Enemy("killer", Vector3(4.0f, 1.0f, 6.0f));
+    player->TakeDamage(Damage::Infinity(killer));
+    for (const Vector3& at : {Vector3(4.0f, 1.0f, 6.0f), Vector3(-3.0f, 0.0f, 2.0f)}) {
+        killer.GetTransform().SetPosition(at);
+        Frames(1);
+        EXPECT_LT(glm::length(lookAt->GetPosition() - killer.GetDamagablePosition()), 1e-4f);
+    }
+
+    // A killer that is gone leaves the look-at where it belongs.
+    engine->Destroy(killer.GetGameObject());
+    Frames(2);
+    EXPECT_LT(glm::length(lookAt->GetLocalPosition() - kLookAtLocal), 1e-4f);
+}
+
+TEST_F(PlayerTest, DragOffsetStaysWithinTheAxisRange) {
+    rig->SetParts({.pivot = pivot, .lookAt = lookAt, .xAxis = xAxis, .yAxis = yAxis, .camera = camera,
+                   .useOffsetCamera = true, .useAdaptiveCamera = false});
+    rig->OnActorActivated();
+    PointerEventData press;
+    press.position = Vector2(100.0f);
+    panel->OnPointerDown(press);
+    const Vector2 drags[] = {{1e6f, -1e6f}, {-1e6f, 1e6f}, {3.0f, 2.0f}};
+    for (const Vector2& d : drags) {
+        Drag(d);
+        Frames(1);
+        EXPECT_GE(rig->YAxis().currentAngle, -25.0f);
+        EXPECT_LE(rig->YAxis().currentAngle, 25.0f);
+        EXPECT_GE(rig->XAxis().currentAngle, -25.0f);
+        EXPECT_LE(rig->XAxis().currentAngle, 25.0f);
+    }
+    // The huge drags pinned the angles at the range ends before the small one moved them back.
+    Drag({1e6f, -1e6f});
+    EXPECT_FLOAT_EQ(rig->YAxis().currentAngle, 25.0f);
+    EXPECT_FLOAT_EQ(rig->XAxis().currentAngle, 25.0f);
+    Frames(600);
+    // The axis transforms settle on the clamped angles.
+    EXPECT_LT(Angle(yAxis->GetLocalRotation(), AngleAxis(25.0f, kVector3Up)), 0.5f);
+    EXPECT_LT(Angle(xAxis->GetLocalRotation(), AngleAxis(25.0f, kVector3Right)), 0.5f);
+
+    rig->OnActorDeactivated();
+    EXPECT_EQ(rig->YAxis().currentAngle, 0.0f);
+    Drag({50.0f, 50.0f});
+    EXPECT_EQ(rig->YAxis().currentAngle, 0.0f);
+}
+
+TEST_F(PlayerTest, AdaptiveCameraWithoutEnemiesTurnsThePivotToTheOrigin) {
+    rig->SetParts({.pivot = pivot, .lookAt = lookAt, .xAxis = xAxis, .yAxis = yAxis, .camera = camera,
+                   .useOffsetCamera = false, .useAdaptiveCamera = true});
+    player->GetTransform().SetPosition(Vector3(0.0f, 0.0f, -10.0f));
+    player->GetTransform().SetRotation(AngleAxis(90.0f, kVector3Up));
+    pivot->SetLocalPosition(Vector3(3.0f, 2.0f, 0.0f));  // sideways and up, in the player's frame
+    LevelSection& empty = MakeSection("empty", Vector3(0.0f, 0.0f, 40.0f), true, 0);
+    empty.ActivateActors();  // nobody inside: the enemies bounds stay the unit box at the origin
+    ASSERT_EQ(SectionsManager::CurrentSectionEnemiesBounds().Center(), Vector3(0.0f));
+    rig->OnActorActivated();
+    Frames(600);
+    EXPECT_LT(Angle(pivot->GetRotation(), LookRotation(-pivot->GetPosition())), 0.5f);
+
+    // Switched off again, the pivot returns to the player's own rotation.
+    rig->OnActorDeactivated();
+    Frames(600);
+    EXPECT_LT(Angle(pivot->GetRotation(), player->GetTransform().GetRotation()), 0.5f);
+}
+
+TEST_F(PlayerTest, TheGunArmTurnsTowardTheFingerAndBackToTheViewCentre) {
+    camera->GetTransform().SetRotation(kQuaternionIdentity);
+    PointerEventData press;
+    press.position = Vector2(0.0f);  // the bottom left corner
+    panel->OnPointerDown(press);
+    Frames(600);
+    const Ray finger = camera->ScreenPointToRay(Vector3(0.0f));
+    EXPECT_LT(Angle(arm->GetRotation(), LookRotation(finger.Direction())), 0.5f);
+
+    panel->OnPointerUp(press);
+    Frames(600);
+    EXPECT_LT(Angle(arm->GetRotation(), LookRotation(camera->GetTransform().Forward())), 0.5f);
+}
+
+TEST_F(PlayerTest, ShippedTemplateIsAnArmedPlayerWithItsCameraRig) {
+    engine->Destroy(player->GetGameObject());
+    Frames(1);
+    AssetDatabase::ResetMain(Application::ContentPath());
+    LogCapture log;
+    auto* source = AssetDatabase::Main().Load<Template>("templates/Player.json");
+    ASSERT_NE(source, nullptr);
+    GameObject* clone = Instantiate(*source);
+    ASSERT_NE(clone, nullptr);
+    Frames(1);
+    EXPECT_TRUE(log.errors.empty()) << log.All();
+
+    Player* shipped = clone->GetComponent<Player>();
+    ASSERT_NE(shipped, nullptr);
+    EXPECT_EQ(Player::Instance(), shipped);
+    PlayerWeaponController* controller = shipped->WeaponController();
+    ASSERT_NE(controller, nullptr);
+    ASSERT_NE(controller->Hand(), nullptr);
+    ASSERT_NE(controller->GetGun(), nullptr);
+    EXPECT_EQ(controller->Hand()->CurrentGun(), controller->GetGun());
+    EXPECT_EQ(controller->Hand()->AimingAxis()->GetGameObject().GetName(), "arm");
+
+    const PlayerCamera* shippedRig = clone->GetComponent<PlayerCamera>();
+    ASSERT_NE(shippedRig, nullptr);
+    ASSERT_NE(shippedRig->Follow(), nullptr);
+    ASSERT_NE(shippedRig->LookAt(), nullptr);
+    EXPECT_EQ(shippedRig->Follow()->GetGameObject().GetName(), "pivot");
+    EXPECT_EQ(shippedRig->LookAt()->GetGameObject().GetName(), "look at");
+    // The look-at hangs below both offset axes, so dragging turns the view.
+    EXPECT_EQ(shippedRig->LookAt()->GetParent(), shippedRig->YAxis().transform.Get());
+    EXPECT_EQ(shippedRig->YAxis().transform->GetParent(), shippedRig->XAxis().transform.Get());
+    EXPECT_EQ(shippedRig->XAxis().anglesRange, Vector2(-25.0f, 25.0f));
+    AssetDatabase::ResetMain(Application::ContentPath());
+}
+
+}  // namespace
+}  // namespace tether::test
