@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/Instantiate.h"
@@ -102,14 +103,17 @@ TEST_F(PlayerTest, IsTheOneLevelPlayerUntilItIsDestroyed) {
     EXPECT_EQ(&player->PlayerTransform(), &player->GetTransform());
     EXPECT_EQ(player->WeaponController(), weapon);
 
+    std::vector<std::string> exceptions;
+    const SubscriptionId logId =
+        Log::MessageReceived().Subscribe([&](const std::string& m, const std::string&, LogLevel level) {
+            if (level == LogLevel::Exception) exceptions.push_back(m);
+        });
     GameObject& second = GameObject::Create("second player");
     second.AddComponent<Character>();
-    try {
-        second.AddComponent<Player>();
-        ADD_FAILURE() << "a second live player was accepted";
-    } catch (const std::logic_error& e) {
-        EXPECT_STREQ(e.what(), "Two instances of player not allowed!");
-    }
+    second.AddComponent<Player>();
+    Log::MessageReceived().Unsubscribe(logId);
+    ASSERT_EQ(exceptions.size(), 1u);
+    EXPECT_NE(exceptions[0].find("Two instances of player not allowed!"), std::string::npos) << exceptions[0];
     EXPECT_EQ(Player::Instance(), player);
 
     // The next level's player replaces one that went with its level.
