@@ -12,9 +12,11 @@
 #include "engine/core/Application.h"
 #include "engine/math/Rotation.h"
 #include "engine/render/Camera.h"
+#include "engine/render/VirtualCamera.h"
 #include "game/player/AimInputPanel.h"
 #include "game/player/GunHand.h"
 #include "game/player/PlayerCamera.h"
+#include "game/player/PlayerCameraLink.h"
 #include "game/player/PlayerWeaponController.h"
 #include "tests/game/level/SectionsFixture.h"
 #include "tests/support/ContentFolder.h"
@@ -266,6 +268,28 @@ TEST_F(PlayerTest, TheGunArmTurnsTowardTheFingerAndBackToTheViewCentre) {
     panel->OnPointerUp(press);
     Frames(600);
     EXPECT_LT(Angle(arm->GetRotation(), LookRotation(camera->GetTransform().Forward())), 0.5f);
+}
+
+TEST_F(PlayerTest, TheVirtualCameraFollowsWhoeverIsThePlayer) {
+    GameObject& object = GameObject::Create("virtual camera");
+    VirtualCamera& virtualCamera = object.AddComponent<VirtualCamera>();
+    object.AddComponent<PlayerCameraLink>();
+    EXPECT_EQ(virtualCamera.Follow(), pivot);
+    EXPECT_EQ(virtualCamera.LookAt(), lookAt);
+
+    // The next level's player takes the camera over.
+    engine->Destroy(player->GetGameObject());
+    Frames(1);
+    GameObject& next = GameObject::Create("next player");
+    next.AddComponent<Character>();
+    next.AddComponent<Player>();
+    PlayerCamera& nextRig = next.AddComponent<PlayerCamera>();
+    Transform& nextPivot = Child(next, "pivot").GetTransform();
+    Transform& nextLookAt = Child(next, "look at").GetTransform();
+    nextRig.SetParts({.pivot = &nextPivot, .lookAt = &nextLookAt});
+    Frames(1);
+    EXPECT_EQ(virtualCamera.Follow(), &nextPivot);
+    EXPECT_EQ(virtualCamera.LookAt(), &nextLookAt);
 }
 
 TEST_F(PlayerTest, ShippedTemplateIsAnArmedPlayerWithItsCameraRig) {
