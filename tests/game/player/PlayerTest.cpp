@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -10,13 +11,18 @@
 #include "engine/assets/Instantiate.h"
 #include "engine/assets/Template.h"
 #include "engine/core/Application.h"
+#include "engine/input/InputSystem.h"
 #include "engine/math/Rotation.h"
+#include "engine/physics/CharacterController.h"
 #include "engine/render/Camera.h"
 #include "engine/render/VirtualCamera.h"
 #include "game/player/AimInputPanel.h"
 #include "game/player/GunHand.h"
 #include "game/player/PlayerCamera.h"
 #include "game/player/PlayerCameraLink.h"
+#include "game/player/PlayerInput.h"
+#include "game/player/PlayerMovement.h"
+#include "game/player/PlayerViewController.h"
 #include "game/player/PlayerWeaponController.h"
 #include "tests/game/level/SectionsFixture.h"
 #include "tests/support/ContentFolder.h"
@@ -290,6 +296,84 @@ TEST_F(PlayerTest, TheVirtualCameraFollowsWhoeverIsThePlayer) {
     Frames(1);
     EXPECT_EQ(virtualCamera.Follow(), &nextPivot);
     EXPECT_EQ(virtualCamera.LookAt(), &nextLookAt);
+}
+
+// Walks a desktop character forward for a second, with or without shift; how far it went.
+class DesktopControlsTest : public SectionsFixture {
+protected:
+    void SetUp() override {
+        SectionsFixture::SetUp();
+        InputSystem::Reset();
+        InputSystem::Attach(*engine);
+    }
+    void TearDown() override {
+        InputSystem::Reset();
+        SectionsFixture::TearDown();
+    }
+    float WalkForward(bool shift) {
+        GameObject& object = GameObject::Create(shift ? "runner" : "walker");
+        object.GetTransform().SetRotation(AngleAxis(90.0f, kVector3Up));  // forward is +x
+        object.AddComponent<CharacterController>();
+        object.AddComponent<Character>();
+        object.AddComponent<PlayerInput>();
+        object.AddComponent<PlayerMovement>();
+        Frames(1);
+        InputSystem::FeedKey(KeyCode::W, true);
+        InputSystem::FeedKey(KeyCode::LeftShift, shift);
+        Frames(60);
+        InputSystem::FeedKey(KeyCode::W, false);
+        InputSystem::FeedKey(KeyCode::LeftShift, false);
+        const Vector3 moved = object.GetTransform().GetPosition();
+        EXPECT_LT(std::abs(moved.z), 1e-3f) << "sideways drift";
+        engine->Destroy(object);
+        Frames(1);
+        return moved.x;
+    }
+};
+
+TEST_F(DesktopControlsTest, ShiftRunsFasterThanWalkingAlongTheCharactersForward) {
+    const float walked = WalkForward(false);
+    const float ran = WalkForward(true);
+    // Walking speed is 4 units per second, reached after the axis ramps up for a third of it.
+    EXPECT_GT(walked, 2.0f);
+    EXPECT_LT(walked, 4.0f + 1e-3f);
+    EXPECT_GT(ran, walked * 1.5f);
+    EXPECT_LT(ran, 10.0f + 1e-3f);
+}
+
+TEST_F(DesktopControlsTest, MovementWithoutACharacterControllerIsRefused) {
+    std::vector<std::string> exceptions;
+    const SubscriptionId logId =
+        Log::MessageReceived().Subscribe([&](const std::string& m, const std::string&, LogLevel level) {
+            if (level == LogLevel::Exception) exceptions.push_back(m);
+        });
+    GameObject& object = GameObject::Create("no controller");
+    object.AddComponent<Character>();
+    object.AddComponent<PlayerMovement>();
+    Frames(1);
+    Log::MessageReceived().Unsubscribe(logId);
+    ASSERT_EQ(exceptions.size(), 1u);
+    EXPECT_NE(exceptions[0].find("CharacterController"), std::string::npos) << exceptions[0];
+}
+
+TEST_F(DesktopControlsTest, ThePitchStaysWithinItsLimitsWhileTheSecondaryButtonIsHeld) {
+    GameObject& object = GameObject::Create("looker");
+    object.AddComponent<Character>();
+    object.AddComponent<PlayerInput>();
+    const PlayerViewController& view = object.AddComponent<PlayerViewController>();
+    Frames(1);
+    InputSystem::FeedMouseButton(1, true, Vector2(100.0f));
+    for (int i = 0; i < 120; ++i) {
+        InputSystem::FeedMouseMotion(Vector2(0.0f, -500.0f));
+        Frames(1);
+        EXPECT_TRUE(InputSystem::CursorLocked());
+        EXPECT_LE(view.Pitch(), 60.0f);
+        EXPECT_GE(view.Pitch(), -60.0f);
+    }
+    EXPECT_FLOAT_EQ(view.Pitch(), 60.0f);
+    InputSystem::FeedMouseButton(1, false, Vector2(100.0f));
+    Frames(2);
+    EXPECT_FALSE(InputSystem::CursorLocked());
 }
 
 TEST_F(PlayerTest, ShippedTemplateIsAnArmedPlayerWithItsCameraRig) {
