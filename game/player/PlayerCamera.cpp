@@ -133,9 +133,10 @@ void PlayerCamera::UpdateAxis(Axis& axis, float dt) const {
 }
 
 void PlayerCamera::UpdateAim(float dt) {
-    const Camera* camera = _camera.Get();
-    if (!_aiming && camera) _targetLookRay = camera->ViewportPointToRay(kViewCentre);
-    if (_aiming) _targetLookRay = _cameraDragRay;
+    if (_aiming)
+        _targetLookRay = _cameraDragRay;
+    else if (const Camera* camera = _camera.Get())
+        _targetLookRay = camera->ViewportPointToRay(kViewCentre);
     const PlayerWeaponController* weapon = _weaponController.Get();
     const GunHand* hand = weapon ? weapon->Hand() : nullptr;
     Transform* arm = hand ? hand->AimingAxis() : nullptr;

@@ -15,7 +15,7 @@ class PlayerCameraLink final : public Component {
 public:
     void OnEnable() override;
     void OnDisable() override;
-    // Early in the frame, so the rig is retargeted before the virtual camera moves.
+    // Before LateUpdate, where the virtual camera moves.
     void Update() override;
 
 private:
