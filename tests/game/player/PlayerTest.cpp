@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/animation/Animator.h"
+#include "engine/animation/AnimatorController.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/Instantiate.h"
 #include "engine/assets/Template.h"
@@ -192,6 +194,24 @@ TEST_F(PlayerTest, ATransitionWithoutBothJumpEventsIsRefused) {
         }
     }
     EXPECT_NO_THROW(player->OnTransitionStarted(true, true));
+}
+
+TEST_F(PlayerTest, TheTransitionsJumpPlaysTheArmsJumpPose) {
+    AssetDatabase::ResetMain(Application::ContentPath());
+    auto* controller = AssetDatabase::Main().Load<AnimatorController>("animation/player/PlayerArm.controller.json");
+    ASSERT_NE(controller, nullptr);
+    Animator& animator = hand->GetGameObject().AddComponent<Animator>();
+    animator.SetController(controller);
+    hand->SetParts(&animator, &hand->GetTransform(), arm);
+
+    player->OnTransitionStarted(true, true);
+    EXPECT_FALSE(animator.GetBool("IsJumping"));
+    player->OnJumpStarted();
+    EXPECT_TRUE(animator.GetBool("IsJumping"));
+    EXPECT_TRUE(weapon->Ropes().empty());
+    player->OnJumpEnding();
+    EXPECT_FALSE(animator.GetBool("IsJumping"));
+    AssetDatabase::ResetMain(Application::ContentPath());
 }
 
 TEST_F(PlayerTest, AfterDeathTheCameraLooksAtTheKillerEveryFrame) {
