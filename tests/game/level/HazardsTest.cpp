@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -7,8 +8,11 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
+#include "game/level/ActivateLever.h"
+#include "game/level/Activatable.h"
 #include "game/level/DamageDealer.h"
 #include "game/level/DeathWall.h"
+#include "game/level/Drone.h"
 #include "game/level/Fan.h"
 #include "game/level/IgnoreCollidersSetup.h"
 #include "game/level/Saw.h"
@@ -334,7 +338,92 @@ TEST_F(Hazards, WorldTargetPromptHidesBeforeItsFirstFrameUnlessShownAtStart) {
     }
 }
 
-class RopedHazards : public RopedRobotFixture {};
+TEST_F(Hazards, MovingWallReportsCompletionWhenItsTweenEnds) {
+    MovingWall& wall = GameObject::Create("Wall").AddComponent<MovingWall>();
+    int completions = 0;
+    wall.ActivationCompleted().Subscribe([&completions] { ++completions; });
+    wall.OnLeverActivate();  // without a tween nothing moves and nothing completes
+    EXPECT_EQ(completions, 0);
+    wall.OnTweenEnded();
+    EXPECT_EQ(completions, 1);
+}
+
+class RopedHazards : public RopedRobotFixture {
+protected:
+    // A rope from a post to `agent`'s object.
+    Rope& TieTo(Component& agent, bool finite) {
+        Rope& rope = TakeRope();
+        const Vector3 at = agent.GetTransform().GetPosition();
+        rope.MakeConnection(ConnectionPoint::Static(&agent.GetTransform(), at, kVector3Up), Post(at + Vector3(0.0f, 0.0f, 4.0f)),
+                            finite);
+        return rope;
+    }
+    ActivateLever& MakeLever(bool retract, int walls) {
+        GameObject& object = GameObject::Create("Lever");
+        object.GetTransform().SetPosition({0.0f, 2.0f, 0.0f});
+        ActivateLever& lever = object.AddComponent<ActivateLever>();
+        lever.SetRetract(retract);
+        std::vector<Activatable*> activatables;
+        for (int i = 0; i < walls; ++i) {
+            movingWalls.push_back(&GameObject::Create("Wall").AddComponent<MovingWall>());
+            activatables.push_back(movingWalls.back());
+        }
+        lever.SetActivatables(activatables);
+        lever.Activated().Subscribe([this] { ++activations; });
+        return lever;
+    }
+
+    std::vector<MovingWall*> movingWalls;
+    int activations = 0;
+};
+
+TEST_F(RopedHazards, OnlyTheFirstFiniteRopePullsALever) {
+    ActivateLever& lever = MakeLever(true, 1);
+    TieTo(lever, false);
+    EXPECT_FALSE(lever.Active()) << "a half-tied rope never pulls";
+    Rope& first = TieTo(lever, true);
+    EXPECT_TRUE(lever.Active());
+    Rope& second = TieTo(lever, true);
+    EXPECT_EQ(lever.LastRope(), &first);
+    EXPECT_EQ(activations, 1);
+    EXPECT_NE(second.GetCurrentConnection(), nullptr);
+}
+
+TEST_F(RopedHazards, LeverLetsItsRopeGoOnlyOnceEveryActivatableIsDoneAndItRetracts) {
+    struct Case {
+        bool retract;
+        int walls;
+        bool releasedWhenAllDone;
+    };
+    for (const Case c : {Case{true, 2, true}, Case{false, 2, false}, Case{true, 0, false}}) {
+        SCOPED_TRACE(testing::Message() << "retract " << c.retract << ", walls " << c.walls);
+        movingWalls.clear();
+        ActivateLever& lever = MakeLever(c.retract, c.walls);
+        Rope& rope = TieTo(lever, true);
+        ASSERT_TRUE(lever.Active());
+        for (std::size_t i = 0; i < movingWalls.size(); ++i) {
+            EXPECT_TRUE(lever.Active()) << "before wall " << i << " is done";
+            movingWalls[i]->OnTweenEnded();
+        }
+        EXPECT_EQ(lever.Active(), !c.releasedWhenAllDone);
+        EXPECT_EQ(rope.GetCurrentConnection() == nullptr, c.releasedWhenAllDone);
+        EXPECT_EQ(lever.LastRope() == nullptr, c.releasedWhenAllDone);
+    }
+}
+
+TEST_F(RopedHazards, PulledAgainALeverCountsEachCompletionOnce) {
+    ActivateLever& lever = MakeLever(true, 2);
+    for (int pull = 0; pull < 2; ++pull) {
+        SCOPED_TRACE(pull);
+        TieTo(lever, true);
+        ASSERT_TRUE(lever.Active());
+        movingWalls[0]->OnTweenEnded();
+        EXPECT_TRUE(lever.Active()) << "one wall of two is done";
+        movingWalls[1]->OnTweenEnded();
+        EXPECT_FALSE(lever.Active());
+    }
+    EXPECT_EQ(activations, 2);
+}
 
 TEST_F(RopedHazards, SawWindsEachTiedRopeOnItsHubAndUnwindsItWithTheRope) {
     Template winding;
@@ -371,6 +460,42 @@ TEST_F(RopedHazards, SawWindsEachTiedRopeOnItsHubAndUnwindsItWithTheRope) {
     Frames(1);
     EXPECT_TRUE(saw.WindingsOf(rope).empty());
     EXPECT_TRUE(hub.GetTransform().Children().empty());
+}
+
+TEST_F(RopedHazards, DroneCarriesTheFirstFiniteRopeUpThenLetsItGo) {
+    GameObject& object = GameObject::Create("Drone");
+    object.GetTransform().SetPosition({0.0f, 3.0f, 0.0f});
+    GameObject& model = GameObject::Create("Model");
+    model.GetTransform().SetParent(&object.GetTransform(), false);
+    SphereCollider& body = model.AddComponent<SphereCollider>();
+    Drone& drone = object.AddComponent<Drone>();
+    drone.SetFlyOff(kVector3Up, 1.0f, 2.0f, 4.0f);
+    drone.SetFloatingModel(&model.GetTransform());
+
+    TieTo(drone, false);
+    EXPECT_FALSE(drone.Activated()) << "a half-tied rope is not carried";
+    EXPECT_TRUE(body.IsEnabled());
+    Rope& carried = TieTo(drone, true);
+    TieTo(drone, true);
+    EXPECT_TRUE(drone.Activated());
+    EXPECT_EQ(drone.LastRope(), &carried);
+    EXPECT_FALSE(body.IsEnabled());
+    Seconds(0.5f);
+    EXPECT_NEAR(object.GetTransform().GetPosition().y, 3.0f, 1e-5f) << "no flight before FlyOff";
+
+    drone.FlyOff();
+    Seconds(0.7f);
+    EXPECT_FLOAT_EQ(drone.CurrentSpeed(), 2.0f) << "capped at the top speed";
+    EXPECT_GT(object.GetTransform().GetPosition().y, 3.5f);
+    Seconds(0.5f);
+    EXPECT_FALSE(drone.Activated());
+    EXPECT_EQ(carried.GetCurrentConnection(), nullptr);
+    const float stoppedAt = object.GetTransform().GetPosition().y;
+    Seconds(0.5f);
+    EXPECT_FLOAT_EQ(object.GetTransform().GetPosition().y, stoppedAt);
+    EXPECT_FALSE(body.IsEnabled()) << "colliders stay off after the flight";
+    EXPECT_LE(std::abs(model.GetTransform().GetLocalPosition().y), 0.3f + 1e-5f);
+    EXPECT_NE(model.GetTransform().GetLocalPosition().y, 0.0f) << "still bobbing";
 }
 
 }  // namespace
