@@ -47,8 +47,8 @@ public:
     void OnTriggerExit(Collider& other) override;
 
 private:
-    // A victim and the component whose life it shares: a victim destroyed while in contact
-    // reads as gone instead of leaving a dangling entry.
+    // A victim and the component it is (every damagable is one): a victim destroyed while in
+    // contact reads as gone instead of leaving a dangling entry.
     struct Contact {
         IDamagable* damagable;
         Ref<Component> owner;
