@@ -1,0 +1,45 @@
+#pragma once
+// A saw ropes can be tied to: each rope end tied to it is drawn as a winding on the hub. The
+// blades that hurt are a separate DamageDealer; the saw itself deals no damage.
+#include <vector>
+
+#include "engine/assets/Template.h"
+#include "engine/core/Component.h"
+#include "game/player/IRopeAgent.h"
+
+namespace tether {
+
+class StaticRopeMesh;
+class Transform;
+
+class Saw final : public Component, public IRopeAgent {
+    TETHER_TYPE(Saw, Component)
+
+public:
+    void SetRotationRopeMesh(Template* mesh) { _rotationRopeMesh = mesh; }
+    void SetRotationalModelsParent(Transform* hub) { _rotationalGumModelsParent = hub; }
+    // The windings spawned for `rope`, one per end tied here; empty for an unknown rope.
+    std::vector<StaticRopeMesh*> WindingsOf(const Rope& rope) const;
+
+    IRopeAgent* GetRopetAgent() override { return this; }
+    // The anchor is never shown: the winding stands in for it.
+    ConnectionConfig GetConnectionConfig() const override {
+        ConnectionConfig config(false, 1.0f);
+        config.ForceHideAnchorPoint = true;
+        return config;
+    }
+    void RegisterRope(Rope& rope, const Connection& connection, const ConnectedPoint& point) override;
+    void UnregisterRope(Rope& rope, const Connection& connection, const ConnectedPoint& point) override;
+
+private:
+    struct Windings {
+        Ref<Rope> rope;
+        std::vector<Ref<StaticRopeMesh>> meshes;
+    };
+
+    Ref<Template> _rotationRopeMesh;
+    Ref<Transform> _rotationalGumModelsParent;
+    std::vector<Windings> _ropes;
+};
+
+}  // namespace tether
