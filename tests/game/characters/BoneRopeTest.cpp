@@ -10,6 +10,7 @@
 #include "game/player/RopeSkin.h"
 #include "game/player/StaticRopeMesh.h"
 #include "tests/game/characters/RopedRobotFixture.h"
+#include "tests/game/player/KnotTemplate.h"
 #include "tests/support/ContentFolder.h"
 
 namespace tether::test {
@@ -168,12 +169,7 @@ TEST_F(BoneRopes, BrokenOffBoneForgetsItsRopesAndTakesNoNewOnesOrDamage) {
 
 TEST_F(BoneRopes, RopeEndsOnBonesAreDecoratedSizedByBone) {
     Template knot;
-    knot.SetObject(nlohmann::json::parse(R"({
-        "name": "knot",
-        "components": [
-            {"type": "MeshRenderer", "id": "renderer", "mesh": "models/meshes/Sphere.json"},
-            {"type": "StaticRopeMesh", "renderer": {"ref": "renderer"}}
-        ]})"));
+    AuthorKnot(knot, "knot");
     Character& robot = SpawnRobot();
     auto& feedbacks = robot.AddNewModule<CharacterRopeFeedbacks>();
     feedbacks.SetAnchorModel(&knot);

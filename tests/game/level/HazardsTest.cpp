@@ -21,6 +21,7 @@
 #include "game/player/RopeSkin.h"
 #include "game/player/StaticRopeMesh.h"
 #include "tests/game/characters/RopedRobotFixture.h"
+#include "tests/game/player/KnotTemplate.h"
 
 namespace tether::test {
 namespace {
@@ -427,12 +428,7 @@ TEST_F(RopedHazards, PulledAgainALeverCountsEachCompletionOnce) {
 
 TEST_F(RopedHazards, SawWindsEachTiedRopeOnItsHubAndUnwindsItWithTheRope) {
     Template winding;
-    winding.SetObject(nlohmann::json::parse(R"({
-        "name": "winding",
-        "components": [
-            {"type": "MeshRenderer", "id": "renderer", "mesh": "models/meshes/Sphere.json"},
-            {"type": "StaticRopeMesh", "renderer": {"ref": "renderer"}}
-        ]})"));
+    AuthorKnot(winding, "winding");
     GameObject& sawObject = GameObject::Create("Saw");
     sawObject.GetTransform().SetPosition({2.0f, 1.0f, 0.0f});
     GameObject& hub = GameObject::Create("Hub");

@@ -20,6 +20,7 @@
 #include "game/player/StaticRopeMesh.h"
 #include "game/player/RopeSkin.h"
 #include "game/player/ThreeDRopeUtility.h"
+#include "tests/game/player/KnotTemplate.h"
 #include "tests/game/player/RopeFixture.h"
 #include "tests/support/Screenshot.h"
 
@@ -116,12 +117,7 @@ TEST_F(RopeRenderingTest, WidthProfileFollowsTheEndsOrTheSkinsConstantWidth) {
 
 TEST_F(RopeRenderingTest, StaticMeshesSpawnOnlyWhereTheSkinAllowsThem) {
     Template knot;
-    knot.SetObject(nlohmann::json::parse(R"({
-        "name": "knot",
-        "components": [
-            {"type": "MeshRenderer", "id": "renderer", "mesh": "models/meshes/Sphere.json"},
-            {"type": "StaticRopeMesh", "renderer": {"ref": "renderer"}}
-        ]})"));
+    AuthorKnot(knot, "knot");
     for (bool allowed : {true, false}) {
         SCOPED_TRACE(allowed ? "allowed" : "disallowed");
         Rope& rope = TakeRope();
