@@ -1,5 +1,7 @@
 #include "game/player/ConnectionConfig.h"
 
+#include "engine/reflect/Serializer.h"
+
 namespace tether {
 
 TETHER_REGISTER(ConnectionConfig) {
