@@ -11,6 +11,7 @@
 #include "engine/core/CallbackList.h"
 #include "engine/core/Component.h"
 #include "game/level/ILevelActor.h"
+#include "game/level/WorldTargetTutorial.h"
 #include "game/player/IRopeAgent.h"
 #include "tweening/TweenHandleOf.h"
 

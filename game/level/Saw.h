@@ -5,6 +5,7 @@
 
 #include "engine/assets/Template.h"
 #include "engine/core/Component.h"
+#include "engine/core/Transform.h"
 #include "game/player/IRopeAgent.h"
 
 namespace tether {

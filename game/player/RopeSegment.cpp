@@ -31,4 +31,9 @@ void RopeSegment::Connect(SpringJoint& joint, Rigidbody* rigidbody, const Vector
     joint.SetConnectedBody(rigidbody);
 }
 
+void RopeSegment::SetParts(Rigidbody* rigidbody, SpringJoint* joint) {
+    _rigidbody = rigidbody;
+    _joint = joint;
+}
+
 }  // namespace tether
