@@ -60,6 +60,8 @@ void ReadObjectFields(Reflected& object, const nlohmann::json& in, SerializeCont
 void WriteObjectFields(const Reflected& object, nlohmann::json& out, SerializeContext& ctx);
 
 // ---- JSON values, out of line --------------------------------------------------------------
+// Everything the templates of this file and of other value kinds' serializers do to a JSON
+// value; defined in Serializer.cpp, the one place that compiles the JSON library for them.
 
 bool JsonIsNull(const nlohmann::json& value);
 bool JsonIsNumber(const nlohmann::json& value);
