@@ -70,15 +70,21 @@ function(tether_add_library name)
   target_link_libraries(${name} INTERFACE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${name}_objects>")
 endfunction()
 
-# tether_add_test(NAME SOURCES... DEPS ...) : one GoogleTest executable registered with CTest.
+# tether_add_test(NAME SOURCES... DEPS ...) : one GoogleTest executable registered with CTest,
+# once per test and once whole.
 function(tether_add_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE tether_options ${ARG_DEPS} GTest::gtest GTest::gmock tether_test_main)
   target_compile_options(${name} PRIVATE ${TETHER_TEST_OPTIONS})
   tether_use_pch(${name} test)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "TETHER_CONTENT_DIR=${PROJECT_SOURCE_DIR}/content")
+  set(environment "TETHER_CONTENT_DIR=${PROJECT_SOURCE_DIR}/content")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${environment}")
+  # The whole executable in one process, as a debugger runs it: a test that leaves state behind
+  # for the next fails here even when each passes alone. It is the longest entry of its
+  # executable, so its cost puts it at the front of a parallel run.
+  add_test(NAME ${name}.whole COMMAND ${name})
+  set_tests_properties(${name}.whole PROPERTIES ENVIRONMENT "${environment}" LABELS whole COST 1000)
 endfunction()
 
 tether_pch_donor(library)
