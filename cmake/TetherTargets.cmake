@@ -19,6 +19,13 @@ if(TETHER_SANITIZE)
   target_link_options(tether_options INTERFACE -fsanitize=address,undefined)
 endif()
 
+# The heap allocation counter that tests and benchmarks share (tests/support/AllocationCounter.h),
+# here so that either tree can be built without the other. Linking it replaces the executable's
+# global operator new, so only executables that count allocations link it.
+add_library(tether_allocation_counter STATIC
+  ${PROJECT_SOURCE_DIR}/tests/support/AllocationCounter.cpp ${PROJECT_SOURCE_DIR}/tests/support/AllocationCounter.h)
+target_link_libraries(tether_allocation_counter PUBLIC tether_options)
+
 # Headers nearly every file includes, parsed once for the whole build: parsing them was about
 # a third of the build, and a header compiled per target cost as much again. Each kind of target
 # (libraries, tests, benchmarks) has one donor whose precompiled header the others reuse; a donor
