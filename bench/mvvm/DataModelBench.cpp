@@ -24,8 +24,8 @@ struct AllocationCounter {
     benchmark::State& state;
     long long start = AllocationCount();
     ~AllocationCounter() {
-        state.counters["allocs/iter"] =
-            static_cast<double>(AllocationCount() - start) / static_cast<double>(std::max<long long>(1, state.iterations()));
+        state.counters["allocs/iter"] = static_cast<double>(AllocationCount() - start) /
+                                        static_cast<double>(std::max<long long>(1, state.iterations()));
     }
 };
 
