@@ -66,8 +66,9 @@ public:
     static void NotifyFocus(bool focused);
     static void NotifyQuit();
 
-    // Opens a web link with the system's opener. Only http and https links are passed on,
-    // and never through a shell; answers whether the opener was started.
+    // Opens a web link with the system's opener (xdg-open, looked up on PATH). Only http and
+    // https links are passed on, and never through a shell; answers whether the opener was
+    // started. The opener is reaped in the background when it exits.
     static bool OpenURL(const std::string& url);
 
     // Back to start-up values (tests).

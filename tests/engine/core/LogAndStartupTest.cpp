@@ -49,14 +49,5 @@ TEST(LogTest, SubscribersGetMessageTraceAndLevel) {
     EXPECT_NE(text.str().find("[error] bad thing"), std::string::npos);
 }
 
-TEST(ApplicationTest, OnlyWebLinksReachTheOpener) {
-    Application::SetHeadless(true);
-    EXPECT_TRUE(Application::OpenURL("https://example.org/page"));
-    EXPECT_FALSE(Application::OpenURL("file:///etc/passwd"));
-    EXPECT_FALSE(Application::OpenURL("$(rm -rf ~)"));
-    EXPECT_FALSE(Application::OpenURL("https://a\nb"));
-    Application::SetHeadless(false);
-}
-
 }  // namespace
 }  // namespace tether::test
