@@ -1,16 +1,18 @@
 #pragma once
 // Class-wide state that lives as long as one Engine.
 //
-// A class-wide registry (the enabled cameras, a cache, a class-wide callback list, the active
-// section) keeps its storage where it is and enrols, once, the function that empties it, at
-// namespace scope in its .cpp:
+// A class-wide registry (a cache, a class-wide callback list, the render settings) keeps its
+// storage where it is and enrols, once, the function that empties it, at namespace scope in its
+// .cpp:
 //
-//     TETHER_ENGINE_RESET(CameraRegistry) { Registry().clear(); }
+//     TETHER_ENGINE_RESET(ParticleTextFonts) { FontCache().clear(); }
 //
 // Private class-wide members are reached the same way: the class befriends its reset,
 //
 //     class Gun : public Component { ... friend struct ClassWideReset<Gun>; };   // Gun.h
 //     TETHER_ENGINE_RESET_CLASS(Gun) { Gun::sShootedList.Clear(); }              // Gun.cpp
+//
+// The lists of enabled components are InstanceList<T>, which enrols its own reset.
 //
 // Engine's destructor runs every enrolled reset once its last object is gone, so the next
 // Engine made in the process starts from nothing. A reset empties its own state and calls no
