@@ -5,6 +5,7 @@
 #include "core/ExecutionOrder.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
+#include "engine/core/EngineLifetime.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/InputSystem.h"
 
@@ -28,7 +29,7 @@ struct State {
 };
 
 State sState;
-Ref<Input::Engine> sSampler;
+Ref<Input::Engine> sSampler;  // made in the persistent scene: goes with the engine
 
 Vector2 ScreenSize() {
     // A zero-sized screen (no window yet) must not turn positions into NaN.
@@ -36,10 +37,11 @@ Vector2 ScreenSize() {
 }
 }  // namespace
 
+// A new engine starts from a blank state, whatever an earlier one left behind.
+TETHER_ENGINE_RESET(InputState) { sState = State{}; }
+
 void Input::EnsureSampler() {
     if (sSampler) return;
-    // A new engine starts from a blank state, whatever an earlier one left behind.
-    sState = State{};
     GameObject& host = GameObject::Create("input");
     DontDestroyOnLoad(host);
     sSampler = &host.AddComponent<Engine>();

@@ -32,6 +32,8 @@ TETHER_REGISTER(SaveSystem) {
     type.Field("serializationBinder", &SaveSystem::_serializationBinder);
 }
 
+TETHER_ENGINE_RESET_CLASS(SaveSystem) { SaveSystem::_onBeforeSave.Clear(); }
+
 namespace {
 
 Ref<StaticContainer> sContainer;

@@ -20,6 +20,7 @@
 
 #include "core/SubSystem.h"
 #include "engine/core/CallbackList.h"
+#include "engine/core/EngineLifetime.h"
 #include "engine/core/Log.h"
 #include "mvvm/Event.h"
 #include "saving/AutosavingSettings.h"
@@ -174,6 +175,7 @@ private:
                  const std::function<void(const SaveValue&)>& apply);
     void SubscribeTriggers();
 
+    friend struct ClassWideReset<SaveSystem>;
     static inline CallbackList<> _onBeforeSave;
 
     bool _enabled = true;

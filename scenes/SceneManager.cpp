@@ -17,6 +17,16 @@ namespace {
 const char* const kLoggerName = "SceneManager";
 }
 
+// The host's end empties most of this; without a host (the start-up sequence off), loads still
+// queue callbacks and Init still keeps the settings.
+TETHER_ENGINE_RESET_CLASS(SceneManager) {
+    SceneManager::Engine::_onDestroy.Clear();
+    SceneManager::_loadCallbacks.clear();
+    SceneManager::_activeHandle = nullptr;
+    SceneManager::_modules.clear();
+    SceneManager::_settings = nullptr;
+}
+
 // --- host -------------------------------------------------------------------------------------
 
 SceneManager::Engine& SceneManager::Engine::Create() {
@@ -24,6 +34,9 @@ SceneManager::Engine& SceneManager::Engine::Create() {
     auto& host = object.AddComponent<Engine>();
     _instance = &host;
     DontDestroyOnLoad(object);
+    ::tether::Engine& engine = ::tether::Engine::Current();
+    host._sceneLoaded = engine.SceneLoaded().Subscribe(&SceneManager::OnSceneLoaded);
+    host._activeSceneChanged = engine.ActiveSceneChanged().Subscribe(&SceneManager::OnActiveSceneChanged);
     return host;
 }
 
@@ -40,6 +53,10 @@ RoutineHandle SceneManager::Engine::RunRoutine(Routine routine) {
 }
 
 void SceneManager::Engine::OnDestroy() {
+    // The engine that owns this host is still running its destruction.
+    ::tether::Engine& engine = ::tether::Engine::Current();
+    engine.SceneLoaded().Unsubscribe(_sceneLoaded);
+    engine.ActiveSceneChanged().Unsubscribe(_activeSceneChanged);
     if (_instance.Get() != this) return;
     _instance = nullptr;
     _onDestroy.Invoke();
@@ -56,11 +73,6 @@ void SceneManager::Init() {
     if (!settings || !settings->ExecuteInitSequence()) return;
 
     _modules = settings->GetSceneManagerModules();
-
-    ::tether::Engine& engine = ::tether::Engine::Current();
-    _subscribedEngine = &engine;
-    _loadedSubscription = engine.SceneLoaded().Subscribe(&SceneManager::OnSceneLoaded);
-    _activeChangedSubscription = engine.ActiveSceneChanged().Subscribe(&SceneManager::OnActiveSceneChanged);
 
     Engine::Create();
     Engine::RegisterOnDestroy(&SceneManager::Shutdown);
@@ -88,11 +100,6 @@ Routine SceneManager::Startup() {
 }
 
 void SceneManager::Shutdown() {
-    if (_subscribedEngine && ::tether::Engine::TryCurrent() == _subscribedEngine) {
-        _subscribedEngine->SceneLoaded().Unsubscribe(_loadedSubscription);
-        _subscribedEngine->ActiveSceneChanged().Unsubscribe(_activeChangedSubscription);
-    }
-    _subscribedEngine = nullptr;
     // The run is over: nothing of it may answer a later run (tests boot many engines).
     const std::vector<Ref<SceneManagerModuleBase>> modules = std::exchange(_modules, {});
     _loadCallbacks.clear();

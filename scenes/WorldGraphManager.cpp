@@ -20,6 +20,22 @@ WorldGraphManager::SceneWorkflow& WorldGraphManager::Environment() {
     return environment;
 }
 
+// Destruct empties the slots when a run that booted the graphs ends; this also covers a run
+// that never booted them, and every listener.
+TETHER_ENGINE_RESET_CLASS(WorldGraphManager) {
+    for (WorldGraphManager::SceneWorkflow* workflow : {&WorldGraphManager::Level(), &WorldGraphManager::Environment()}) {
+        workflow->BeforeLoad.Clear();
+        workflow->AfterLoad.Clear();
+        workflow->Clear();
+    }
+    WorldGraphManager::BeforeLevelCompletion.Clear();
+    WorldGraphManager::AfterLevelCompletion.Clear();
+    WorldGraphManager::BeforeLevelReload.Clear();
+    WorldGraphManager::_loadingOperation = {};
+    WorldGraphManager::_levelArrived = false;
+    WorldGraphManager::_currentManager = nullptr;
+}
+
 void WorldGraphManager::SceneWorkflow::BeforeLoadStep(WorldGraphManager& manager, SceneHandle& handle) {
     Handle = &handle;
     Loading = true;

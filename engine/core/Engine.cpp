@@ -4,12 +4,17 @@
 #include <cmath>
 #include <exception>
 
+#include "engine/core/Application.h"
+#include "engine/core/EngineLifetime.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 
 namespace tether {
 
 Engine* Engine::_current = nullptr;
+
+// Quit, pause and focus belong to one run; the data and content folders outlive it.
+TETHER_ENGINE_RESET(ApplicationRunState) { Application::Reset(); }
 
 namespace {
 // Calls one moment, turning an escaping exception into a log line so one broken component
@@ -122,6 +127,8 @@ Engine::~Engine() {
     _adopted.clear();
     _sceneOrder.clear();
     _scenes.clear();
+    // Class-wide registries and caches empty last, once nothing is left to leave them.
+    EngineLifetime::EndOfEngine();
     if (_current == this) _current = nullptr;
 }
 

@@ -31,7 +31,8 @@ public:
     // Makes this the current engine and resets Time. Only one exists at a time.
     Engine();
     Engine(const Engine&) = delete;
-    // Destroys every object (their OnDisable and OnDestroy run) and every scene.
+    // Destroys every object (their OnDisable and OnDestroy run) and every scene, then empties
+    // every class-wide registry (EngineLifetime), so the next Engine starts from nothing.
     ~Engine();
 
     static Engine& Current();

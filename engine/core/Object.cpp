@@ -14,7 +14,8 @@ struct SlotTable {
     std::vector<std::uint32_t> free;
 };
 SlotTable& Table() {
-    static SlotTable table;
+    // Never destroyed: objects in static storage free their slots at exit, in any order.
+    static SlotTable& table = *new SlotTable;
     return table;
 }
 }  // namespace

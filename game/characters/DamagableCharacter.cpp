@@ -38,6 +38,8 @@ CallbackList<DamagableCharacter&, const DamageResult&>& DamagableCharacter::sDie
     return list;
 }
 
+TETHER_ENGINE_RESET_CLASS(DamagableCharacter) { DamagableCharacter::sDiedList().Clear(); }
+
 void DamagableCharacter::Awake() {
     const Character* character = GetGameObject().GetComponentInParent<Character>(true);
     const Transform& scaled = character ? character->GetTransform() : GetTransform();

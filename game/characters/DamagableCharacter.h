@@ -11,6 +11,7 @@
 
 #include "engine/animation/HumanBone.h"
 #include "engine/core/CallbackList.h"
+#include "engine/core/EngineLifetime.h"
 #include "game/characters/BoneBreakConfig.h"
 #include "game/characters/CharacterModule.h"
 #include "game/characters/Damage.h"
@@ -84,6 +85,7 @@ private:
     void Die();
     void OnBoneBreaked(BoneComponent& component, float breakForce);
     BoneRopes* FindRopes(const BoneComponent* bone);
+    friend struct ClassWideReset<DamagableCharacter>;
     static CallbackList<DamagableCharacter&, const DamageResult&>& sDiedList();
 
     std::vector<HumanBone> _ignoredBones;

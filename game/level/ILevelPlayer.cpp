@@ -20,4 +20,6 @@ CallbackList<>& ILevelPlayer::sDiedList() {
     return list;
 }
 
+TETHER_ENGINE_RESET_CLASS(ILevelPlayer) { ILevelPlayer::sDiedList().Clear(); }
+
 }  // namespace tether

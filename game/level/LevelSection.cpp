@@ -25,6 +25,11 @@ CallbackList<LevelSection&>& LevelSection::sSectionDeactivatedList() {
     return list;
 }
 
+TETHER_ENGINE_RESET_CLASS(LevelSection) {
+    LevelSection::sSectionActivatedList().Clear();
+    LevelSection::sSectionDeactivatedList().Clear();
+}
+
 void LevelSection::Awake() {
     _currentActors.clear();
     GameObject& object = GetGameObject();
@@ -99,13 +104,13 @@ void LevelSection::SetTransformToStartPoint(Transform& t) const {
 }
 
 std::vector<ILevelActor*>& LevelSection::QueryActors(Collider& other) {
-    _actorsCache.clear();
-    other.GetGameObject().GetComponentsInParent(_actorsCache);
-    std::erase_if(_actorsCache, [](ILevelActor* actor) {
+    _actorsScratch.clear();
+    other.GetGameObject().GetComponentsInParent(_actorsScratch);
+    std::erase_if(_actorsScratch, [](ILevelActor* actor) {
         const auto* component = dynamic_cast<const Component*>(actor);
         return component && !component->IsActiveAndEnabled();
     });
-    return _actorsCache;
+    return _actorsScratch;
 }
 
 bool LevelSection::HasActor(const ILevelActor& actor) const {

@@ -56,6 +56,11 @@ CallbackList<>& SectionsManager::LevelFailedList() {
     return list;
 }
 
+TETHER_ENGINE_RESET_CLASS(SectionsManager) {
+    SectionsManager::LevelFailedList().Clear();
+    SectionsManager::_currentSectionEnemiesBounds = Bounds(Vector3(0.0f), Vector3(1.0f));
+}
+
 void SectionsManager::Awake() {
     // Unauthored progress properties are a level without a heads-up display, not an error.
     if (_levelKills.GetReference()) _levelKills.SetValue(0);

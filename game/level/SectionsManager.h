@@ -10,6 +10,7 @@
 
 #include "engine/core/CallbackList.h"
 #include "engine/core/Component.h"
+#include "engine/core/EngineLifetime.h"
 #include "engine/core/Routine.h"
 #include "engine/math/Bounds.h"
 #include "mvvm/Event.h"
@@ -70,6 +71,7 @@ private:
     SubscriptionId _levelStartSubscription = 0;
     bool _subscribed = false;
 
+    friend struct ClassWideReset<SectionsManager>;
     static inline Bounds _currentSectionEnemiesBounds{Vector3(0.0f), Vector3(1.0f)};
 };
 

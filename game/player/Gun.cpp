@@ -24,6 +24,8 @@ TETHER_REGISTER(Gun) {
     type.Field("skin", &Gun::_skin);
 }
 
+TETHER_ENGINE_RESET_CLASS(Gun) { Gun::sShootedList.Clear(); }
+
 namespace {
 
 ParticleSystem* CloneEffect(Template* effect, Transform* parent) {

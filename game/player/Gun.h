@@ -5,6 +5,7 @@
 #include "core/Optional.h"
 #include "engine/core/CallbackList.h"
 #include "engine/core/Component.h"
+#include "engine/core/EngineLifetime.h"
 #include "game/player/IRopeAgent.h"
 #include "game/player/Rope.h"
 #include "pooling/PoolObjectReference.h"
@@ -82,6 +83,8 @@ private:
     Ref<Rope> _currentRope;
     SubscriptionId _currentRopeDestroyed = 0;
     CallbackList<> _shooted;
+
+    friend struct ClassWideReset<Gun>;
     static inline CallbackList<> sShootedList;
 };
 

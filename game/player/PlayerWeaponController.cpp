@@ -22,6 +22,8 @@ TETHER_REGISTER(PlayerWeaponController) {
     type.Field("haptic", &PlayerWeaponController::_haptic);
 }
 
+TETHER_ENGINE_RESET_CLASS(PlayerWeaponController) { PlayerWeaponController::sHapticRequested.Clear(); }
+
 namespace {
 constexpr int kMinRopes = 1;
 constexpr int kMaxRopes = 32;

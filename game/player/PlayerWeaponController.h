@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "engine/core/CallbackList.h"
+#include "engine/core/EngineLifetime.h"
 #include "engine/math/Math.h"
 #include "engine/physics/Physics.h"
 #include "engine/ui/PointerEventData.h"
@@ -91,6 +92,7 @@ private:
     bool _canShoot = true;
     SubscriptionId _pointerUp = 0;
 
+    friend struct ClassWideReset<PlayerWeaponController>;
     static inline CallbackList<const std::string&> sHapticRequested;
 };
 

@@ -38,6 +38,8 @@ TETHER_REGISTER(Rope) {
     type.Field("defaultSkin", &Rope::_defaultSkin);
 }
 
+TETHER_ENGINE_RESET_CLASS(Rope) { Rope::sConnectionMade.Clear(); }
+
 float Rope::Point::GetFinalWidth(const Rope& rope) const {
     const RopeSkin* skin = rope.GetCurrentSkin();
     return skin && skin->UseConstantWidth() ? skin->ConstantWidth() : Width;

@@ -8,6 +8,7 @@
 
 #include "engine/assets/Template.h"
 #include "engine/core/CallbackList.h"
+#include "engine/core/EngineLifetime.h"
 #include "engine/math/AnimationCurve.h"
 #include "game/player/Connection.h"
 #include "game/player/ForcesConfig.h"
@@ -174,6 +175,8 @@ private:
 
     CallbackList<Rope&> _connectionDestroyed;
     CallbackList<> _ropeLengthChanged;
+
+    friend struct ClassWideReset<Rope>;
     static inline ConnectionCallback sConnectionMade;
 };
 
