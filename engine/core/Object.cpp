@@ -41,10 +41,12 @@ Object::~Object() {
     t.free.push_back(_id.index);
 }
 
-bool Object::IsAlive(ObjectId id) {
+bool IsAlive(ObjectId id) {
     const auto& slots = Table().slots;
     return id.index < slots.size() && slots[id.index].generation == id.generation && slots[id.index].object;
 }
+
+bool Object::IsAlive(ObjectId id) { return tether::IsAlive(id); }
 
 Object* Object::Find(ObjectId id) { return IsAlive(id) ? Table().slots[id.index].object : nullptr; }
 

@@ -8,15 +8,10 @@
 #include <string>
 #include <type_traits>
 
+#include "engine/core/ObjectId.h"
 #include "engine/reflect/TypeInfo.h"
 
 namespace tether {
-
-struct ObjectId {
-    std::uint32_t index = 0;       // 0 is no object
-    std::uint32_t generation = 0;
-    bool operator==(const ObjectId&) const = default;
-};
 
 class Object : public Reflected {
     TETHER_TYPE(Object, void)
