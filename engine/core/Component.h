@@ -49,6 +49,8 @@ public:
     Component() = default;
     ~Component() override;
 
+    // The object this is attached to; every component the engine hands out has one.
+    bool IsAttached() const { return _gameObject != nullptr; }
     GameObject& GetGameObject() const { return *_gameObject; }
     Transform& GetTransform() const;
 
