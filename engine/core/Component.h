@@ -51,7 +51,10 @@ public:
 
     // The object this is attached to; every component the engine hands out has one.
     bool IsAttached() const { return _gameObject != nullptr; }
-    GameObject& GetGameObject() const { return *_gameObject; }
+    GameObject& GetGameObject() const {
+        TETHER_ASSERT(_gameObject, "GetGameObject on a component that is not attached");
+        return *_gameObject;
+    }
     Transform& GetTransform() const;
 
     // A disabled component gets no per-frame moments; its object and routines keep running.

@@ -29,12 +29,15 @@ Object::Object() {
         index = static_cast<std::uint32_t>(t.slots.size());
         t.slots.emplace_back();
     }
+    TETHER_ASSERT(!t.slots[index].object, "object table: a free slot still holds an object");
     t.slots[index].object = this;
     _id = ObjectId{index, t.slots[index].generation};
 }
 
 Object::~Object() {
     auto& t = Table();
+    TETHER_ASSERT(_id.index != 0 && _id.index < t.slots.size() && t.slots[_id.index].object == this,
+                  "object table: the slot of a destroyed object holds another");
     Slot& s = t.slots[_id.index];
     s.object = nullptr;
     ++s.generation;

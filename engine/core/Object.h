@@ -8,6 +8,7 @@
 #include <string>
 #include <type_traits>
 
+#include "engine/core/Assert.h"
 #include "engine/core/ObjectId.h"
 #include "engine/reflect/TypeInfo.h"
 
@@ -55,7 +56,11 @@ public:
 
     T* Get() const { return _id.index != 0 && Object::IsAlive(_id) ? _ptr : nullptr; }
     T* operator->() const { return Get(); }
-    T& operator*() const { return *Get(); }
+    T& operator*() const {
+        T* object = Get();
+        TETHER_ASSERT(object, "dereferenced an empty Ref");
+        return *object;
+    }
     explicit operator bool() const { return Get() != nullptr; }
     bool operator==(const Ref& o) const { return Get() == o.Get(); }
     bool operator==(const T* o) const { return Get() == o; }
