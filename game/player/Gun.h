@@ -80,7 +80,7 @@ private:
     Ref<ParticleSystem> _ropeConnectionFX;
     TweenHandle _shootTweenHandle;
     Ref<Rope> _currentRope;
-    SubscriptionId _currentRopeDestroyed = 0;
+    ScopedSubscription _currentRopeDestroyed;
     CallbackList<> _shooted;
     static inline CallbackList<> sShootedList;
 };

@@ -89,7 +89,7 @@ private:
     std::unordered_set<const Rope*> _currentRopes;
     std::deque<Ref<Rope>> _currentRopesQueue;
     bool _canShoot = true;
-    SubscriptionId _pointerUp = 0;
+    ScopedSubscription _pointerUp;
 
     static inline CallbackList<const std::string&> sHapticRequested;
 };
