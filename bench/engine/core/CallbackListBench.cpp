@@ -36,8 +36,10 @@ void InvokeFunctions(benchmark::State& state) {
     CallbackList<int> list;
     long sum = 0;
     for (int i = 0; i < state.range(0); ++i) list.Subscribe([&sum](int v) { sum += v; });
-    AllocationCounter allocations{state};
-    for (auto _ : state) list.Invoke(1);
+    {
+        AllocationCounter allocations{state};
+        for (auto _ : state) list.Invoke(1);
+    }
     benchmark::DoNotOptimize(sum);
     state.counters["per_call"] = benchmark::Counter(double(state.iterations() * state.range(0)),
                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
@@ -51,8 +53,10 @@ void InvokeEngineObjectMembers(benchmark::State& state) {
         listeners.push_back(std::make_unique<Listener>());
         list.Subscribe(listeners.back().get(), &Listener::OnValue);
     }
-    AllocationCounter allocations{state};
-    for (auto _ : state) list.Invoke(1);
+    {
+        AllocationCounter allocations{state};
+        for (auto _ : state) list.Invoke(1);
+    }
     if (listeners[0]->sum != static_cast<long>(state.iterations())) state.SkipWithError("a listener was not called");
     state.counters["per_call"] = benchmark::Counter(double(state.iterations() * state.range(0)),
                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
