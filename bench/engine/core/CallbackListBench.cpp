@@ -17,14 +17,15 @@ using tether::bench::gAllocations;
 namespace tether {
 namespace {
 
-struct AllocationCounter {
-    benchmark::State& state;
-    long start = gAllocations;
-    ~AllocationCounter() {
-        state.counters["allocs/iter"] =
-            static_cast<double>(gAllocations - start) / static_cast<double>(std::max<long>(1, state.iterations()));
-    }
-};
+// Invokes `list` once per iteration; reports the cost of one call and the loop's allocations.
+void TimeInvoke(benchmark::State& state, CallbackList<int>& list) {
+    const long before = gAllocations;
+    for (auto _ : state) list.Invoke(1);
+    const double iterations = double(std::max<benchmark::IterationCount>(1, state.iterations()));
+    state.counters["allocs/iter"] = double(gAllocations - before) / iterations;
+    state.counters["per_call"] = benchmark::Counter(iterations * double(list.Count()),
+                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
 
 class Listener : public Object {
 public:
@@ -36,13 +37,8 @@ void InvokeFunctions(benchmark::State& state) {
     CallbackList<int> list;
     long sum = 0;
     for (int i = 0; i < state.range(0); ++i) list.Subscribe([&sum](int v) { sum += v; });
-    {
-        AllocationCounter allocations{state};
-        for (auto _ : state) list.Invoke(1);
-    }
+    TimeInvoke(state, list);
     benchmark::DoNotOptimize(sum);
-    state.counters["per_call"] = benchmark::Counter(double(state.iterations() * state.range(0)),
-                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(InvokeFunctions)->Arg(1)->Arg(16);
 
@@ -53,13 +49,8 @@ void InvokeEngineObjectMembers(benchmark::State& state) {
         listeners.push_back(std::make_unique<Listener>());
         list.Subscribe(listeners.back().get(), &Listener::OnValue);
     }
-    {
-        AllocationCounter allocations{state};
-        for (auto _ : state) list.Invoke(1);
-    }
+    TimeInvoke(state, list);
     if (listeners[0]->sum != static_cast<long>(state.iterations())) state.SkipWithError("a listener was not called");
-    state.counters["per_call"] = benchmark::Counter(double(state.iterations() * state.range(0)),
-                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(InvokeEngineObjectMembers)->Arg(1)->Arg(16);
 
