@@ -160,6 +160,7 @@ struct SubscriberKind {
     // Subscribes a callback that writes `tag`; returns what removes it again.
     std::function<std::function<void()>(CallbackList<>&, std::vector<std::string>&, std::string tag)> add;
 };
+void PrintTo(const SubscriberKind& kind, std::ostream* os) { *os << kind.name; }
 
 class Tagged : public Object {
 public:

@@ -240,6 +240,7 @@ struct ThrowingMoment {
     bool throwsInt;
     const char* line;
 };
+void PrintTo(const ThrowingMoment& c, std::ostream* os) { *os << c.moment; }
 
 class MomentExceptionTest : public LifecycleTest, public ::testing::WithParamInterface<ThrowingMoment> {};
 
