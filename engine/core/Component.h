@@ -49,7 +49,7 @@ public:
     Component() = default;
     ~Component() override;
 
-    // The object this is attached to; every component the engine hands out has one.
+    // Whether the component sits on an object; every component the engine hands out does.
     bool IsAttached() const { return _gameObject != nullptr; }
     GameObject& GetGameObject() const {
         TETHER_ASSERT(_gameObject, "GetGameObject on a component that is not attached");
