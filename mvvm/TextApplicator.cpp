@@ -79,20 +79,13 @@ void TextApplicator::SendValuesToDynamicText() {
 }
 
 void TextApplicator::Subscribe() {
-    Unsubscribe();
+    _subscriptions.clear();
     for (Entry& entry : _textParts)
         if (DataModelProperty<>* member = entry.property.Member())
-            _subscriptions.push_back(
-                {member, member->VoidValueChanged().Subscribe([this] { SendValuesToDynamicText(); })});
+            _subscriptions.push_back(member->VoidValueChanged().SubscribeScoped([this] { SendValuesToDynamicText(); }));
 }
 
-void TextApplicator::Unsubscribe() {
-    for (auto& s : _subscriptions)
-        if (DataModelProperty<>* member = s.member.Get()) member->VoidValueChanged().Unsubscribe(s.id);
-    _subscriptions.clear();
-}
-
-void TextApplicator::BeforeModelBinded() { Unsubscribe(); }
+void TextApplicator::BeforeModelBinded() { _subscriptions.clear(); }
 
 DataModel::MemberReferences TextApplicator::GetUsedMembers() {
     DataModel::MemberReferences out;

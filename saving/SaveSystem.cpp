@@ -137,30 +137,23 @@ void SaveSystem::Init() {
     AutoSaver& autoSaver = host.AddComponent<AutoSaver>();
     autoSaver.Initialize(_autosavingSettings);
     _autoSaver = &autoSaver;
-    _autoSaverSubscription = autoSaver.onBeforeAutoSave().Subscribe([this] { SaveAll(); });
+    _autoSaverSubscription = autoSaver.onBeforeAutoSave().SubscribeScoped([this] { SaveAll(); });
     SubscribeTriggers();
 }
 
 void SaveSystem::SubscribeTriggers() {
     for (auto& trigger : _saveTriggers) {
         try {
-            _triggerSubscriptions.push_back(trigger.Invoked().Subscribe([this] { SaveAll(); }));
+            _triggerSubscriptions.push_back(trigger.Invoked().SubscribeScoped([this] { SaveAll(); }));
         } catch (const std::exception& e) {
-            _triggerSubscriptions.push_back(0);
             Core::Log(std::string("a save trigger is not bound to an event: ") + e.what(), LogLevel::Error);
         }
     }
 }
 
 void SaveSystem::Destory() {
-    for (std::size_t i = 0; i < _triggerSubscriptions.size() && i < _saveTriggers.size(); ++i) {
-        if (_triggerSubscriptions[i] == 0) continue;
-        if (auto* member = _saveTriggers[i].Member()) member->Invoked().Unsubscribe(_triggerSubscriptions[i]);
-    }
     _triggerSubscriptions.clear();
-    if (AutoSaver* autoSaver = _autoSaver.Get(); autoSaver && _autoSaverSubscription)
-        autoSaver->onBeforeAutoSave().Unsubscribe(_autoSaverSubscription);
-    _autoSaverSubscription = 0;
+    _autoSaverSubscription.Reset();
     if (_container && sContainer.Get() == _container.get()) sContainer = nullptr;
     // The serializer outlives this system; the mapper belongs to an asset that may not.
     if (_installedBinder && Core::binaryFormatter().Binder() == _installedBinder) Core::SetSerializationBinder(nullptr);

@@ -193,8 +193,8 @@ private:
     std::unordered_map<std::string, SaveableBase*> _allSaves;
     std::unique_ptr<StaticContainer> _container;
     Ref<AutoSaver> _autoSaver;
-    SubscriptionId _autoSaverSubscription = 0;
-    std::vector<SubscriptionId> _triggerSubscriptions;
+    ScopedSubscription _autoSaverSubscription;
+    std::vector<ScopedSubscription> _triggerSubscriptions;
     // Files (by path) whose main copy was read or written well this run: only those become the
     // backup at the next write, so a damaged file never replaces a good backup.
     std::unordered_set<std::string> _knownGood;

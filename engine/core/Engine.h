@@ -115,7 +115,7 @@ private:
         void Add(Component& c);
         void Remove(const Component& c);
         template <void (Component::*Fn)()>
-        void Walk();
+        void Walk(const char* moment);
         void Settle();
     };
 

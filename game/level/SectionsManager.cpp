@@ -77,29 +77,20 @@ void SectionsManager::Awake() {
     _currentEnemiesCount = _allEnemiesCount;
 
     if (_levelStartEvent.GetReference())
-        _levelStartSubscription = _levelStartEvent.Invoked().Subscribe([this] { LevelStartEventOnInvoked(); });
+        _subscriptions.push_back(_levelStartEvent.Invoked().SubscribeScoped([this] { LevelStartEventOnInvoked(); }));
     if (ILevelPlayer* player = ILevelPlayer::Instance()) _firstSection->SetTransformToStartPoint(player->PlayerTransform());
 
-    LevelSection::sSectionActivated().Subscribe(this, &SectionsManager::OnSectionActivated);
-    DamagableCharacter::sDied().Subscribe(this, &SectionsManager::DamagableCharacterOnDeath);
-    ILevelPlayer::sDied().Subscribe(this, &SectionsManager::PlayerOnDied);
-    _subscribed = true;
+    _subscriptions.push_back(LevelSection::sSectionActivated().SubscribeScoped(this, &SectionsManager::OnSectionActivated));
+    _subscriptions.push_back(DamagableCharacter::sDied().SubscribeScoped(this, &SectionsManager::DamagableCharacterOnDeath));
+    _subscriptions.push_back(ILevelPlayer::sDied().SubscribeScoped(this, &SectionsManager::PlayerOnDied));
 
     _firstSection->Deactivate();
     _firstSection->Activate();
     UpdateLevelProgress();
 }
 
-void SectionsManager::OnDestroy() {
-    if (_levelStartSubscription && _levelStartEvent.GetReference())
-        _levelStartEvent.Invoked().Unsubscribe(_levelStartSubscription);
-    _levelStartSubscription = 0;
-    if (!_subscribed) return;
-    LevelSection::sSectionActivated().Unsubscribe(this, &SectionsManager::OnSectionActivated);
-    DamagableCharacter::sDied().Unsubscribe(this, &SectionsManager::DamagableCharacterOnDeath);
-    ILevelPlayer::sDied().Unsubscribe(this, &SectionsManager::PlayerOnDied);
-    _subscribed = false;
-}
+// Deaf from here on: others destroyed in the same frame may still die or activate sections.
+void SectionsManager::OnDestroy() { _subscriptions.clear(); }
 
 void SectionsManager::LevelStartEventOnInvoked() {
     if (LevelSection* first = _firstSection.Get()) first->ActivateActors();

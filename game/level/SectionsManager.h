@@ -68,8 +68,7 @@ private:
     std::vector<Ref<LevelSection>> _sections;
     std::vector<Ref<Enemy>> _currentSectionEnemies;
     Ref<LevelSection> _firstSection;
-    SubscriptionId _levelStartSubscription = 0;
-    bool _subscribed = false;
+    std::vector<ScopedSubscription> _subscriptions;
 
     friend struct ClassWideReset<SectionsManager>;
     static inline Bounds _currentSectionEnemiesBounds{Vector3(0.0f), Vector3(1.0f)};

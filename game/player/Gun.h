@@ -81,7 +81,7 @@ private:
     Ref<ParticleSystem> _ropeConnectionFX;
     TweenHandle _shootTweenHandle;
     Ref<Rope> _currentRope;
-    SubscriptionId _currentRopeDestroyed = 0;
+    ScopedSubscription _currentRopeDestroyed;
     CallbackList<> _shooted;
 
     friend struct ClassWideReset<Gun>;

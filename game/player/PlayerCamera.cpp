@@ -61,15 +61,15 @@ void PlayerCamera::Init() {
 }
 
 void PlayerCamera::OnEnable() {
-    _down = AimInputPanel::PointerDown().Subscribe([this](const PointerEventData& e) { OnPointerDown(e); });
-    _drag = AimInputPanel::PointerDrag().Subscribe([this](const PointerEventData& e) { OnPointerDrag(e); });
-    _up = AimInputPanel::PointerUp().Subscribe([this](const PointerEventData& e) { OnPointerUp(e); });
+    _down = AimInputPanel::PointerDown().SubscribeScoped([this](const PointerEventData& e) { OnPointerDown(e); });
+    _drag = AimInputPanel::PointerDrag().SubscribeScoped([this](const PointerEventData& e) { OnPointerDrag(e); });
+    _up = AimInputPanel::PointerUp().SubscribeScoped([this](const PointerEventData& e) { OnPointerUp(e); });
 }
 
 void PlayerCamera::OnDisable() {
-    AimInputPanel::PointerDown().Unsubscribe(_down);
-    AimInputPanel::PointerDrag().Unsubscribe(_drag);
-    AimInputPanel::PointerUp().Unsubscribe(_up);
+    _down.Reset();
+    _drag.Reset();
+    _up.Reset();
     _aiming = false;
 }
 

@@ -98,7 +98,7 @@ private:
     Ray _cameraDragRay;
     Ray _targetLookRay;
     bool _aiming = false;
-    SubscriptionId _down = 0, _drag = 0, _up = 0;
+    ScopedSubscription _down, _drag, _up;  // the aim panel's pointer, while enabled
 };
 
 }  // namespace tether

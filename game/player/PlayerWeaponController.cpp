@@ -59,14 +59,10 @@ void PlayerWeaponController::MountGun() {
 }
 
 void PlayerWeaponController::OnEnable() {
-    _pointerUp = AimInputPanel::PointerUp().Subscribe(
-        [this](const PointerEventData& e) { OnPointerUp(e); });
+    _pointerUp = AimInputPanel::PointerUp().SubscribeScoped([this](const PointerEventData& e) { OnPointerUp(e); });
 }
 
-void PlayerWeaponController::OnDisable() {
-    AimInputPanel::PointerUp().Unsubscribe(_pointerUp);
-    _pointerUp = 0;
-}
+void PlayerWeaponController::OnDisable() { _pointerUp.Reset(); }
 
 void PlayerWeaponController::OnDestroy() {
     for (const Ref<Rope>& rope : _currentRopesQueue)

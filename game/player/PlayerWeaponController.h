@@ -90,7 +90,7 @@ private:
     std::unordered_set<const Rope*> _currentRopes;
     std::deque<Ref<Rope>> _currentRopesQueue;
     bool _canShoot = true;
-    SubscriptionId _pointerUp = 0;
+    ScopedSubscription _pointerUp;
 
     friend struct ClassWideReset<PlayerWeaponController>;
     static inline CallbackList<const std::string&> sHapticRequested;
