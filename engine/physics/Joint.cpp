@@ -211,8 +211,8 @@ void Joint::Release() {
     _link.dirty = true;
 }
 
-float Joint::ReadReaction() {
-    if (!_feedback || _constraints.empty()) return -1.0f;
+std::optional<float> Joint::ReadReaction() {
+    if (!_feedback || _constraints.empty()) return std::nullopt;
     const btTypedConstraint& c = *_constraints.front();
     const btVector3 comA = c.getRigidBodyA().getCenterOfMassPosition();
     // The torque about the joint's anchor, not about the body's centre of mass.
@@ -224,7 +224,7 @@ float Joint::ReadReaction() {
     const float torque = glm::length(_currentTorque);
     if (force > _breakForce) return force;
     if (torque > _breakTorque) return torque;
-    return -1.0f;
+    return std::nullopt;
 }
 
 void Joint::Break() {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -125,8 +126,8 @@ private:
     bool Build(PhysicsWorld& world);  // true when the constraints are in the simulation
     void Release();                    // takes the constraints out of the simulation
     // Reads the reaction of the last step into the current force and torque; the force (or
-    // torque) beyond its limit when the joint must break, else a negative number.
-    float ReadReaction();
+    // torque) beyond its limit when the joint must break.
+    std::optional<float> ReadReaction();
     // Leaves the simulation for good (the component is destroyed after its moment).
     void Break();
     void Attach(Rigidbody* body);

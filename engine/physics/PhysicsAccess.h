@@ -2,7 +2,10 @@
 // The physics layer's way into its components, and the only one: each component's link state
 // (what the world keeps on it) and the few private operations the world's pieces call. Only
 // sources in engine/physics include this header.
+#include <BulletCollision/CollisionShapes/btCollisionShape.h>
+
 #include <memory>
+#include <optional>
 
 #include "engine/physics/Collider.h"
 #include "engine/physics/Joint.h"
@@ -35,7 +38,7 @@ struct JointAccess {
     static bool IsBuilt(const Joint& joint) { return !joint._constraints.empty(); }
     static bool Build(Joint& joint, PhysicsWorld& world) { return joint.Build(world); }
     static void Release(Joint& joint) { joint.Release(); }
-    static float ReadReaction(Joint& joint) { return joint.ReadReaction(); }
+    static std::optional<float> ReadReaction(Joint& joint) { return joint.ReadReaction(); }
     static void Break(Joint& joint) { joint.Break(); }
     // A body's solver settings changed.
     static void MarkSettingsChanged(Joint& joint) { joint.MarkSettingsChanged(); }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <span>
 
 #include "engine/core/Engine.h"
@@ -551,8 +552,7 @@ void PhysicsWorld::Step(float step) {
 void PhysicsWorld::CollectBreaks() {
     _breaks.clear();
     for (Joint* j : _joints) {
-        const float force = JointAccess::ReadReaction(*j);
-        if (force >= 0.0f) _breaks.push_back({Ref<Joint>(j), force});
+        if (const std::optional<float> force = JointAccess::ReadReaction(*j)) _breaks.push_back({Ref<Joint>(j), *force});
     }
     for (const JointBreak& e : _breaks) JointAccess::Break(*e.joint.Get());
 }
