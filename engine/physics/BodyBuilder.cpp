@@ -10,20 +10,11 @@
 #include "engine/physics/BulletConvert.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Physics.h"
-#include "engine/physics/PhysicsAccess.h"
 
 namespace tether {
 
 using bullet::FromBt;
 using bullet::ToBt;
-
-namespace {
-
-// Tags in btCollisionObject::getUserIndex(): what the user pointer is.
-constexpr int kBodyTag = 1;
-constexpr int kColliderTag = 2;
-
-}  // namespace
 
 void BodyBuilder::BuildBody(Rigidbody& body, const PhysicsSettings& settings, float step) {
     RigidbodyLink& link = RigidbodyAccess::Link(body);
@@ -183,25 +174,6 @@ void BodyBuilder::ApplySettings(Rigidbody& body, const PhysicsSettings& settings
     if (!rb) return;
     if (body.GetUseGravity() && !body.IsKinematic()) rb->setGravity(ToBt(settings.gravity));
     rb->setSleepingThresholds(settings.sleepLinearThreshold, settings.sleepAngularThreshold);
-}
-
-Collider* BodyBuilder::ColliderOf(const btCollisionObject* object, int childIndex) {
-    if (Collider* own = OwnColliderOf(object)) return own;
-    const Rigidbody* body = BodyOf(object);
-    if (!body) return nullptr;
-    const RigidbodyLink& link = RigidbodyAccess::Link(*body);
-    if (link.colliders.empty()) return nullptr;
-    if (!link.compound) return link.colliders.front();
-    if (childIndex >= 0 && std::size_t(childIndex) < link.colliders.size()) return link.colliders[std::size_t(childIndex)];
-    return nullptr;
-}
-
-Rigidbody* BodyBuilder::BodyOf(const btCollisionObject* object) {
-    return object && object->getUserIndex() == kBodyTag ? static_cast<Rigidbody*>(object->getUserPointer()) : nullptr;
-}
-
-Collider* BodyBuilder::OwnColliderOf(const btCollisionObject* object) {
-    return object && object->getUserIndex() == kColliderTag ? static_cast<Collider*>(object->getUserPointer()) : nullptr;
 }
 
 bool BodyBuilder::IsCharacterController(const Collider& c) { return dynamic_cast<const CharacterController*>(&c) != nullptr; }

@@ -6,6 +6,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "engine/physics/BodyBuilder.h"
 #include "engine/physics/BulletConvert.h"
 #include "engine/physics/PhysicsAccess.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -42,7 +43,7 @@ struct SweepCallback final : btCollisionWorld::ClosestConvexResultCallback {
                                           : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         if (n.dot(direction) >= 0) return m_closestHitFraction;  // moving away from it
         const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-        const Collider* other = PhysicsWorld::ColliderOf(r.m_hitCollisionObject, child);
+        const Collider* other = BodyBuilder::ColliderOf(r.m_hitCollisionObject, child);
         if (!other || other->IsTrigger() || world->IsIgnored(*self, *other)) return m_closestHitFraction;
         const int a = self->GetGameObject().GetLayer(), b = other->GetGameObject().GetLayer();
         if (!((world->Settings().collisionMatrix[a] >> b) & 1u)) return m_closestHitFraction;

@@ -137,11 +137,6 @@ void ContactTracker::Collect(const btCollisionDispatcher& dispatcher, std::uint6
 
 // ---- delivery -----------------------------------------------------------------------------
 
-std::vector<Ref<Component>>& ContactTracker::Receivers() {
-    if (_receiverDepth >= _receiverStack.size()) _receiverStack.emplace_back();
-    return _receiverStack[_receiverDepth];
-}
-
 void ContactTracker::CollectReceivers(const Collider& collider, std::vector<Ref<Component>>& out, std::uint32_t moment) {
     out.clear();
     auto add = [&](const GameObject& g) {

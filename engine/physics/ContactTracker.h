@@ -66,9 +66,13 @@ private:
 
     void DeliverContact(const Event& e, bool toA);
     void DeliverBreak(const JointBreak& b);
-    // The receiver list of the current nesting level, filled with the components of the
-    // collider's object (and of its body's object) that implement the moment.
-    std::vector<Ref<Component>>& Receivers();
+    // The receiver list of the current nesting level.
+    std::vector<Ref<Component>>& Receivers() {
+        if (_receiverDepth >= _receiverStack.size()) _receiverStack.emplace_back();
+        return _receiverStack[_receiverDepth];
+    }
+    // Fills `out` with the components of the collider's object (and of its body's object) that
+    // implement the moment.
     static void CollectReceivers(const Collider& collider, std::vector<Ref<Component>>& out, std::uint32_t moment);
 
     std::unordered_map<ColliderPair, Contact, ColliderPairHash> _contacts;

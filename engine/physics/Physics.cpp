@@ -7,6 +7,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/physics/BodyBuilder.h"
 #include "engine/physics/BulletConvert.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -32,7 +33,7 @@ struct QueryFilter {
                       (triggers == QueryTriggerInteraction::UseGlobal && Physics::Settings().queriesHitTriggers)) {}
 
     Collider* Accept(const btCollisionObject* object, int child) const {
-        Collider* c = PhysicsWorld::ColliderOf(object, child);
+        Collider* c = BodyBuilder::ColliderOf(object, child);
         if (!c || (c->IsTrigger() && !hitTriggers)) return nullptr;
         return ((mask >> (c->GetGameObject().GetLayer() & 31)) & 1u) ? c : nullptr;
     }

@@ -10,6 +10,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/physics/BodyBuilder.h"
 #include "engine/physics/BulletConvert.h"
 #include "engine/physics/PhysicsAccess.h"
 
@@ -79,7 +80,7 @@ PhysicsWorld::PhysicsWorld()
       _world(std::make_unique<btDiscreteDynamicsWorld>(_dispatcher.get(), _broadphase.get(), _solver.get(),
                                                        _configuration.get())),
       _filter(std::make_unique<Filter>(this)),
-      _builder(*_world) {
+      _builder(std::make_unique<BodyBuilder>(*_world)) {
     _world->getPairCache()->setOverlapFilterCallback(_filter.get());
     // Static objects move only when code moves them; their boxes are refreshed then.
     _world->setForceUpdateAllAabbs(false);
@@ -338,7 +339,7 @@ void PhysicsWorld::RemoveCollider(Collider& c, bool endContacts) {
         for (std::size_t i = 0; i < bl.colliders.size(); ++i) ColliderAccess::Link(*bl.colliders[i]).childIndex = int(i);
         // The compound points at this collider's shape: rebuild it before the shape goes.
         if (bl.body) {
-            if (body->IsDestroying()) _builder.EmptyBody(*body);
+            if (body->IsDestroying()) _builder->EmptyBody(*body);
             else RebuildBody(*body);
         }
     } else {
@@ -385,7 +386,7 @@ void PhysicsWorld::RebuildBody(Rigidbody& body) {
     // Joints refer to the old centre of mass: out first, rebuilt against the new one in the
     // same sync.
     for (Joint* j : std::vector<Joint*>(RigidbodyAccess::Link(body).joints)) JointAccess::Release(*j);
-    _builder.BuildBody(body, _settings, _lastStep);
+    _builder->BuildBody(body, _settings, _lastStep);
     for (Joint* j : _joints)
         if (!JointAccess::IsBuilt(*j)) JointAccess::Link(*j).dirty = true;
 }
@@ -405,7 +406,7 @@ void PhysicsWorld::SyncOwnObjects() {
         ColliderLink& link = ColliderAccess::Link(c);
         const Transform& t = c.GetTransform();
         if (link.shapeDirty || !link.object || (t.ChangeStamp() != link.syncedStamp && t.GetLossyScale() != link.syncedScale)) {
-            _builder.BuildCollider(c);
+            _builder->BuildCollider(c);
             continue;
         }
         if (c.GetGameObject().GetLayer() != link.syncedLayer) {

@@ -19,7 +19,6 @@
 #include "engine/core/CallbackList.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
-#include "engine/physics/BodyBuilder.h"
 #include "engine/physics/ColliderPair.h"
 #include "engine/physics/ContactTracker.h"
 #include "engine/physics/Physics.h"
@@ -34,6 +33,7 @@ struct btOverlapFilterCallback;
 
 namespace tether {
 
+class BodyBuilder;
 class Collider;
 class Rigidbody;
 class Joint;
@@ -82,10 +82,6 @@ public:
     void SetIgnored(const Collider& a, const Collider& b, bool ignore);
     bool IsIgnored(const Collider& a, const Collider& b) const;
 
-    // The collider behind a Bullet object and the compound child index Bullet reported.
-    static Collider* ColliderOf(const btCollisionObject* object, int childIndex) {
-        return BodyBuilder::ColliderOf(object, childIndex);
-    }
     bool ShouldCollide(const btCollisionObject* a, const btCollisionObject* b) const;
 
     bool InStep() const { return _inStep; }
@@ -106,7 +102,7 @@ private:
     std::unique_ptr<btSequentialImpulseConstraintSolver> _solver;
     std::unique_ptr<btDiscreteDynamicsWorld> _world;
     std::unique_ptr<btOverlapFilterCallback> _filter;
-    BodyBuilder _builder;
+    std::unique_ptr<BodyBuilder> _builder;
     ContactTracker _contacts;
 
     PhysicsSettings _settings;
