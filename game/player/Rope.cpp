@@ -15,7 +15,9 @@
 #include "engine/render/LatticeDeformer.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/player/AnchorPoint.h"
+#include "game/player/Extenstions.h"
 #include "game/player/RopeSegment.h"
+#include "game/player/StaticRopeMesh.h"
 #include "game/player/ThreeDRopeUtility.h"
 
 namespace tether {
@@ -233,6 +235,11 @@ void Rope::DestroyConnectionAndReturnToPool() {
     if (!_currentConnection) return;
     DestroyConnection();
     ReturnToPool();
+}
+
+Component* Rope::SpawnEndMesh(const Template& mesh, const ConnectedPoint& point) {
+    StaticRopeMesh* instance = nullptr;
+    return Extenstions::TrySpawn(mesh, point, instance) ? instance : nullptr;
 }
 
 void Rope::OnGetInPool() {

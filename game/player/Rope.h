@@ -12,6 +12,7 @@
 #include "game/player/Connection.h"
 #include "game/player/ForcesConfig.h"
 #include "game/player/RopeSkin.h"
+#include "game/roles/IRope.h"
 #include "pooling/PoolElementBehaviour.h"
 
 namespace tether {
@@ -21,7 +22,7 @@ class LatticeDeformer;
 class MeshRenderer;
 class RopeSegment;
 
-class Rope : public PoolElementBehaviour {
+class Rope : public PoolElementBehaviour, public IRope {
     TETHER_TYPE(Rope, PoolElementBehaviour)
 
 public:
@@ -68,7 +69,8 @@ public:
     void DestroyConnectionAndReturnToPool();
 
     const Connection* GetCurrentConnection() const { return _currentConnection.get(); }
-    bool IsFiniteConnection() const { return _currentConnection && _currentConnection->isFinite(); }
+    bool IsFiniteConnection() const override { return _currentConnection && _currentConnection->isFinite(); }
+    Component* SpawnEndMesh(const Template& mesh, const ConnectedPoint& point) override;
 
     bool GetAttractionEnabled() const { return _attractionEnabled; }
     void SetAttractionEnabled(bool enabled) { _attractionEnabled = enabled; }
