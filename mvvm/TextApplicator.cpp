@@ -120,7 +120,7 @@ void TextApplicator::Update() {
     if (_dynamicText) _dynamicText->Update(_lerpSettings.ignoreTimescale ? Time::UnscaledDeltaTime() : Time::DeltaTime());
 }
 
-TETHER_REGISTER_NAMED(TextApplicator::Entry, "TextApplicatorEntry") {
+TETHER_REGISTER_NAMED(TextApplicator::Entry, "TextApplicator.Entry") {
     type.Field("property", &TextApplicator::Entry::property);
     type.Field("wildcard", &TextApplicator::Entry::wildcard);
     type.Field("smooth", &TextApplicator::Entry::smooth);

@@ -13,7 +13,7 @@
 
 namespace tether {
 
-TETHER_REGISTER(PlayerCamera::Axis) {
+TETHER_REGISTER_NAMED(PlayerCamera::Axis, "PlayerCamera.Axis") {
     type.Field("transform", &PlayerCamera::Axis::transform);
     type.Field("anglesRange", &PlayerCamera::Axis::anglesRange);
 }
