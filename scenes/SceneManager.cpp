@@ -19,18 +19,18 @@ const char* const kLoggerName = "SceneManager";
 
 // --- host -------------------------------------------------------------------------------------
 
-SceneManager::Engine& SceneManager::Engine::Create() {
+SceneManager::Host& SceneManager::Host::Create() {
     GameObject& object = GameObject::Create("scene_manager_engine");
-    auto& host = object.AddComponent<Engine>();
+    auto& host = object.AddComponent<Host>();
     _instance = &host;
     DontDestroyOnLoad(object);
     return host;
 }
 
-void SceneManager::Engine::RegisterOnDestroy(std::function<void()> action) { _onDestroy.Subscribe(std::move(action)); }
+void SceneManager::Host::RegisterOnDestroy(std::function<void()> action) { _onDestroy.Subscribe(std::move(action)); }
 
-RoutineHandle SceneManager::Engine::RunRoutine(Routine routine) {
-    Engine* host = _instance.Get();
+RoutineHandle SceneManager::Host::RunRoutine(Routine routine) {
+    Host* host = _instance.Get();
     if (!host) {
         SceneManager::Log("A frame routine cannot start: there is no scene_manager_engine (the start-up sequence is off)",
                           kLoggerName, kLoggerName, LogLevel::Error);
@@ -39,14 +39,14 @@ RoutineHandle SceneManager::Engine::RunRoutine(Routine routine) {
     return host->StartRoutine(std::move(routine));
 }
 
-void SceneManager::Engine::OnDestroy() {
+void SceneManager::Host::OnDestroy() {
     if (_instance.Get() != this) return;
     _instance = nullptr;
     _onDestroy.Invoke();
     _onDestroy.Clear();
 }
 
-RoutineHandle SceneManagerModuleBase::StartRoutine(Routine routine) { return SceneManager::Engine::RunRoutine(std::move(routine)); }
+RoutineHandle SceneManagerModuleBase::StartRoutine(Routine routine) { return SceneManager::Host::RunRoutine(std::move(routine)); }
 
 // --- start-up -----------------------------------------------------------------------------------
 
@@ -62,9 +62,9 @@ void SceneManager::Init() {
     _loadedSubscription = engine.SceneLoaded().Subscribe(&SceneManager::OnSceneLoaded);
     _activeChangedSubscription = engine.ActiveSceneChanged().Subscribe(&SceneManager::OnActiveSceneChanged);
 
-    Engine::Create();
-    Engine::RegisterOnDestroy(&SceneManager::Shutdown);
-    Engine::RunRoutine(Startup());
+    Host::Create();
+    Host::RegisterOnDestroy(&SceneManager::Shutdown);
+    Host::RunRoutine(Startup());
 }
 
 Routine SceneManager::Startup() {
@@ -200,7 +200,7 @@ Scene* SceneManager::GetSceneFromHandle(const SceneHandle& handle) {
     return nullptr;
 }
 
-TETHER_REGISTER_NAMED(SceneManager::Engine, "SceneManager.Engine") {}
+TETHER_REGISTER_NAMED(SceneManager::Host, "SceneManager.Engine") {}
 TETHER_REGISTER(SceneManagerModuleBase) {}
 
 TETHER_STARTUP_HOOK(C, SceneManagerInit) { SceneManager::Init(); }

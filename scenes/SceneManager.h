@@ -28,14 +28,14 @@ public:
     using SceneLoadCallback = std::function<void(Scene&, LoadSceneMode)>;
     using SceneUnloadCallback = std::function<void(Scene&)>;
 
-    // The persistent host of the manager's frame routines.
-    class Engine final : public Component {
-        TETHER_TYPE(Engine, Component)
+    // The persistent host of the manager's frame routines, registered as "SceneManager.Engine".
+    class Host final : public Component {
+        TETHER_TYPE(Host, Component)
 
     public:
         // Makes the "scene_manager_engine" object that survives scene loads and hosts the routines.
-        static Engine& Create();
-        static Engine* Instance() { return _instance.Get(); }
+        static Host& Create();
+        static Host* Instance() { return _instance.Get(); }
         static void RegisterOnDestroy(std::function<void()> action);
         // Starts `routine` on the host; an empty handle (logged) when there is no host.
         static RoutineHandle RunRoutine(Routine routine);
@@ -43,7 +43,7 @@ public:
         void OnDestroy() override;
 
     private:
-        static inline Ref<Engine> _instance;
+        static inline Ref<Host> _instance;
         static inline CallbackList<> _onDestroy;
     };
 
