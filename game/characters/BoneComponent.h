@@ -21,6 +21,7 @@ public:
     static BoneComponent& AttachToBone(RigController& rig, const Bone& bone);
 
     const tether::Bone& Bone() const { return _bone; }
+    // "Breaked" (here and in BoneBreaked) is the description's spelling: keep it.
     bool Breaked() const { return _breaked; }
     RigController* GetRigController() const { return _rigController.Get(); }
     // Found on the rig's object or above it when attached; null for a rig outside an enemy.

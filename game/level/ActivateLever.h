@@ -59,6 +59,7 @@ private:
     bool _retract = false;
     Ref<Template> _staticRopeMesh;
     Ref<ParticleSystem> _activationFX;
+    // Authored as "fxDealy": keep the spelling.
     float _fxDealy = 0.2f;
     Ref<WorldTargetTutorial> _tutorial;
     std::vector<Ref<Activatable>> _activatable;

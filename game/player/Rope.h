@@ -147,6 +147,7 @@ private:
     Ref<RopeSegment> _startSegment;
     Ref<Transform> _ropeModel;
     Ref<Template> _segmentTemplate;
+    // Authored as "3dWidthMutliplier": the spelling is the content's, keep it.
     float _3dWidthMutliplier = 0.5f;
     int _startLength = 10;
     float _distanceBetweenSegments = 1.0f;

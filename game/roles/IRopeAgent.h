@@ -16,6 +16,7 @@ class IRopeAgent;
 class IRopeAgentProvider {
 public:
     virtual ~IRopeAgentProvider() = default;
+    // Spelled "Ropet" as the description names it, unlike ConnectionPoint::GetRopeAgent: keep both.
     virtual IRopeAgent* GetRopetAgent() = 0;
     // The character whose bone this provider is; only bone components answer one.
     virtual Ref<Character> GetRopeCharacter() const { return nullptr; }
