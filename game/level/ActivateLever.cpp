@@ -6,10 +6,10 @@
 #include "game/level/Activatable.h"
 #include "game/level/WorldTargetTutorial.h"
 #include "game/player/Connection.h"
-#include "game/player/Extenstions.h"
 #include "game/player/Rope.h"
 #include "game/player/StaticRopeMesh.h"
-#include "tweening/TweeningExtentions.h"
+#include "game/player/StaticRopeMeshSpawner.h"
+#include "tweening/TweeningExt.h"
 
 namespace tether {
 

@@ -12,9 +12,9 @@
 #include "engine/reflect/Serializer.h"
 #include "game/level/WorldTargetTutorial.h"
 #include "game/player/Connection.h"
-#include "game/player/Extenstions.h"
 #include "game/player/Rope.h"
 #include "game/player/StaticRopeMesh.h"
+#include "game/player/StaticRopeMeshSpawner.h"
 #include "tweening/TweenRunnerBase.h"
 
 namespace tether {

@@ -15,9 +15,9 @@
 #include "engine/render/LatticeDeformer.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/player/AnchorPoint.h"
-#include "game/player/Extenstions.h"
 #include "game/player/RopeSegment.h"
 #include "game/player/StaticRopeMesh.h"
+#include "game/player/StaticRopeMeshSpawner.h"
 #include "game/player/ThreeDRopeUtility.h"
 
 namespace tether {
