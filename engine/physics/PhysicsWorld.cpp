@@ -32,6 +32,25 @@ constexpr btScalar kMaxCoordinate = 1e6f;
 
 Ref<PhysicsWorld> sCurrent;
 
+// Bullet's solver grows its work arrays to each new peak of bodies, contacts and joint rows,
+// which a running game reaches at any moment; reserved up front for a busy level, a step
+// allocates nothing until a level goes beyond them.
+class PresizedSolver final : public btSequentialImpulseConstraintSolver {
+public:
+    PresizedSolver() {
+        constexpr int kBodies = 256, kContacts = 512, kJointRows = 1024;
+        m_tmpSolverBodyPool.reserve(kBodies);
+        m_tmpSolverContactConstraintPool.reserve(kContacts);
+        m_tmpSolverContactFrictionConstraintPool.reserve(2 * kContacts);  // up to two directions each
+        m_tmpSolverContactRollingFrictionConstraintPool.reserve(kContacts / 8);
+        m_tmpSolverNonContactConstraintPool.reserve(kJointRows);
+        m_orderTmpConstraintPool.reserve(kContacts);
+        m_orderFrictionConstraintPool.reserve(2 * kContacts);
+        m_orderNonContactConstraintPool.reserve(kJointRows);
+        m_tmpConstraintSizesPool.reserve(kJointRows / 4);
+    }
+};
+
 struct Filter final : btOverlapFilterCallback {
     const PhysicsWorld* world;
     explicit Filter(const PhysicsWorld* w) : world(w) {}
@@ -90,7 +109,7 @@ PhysicsWorld::PhysicsWorld() {
     _configuration = std::make_unique<btDefaultCollisionConfiguration>();
     _dispatcher = std::make_unique<btCollisionDispatcher>(_configuration.get());
     _broadphase = std::make_unique<btDbvtBroadphase>();
-    _solver = std::make_unique<btSequentialImpulseConstraintSolver>();
+    _solver = std::make_unique<PresizedSolver>();
     _world = std::make_unique<btDiscreteDynamicsWorld>(_dispatcher.get(), _broadphase.get(), _solver.get(),
                                                        _configuration.get());
     _filter = std::make_unique<Filter>(this);
@@ -99,6 +118,11 @@ PhysicsWorld::PhysicsWorld() {
     _world->setForceUpdateAllAabbs(false);
     gContactAddedCallback = &OnContactAdded;
     ApplySettings();
+    // Sized up front for a busy level, so the steps of a running game allocate nothing.
+    _contacts.reserve(256);
+    _events.reserve(256);
+    _points.reserve(1024);
+    _flipped.reserve(1024);
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -885,7 +909,9 @@ void PhysicsWorld::DeliverContact(const Event& e, bool toA) {
 
 void PhysicsWorld::Dispatch() {
     _flipped.clear();
-    _flipped.reserve(_points.size());  // spans into it must not move during this dispatch
+    // Spans into it must not move during this dispatch; it follows the capacity of _points, not
+    // its size, so it grows only when _points does.
+    _flipped.reserve(_points.capacity());
     for (const BreakEvent& b : _breaks) {
         Joint* joint = b.joint.Get();
         if (!joint) continue;

@@ -13,6 +13,7 @@
 //      destroy anything, immediately or not.
 #include <cstdint>
 #include <memory>
+#include <memory_resource>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -136,7 +137,9 @@ private:
     std::vector<Collider*> _ownObjects;   // colliders with their own Bullet object
     std::vector<Joint*> _joints;
     std::unordered_set<PairKey, PairHash> _ignored;
-    std::unordered_map<PairKey, Contact, PairHash> _contacts;
+    // Pairs begin and end all the time: their nodes are recycled, so a steady frame allocates none.
+    std::pmr::unsynchronized_pool_resource _contactNodes;
+    std::pmr::unordered_map<PairKey, Contact, PairHash> _contacts{&_contactNodes};
 
     // Per-step scratch, kept to avoid allocating every step.
     std::vector<Event> _events;

@@ -21,6 +21,7 @@
 #include "mvvm/ValueProvider.h"
 #include "tests/support/ContentFolder.h"
 #include "tests/support/EngineTest.h"
+#include "tests/support/LogCapture.h"
 
 namespace tether {
 
@@ -96,15 +97,15 @@ public:
 };
 
 TEST(AuthoredModel, TheShippedSceneManagerModelLoadsWithItsMemberGuids) {
-    test::LogCapture logs;
+    const test::LogCapture logs(LogLevel::Error);
     auto* model = AssetDatabase::Main().Load<DataModel>("models/SceneManagerModel.json");
     ASSERT_NE(model, nullptr);
-    EXPECT_TRUE(logs.errors.empty()) << logs.errors.front();
+    EXPECT_TRUE(logs.Empty()) << logs.All();
     EXPECT_EQ(model->GUID(), "9029d2dc-359f-fcb4-d89b-af599560acdf");
     ASSERT_EQ(model->MemberCount(), 7u);
 
     SceneManagerModelInterface facade(model);
-    EXPECT_TRUE(logs.errors.empty());
+    EXPECT_TRUE(logs.Empty());
     EXPECT_EQ(facade.CurrentLevelNumber.Value(), 1);
     EXPECT_EQ(facade.CompletedLevelsCount.GetReference()->GetName(), "CompletedLevelsCount");
     EXPECT_EQ(facade.BeforeLevelLoaded.GetReference()->Model(), model);
@@ -197,15 +198,15 @@ TEST_F(AuthoredUiTest, AModelFileHoldsMembersValuesAndAMissingEntry) {
 }
 
 TEST_F(AuthoredUiTest, TwoCopiesOfAnAuthoredTemplateShowIndependentClones) {
-    test::LogCapture logs;
+    const test::LogCapture logs(LogLevel::Error);
     auto* hud = content.Assets().Load<Template>("templates/Hud.json");
     ASSERT_NE(hud, nullptr);
     GameObject* a = Instantiate(*hud);
     GameObject* b = Instantiate(*hud);
     ASSERT_TRUE(a && b);
     // The validator cleared the float field authored against the int member, once per load.
-    EXPECT_THAT(logs.errors, ::testing::Contains(HasSubstr("DataModelFieldValidator: invalid type reference, "
-                                                           "actual type was int, and target type is float")));
+    EXPECT_THAT(logs.Messages(), ::testing::Contains(HasSubstr("DataModelFieldValidator: invalid type reference, "
+                                                               "actual type was int, and target type is float")));
     Frames(1);
 
     auto* binderA = a->GetComponent<DataModelBinder>();
@@ -247,26 +248,26 @@ TEST_F(AuthoredUiTest, AnAuthoredHubRunsItsStaticResponses) {
     ASSERT_NE(hub, nullptr);
     GameObject* object = Instantiate(*hub);
     ASSERT_NE(object, nullptr);
-    test::LogCapture logs;
+    const test::LogCapture logs(LogLevel::Error);
     HubCounter::calls = 0;
     Event<>(content.Assets().Load<DataModel>("models/Hud.json")->MemberAt(2)).Invoke();  // the preset event
     EXPECT_EQ(HubCounter::calls, 1);
-    EXPECT_THAT(logs.errors, ElementsAre("EventsHub: no static operation HubCounter.Gone"));
+    EXPECT_THAT(logs.Messages(), ElementsAre("EventsHub: no static operation HubCounter.Gone"));
 }
 
 TEST_F(AuthoredUiTest, BadReferenceDataIsReportedWithItsFieldAndLeftUnbound) {
     content.Write("templates/Broken.json", R"({"type": "Template", "object": {"components": [
         {"type": "TaggedView", "coins": {"guid": "99999999-aaaa-4aaa-8aaa-999999999999"},
          "scale": {"mode": "Sideways"}}]}})");
-    test::LogCapture logs;
+    const test::LogCapture logs(LogLevel::Error);
     auto* broken = content.Assets().Load<Template>("templates/Broken.json");
     ASSERT_NE(broken, nullptr);
     GameObject* object = Instantiate(*broken);
     ASSERT_NE(object, nullptr);
     auto* view = object->GetComponent<TaggedView>();
     EXPECT_FALSE(view->coins.HasReference());
-    EXPECT_THAT(logs.errors, ::testing::Contains(HasSubstr("coins")));
-    EXPECT_THAT(logs.errors, ::testing::Contains(HasSubstr("scale.mode")));
+    EXPECT_THAT(logs.Messages(), ::testing::Contains(HasSubstr("coins")));
+    EXPECT_THAT(logs.Messages(), ::testing::Contains(HasSubstr("scale.mode")));
 }
 
 }  // namespace

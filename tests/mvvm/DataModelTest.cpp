@@ -14,7 +14,7 @@
 #include "mvvm/Property.h"
 #include "mvvm/PropertyMembers.h"
 #include "mvvm/ValueProvider.h"
-#include "tests/mvvm/LogCapture.h"
+#include "tests/support/LogCapture.h"
 
 namespace tether {
 namespace {
@@ -115,13 +115,13 @@ TEST(PropertyReference, UnboundFieldRaisesAndWrongTypeIsClearedByTheValidator) {
     EXPECT_THROW(unbound.VoidValueChanged(), UnboundReferenceException);
 
     Fixture f;
-    LogCapture logs;
+    const test::LogCapture logs(LogLevel::Error);
     Property<float> wrong(&f.score);  // a float field authored against an int member
     EXPECT_TRUE(wrong.HasReference());
     wrong.OnAfterDeserialize();
     EXPECT_FALSE(wrong.HasReference());
-    EXPECT_THAT(logs.Errors(), ElementsAre("DataModelFieldValidator: invalid type reference, actual type was int, "
-                                           "and target type is float"));
+    EXPECT_THAT(logs.Messages(), ElementsAre("DataModelFieldValidator: invalid type reference, actual type was int, "
+                                             "and target type is float"));
 
     Property<int> right(&f.score);
     right.OnAfterDeserialize();
@@ -262,18 +262,18 @@ TEST(Lookup, DuplicateGuidsLogOnceAndTheFirstMemberWins) {
     f.score.SetValueWithoutNotify(1);
     f.model.AddMissingMember();
 
-    LogCapture logs;
+    test::LogCapture logs(LogLevel::Error);
     DataModelMember* found = nullptr;
     ASSERT_TRUE(f.model.TryGetMember(kScoreGuid, found));
     EXPECT_EQ(found, &f.score);
     ASSERT_TRUE(f.model.TryGetMember(kNameGuid, found));  // the table is not rebuilt
-    EXPECT_THAT(logs.Errors(),
+    EXPECT_THAT(logs.Messages(),
                 ElementsAre(std::string("Multiple members with guid ") + kScoreGuid + " in model Progress (DataModel)"));
 
     logs.Clear();
     const auto state = f.model.GetState();
-    EXPECT_THAT(logs.Errors(), ElementsAre(std::string("Duplicate guid for member ScoreCopy (IntProperty) with guid ") +
-                                           kScoreGuid + ". Its state won't be serialized"));
+    EXPECT_THAT(logs.Messages(), ElementsAre(std::string("Duplicate guid for member ScoreCopy (IntProperty) with guid ") +
+                                             kScoreGuid + ". Its state won't be serialized"));
     ASSERT_EQ(state.size(), 2u);
     EXPECT_EQ(state[0], (MemberSave{kScoreGuid, 1}));
     EXPECT_EQ(state[1], (MemberSave{kNameGuid, ""}));
@@ -360,13 +360,13 @@ public:
 
 TEST(Facade, CachesMembersByGuidAndLogsTheMissingOne) {
     Fixture f;
-    LogCapture logs;
+    const test::LogCapture logs(LogLevel::Error);
     ProgressFacade facade(&f.model);
     EXPECT_EQ(facade.Score.GetReference(), &f.score);
     EXPECT_EQ(facade.Name.GetReference(), &f.name);
     EXPECT_FALSE(facade.Missing.HasReference());
-    EXPECT_THAT(logs.Errors(), ElementsAre("<b>DataModelInterface</b>: Can't restore reference to member with guid "
-                                           "0000dead-0000-4000-8000-000000000000 (tether::Property<int>)"));
+    EXPECT_THAT(logs.Messages(), ElementsAre("<b>DataModelInterface</b>: Can't restore reference to member with guid "
+                                             "0000dead-0000-4000-8000-000000000000 (tether::Property<int>)"));
 
     auto clone = f.model.Clone();
     facade.SetModel(clone.get());
@@ -394,10 +394,10 @@ TEST(Hash, StableOverGuidsAndNamesAndLogsMissingEntries) {
     b->MemberAt(0)->SetName("Renamed");
     EXPECT_NE(MVVMHashUtility::ScriptGenerationSensitiveHash(*b), before);
 
-    LogCapture logs;
+    const test::LogCapture logs(LogLevel::Error);
     a.model.AddMissingMember();
     MVVMHashUtility::ScriptGenerationSensitiveHash(a.model);
-    EXPECT_THAT(logs.Errors(), ElementsAre("Member on index 4 is missing in model Progress (DataModel)"));
+    EXPECT_THAT(logs.Messages(), ElementsAre("Member on index 4 is missing in model Progress (DataModel)"));
 }
 
 TEST(Guid, NewGuidsAreLowercaseVersionFourAndDistinct) {

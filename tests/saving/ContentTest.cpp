@@ -15,8 +15,8 @@ TEST_F(SaveTest, TheShippedSettingsStartTheSaveSystem) {
     AssetDatabase& assets = AssetDatabase::Main();
     assets.Preload("settings");
     const SubSystemsProjectSettings* settings = SubSystemsProjectSettings::Get();
-    for (const auto& line : log)
-        if (line.level >= LogLevel::Warning) ADD_FAILURE() << line.text;
+    for (const auto& line : log.Lines())
+        if (line.level >= LogLevel::Warning) ADD_FAILURE() << line.message;
     ASSERT_NE(settings, nullptr);
     ASSERT_EQ(settings->SubSystems().size(), 1u);
     auto* system = dynamic_cast<SaveSystem*>(settings->SubSystems()[0].Get());

@@ -223,7 +223,7 @@ TEST_F(SaveTest, ADamagedFileNeverStopsStartUpAndIsKept) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove_all(Root());
-        log.clear();
+        log.Clear();
         Write(SaveFile("progress"), c.bytes);
         Model a("model-a", 4);
         a.score.SetValue(77);

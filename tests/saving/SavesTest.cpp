@@ -43,8 +43,8 @@ TEST_F(SaveTest, OlderAuthoredDataNamesTheModelsEditorModels) {
         ASSERT_EQ(save->Models().size(), 1u) << file;
         EXPECT_EQ(save->Models()[0].Get(), assets.Load<DataModel>("model.json")) << file;
     }
-    for (const auto& line : log)
-        if (line.level >= LogLevel::Warning) ADD_FAILURE() << line.text;
+    for (const auto& line : log.Lines())
+        if (line.level >= LogLevel::Warning) ADD_FAILURE() << line.message;
 }
 
 TEST_F(SaveTest, RuntimeModelsAreSavedButLoadedOnlyWhenAsked) {
