@@ -78,8 +78,12 @@ function(tether_add_library name)
 endfunction()
 
 # tether_add_test(NAME SOURCES... DEPS ...) : one GoogleTest executable registered with CTest,
-# once per test and once whole.
+# once per test and once whole. NAME ends in _tests, so scripts and people find every test
+# executable by its name.
 function(tether_add_test name)
+  if(NOT name MATCHES "_tests$")
+    message(FATAL_ERROR "tether_add_test(${name}): test executables are named *_tests")
+  endif()
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE tether_options ${ARG_DEPS} GTest::gtest GTest::gmock tether_test_main)

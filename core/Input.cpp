@@ -29,7 +29,7 @@ struct State {
 };
 
 State sState;
-Ref<Input::Engine> sSampler;  // made in the persistent scene: goes with the engine
+Ref<Input::Sampler> sSampler;  // made in the persistent scene: goes with the engine
 
 Vector2 ScreenSize() {
     // A zero-sized screen (no window yet) must not turn positions into NaN.
@@ -44,10 +44,10 @@ void Input::EnsureSampler() {
     if (sSampler) return;
     GameObject& host = GameObject::Create("input");
     DontDestroyOnLoad(host);
-    sSampler = &host.AddComponent<Engine>();
+    sSampler = &host.AddComponent<Sampler>();
 }
 
-void Input::Engine::Update() { Sample(); }
+void Input::Sampler::Update() { Sample(); }
 
 void Input::Sample() {
     State& s = sState;
@@ -164,6 +164,6 @@ bool Input::BottomSwipe(float threshold) { return VerticalSwipe(threshold) && sS
 bool Input::RightSwipe(float threshold) { return HorizontalSwipe(threshold) && sState.pointerDelta.x > Side(threshold); }
 bool Input::LeftSwipe(float threshold) { return HorizontalSwipe(threshold) && sState.pointerDelta.x < -Side(threshold); }
 
-TETHER_REGISTER_NAMED(Input::Engine, "Input.Engine") { type.ExecutionOrder(ExecutionOrder::InputSampler); }
+TETHER_REGISTER_NAMED(Input::Sampler, "Input.Engine") { type.ExecutionOrder(ExecutionOrder::InputSampler); }
 
 }  // namespace tether

@@ -39,12 +39,12 @@ void EventsHub::OnEnable() {
 // has been re-pointed since.
 void EventsHub::OnDisable() { _subscriptions.clear(); }
 
-TETHER_REGISTER_NAMED(EventsHub::StaticCall, "EventsHubStaticCall") {
+TETHER_REGISTER_NAMED(EventsHub::StaticCall, "EventsHub.StaticCall") {
     type.Field("type", &EventsHub::StaticCall::type);
     type.Field("method", &EventsHub::StaticCall::method);
 }
 
-TETHER_REGISTER_NAMED(EventsHub::Entry, "EventsHubEntry") {
+TETHER_REGISTER_NAMED(EventsHub::Entry, "EventsHub.Entry") {
     type.Field("events", &EventsHub::Entry::events);
     type.Field("response", &EventsHub::Entry::response);
 }

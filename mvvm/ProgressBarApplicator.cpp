@@ -5,7 +5,7 @@
 #include "engine/core/Time.h"
 #include "engine/reflect/Serializer.h"
 #include "mvvm/MVVMErrors.h"
-#include "mvvm/MVVMExtensions.h"
+#include "mvvm/MVVMExt.h"
 #include "mvvm/UIControls.h"
 
 namespace tether {

@@ -5,7 +5,7 @@
 
 #include "engine/core/Time.h"
 #include "engine/reflect/Serializer.h"
-#include "mvvm/MVVMExtensions.h"
+#include "mvvm/MVVMExt.h"
 #include "mvvm/UIControls.h"
 
 namespace tether {
@@ -113,7 +113,7 @@ void TextApplicator::Update() {
     if (_dynamicText) _dynamicText->Update(_lerpSettings.ignoreTimescale ? Time::UnscaledDeltaTime() : Time::DeltaTime());
 }
 
-TETHER_REGISTER_NAMED(TextApplicator::Entry, "TextApplicatorEntry") {
+TETHER_REGISTER_NAMED(TextApplicator::Entry, "TextApplicator.Entry") {
     type.Field("property", &TextApplicator::Entry::property);
     type.Field("wildcard", &TextApplicator::Entry::wildcard);
     type.Field("smooth", &TextApplicator::Entry::smooth);

@@ -15,7 +15,7 @@ namespace tether {
 
 namespace fs = std::filesystem;
 
-TETHER_REGISTER(SaveSystem::SubFolder) {
+TETHER_REGISTER_NAMED(SaveSystem::SubFolder, "SaveSystem.SubFolder") {
     type.Field("name", &SaveSystem::SubFolder::_name);
     type.Field("oldName", &SaveSystem::SubFolder::_oldName);
 }

@@ -28,15 +28,16 @@ public:
     using SceneLoadCallback = std::function<void(Scene&, LoadSceneMode)>;
     using SceneUnloadCallback = std::function<void(Scene&)>;
 
-    // The persistent host of the manager's frame routines. It also holds the manager's
-    // subscriptions to the engine's scene notifications, so they end with the engine's objects.
-    class Engine final : public Component {
-        TETHER_TYPE(Engine, Component)
+    // The persistent host of the manager's frame routines, registered as "SceneManager.Engine".
+    // It also holds the manager's subscriptions to the engine's scene notifications, so they end
+    // with the engine's objects.
+    class Host final : public Component {
+        TETHER_TYPE(Host, Component)
 
     public:
         // Makes the "scene_manager_engine" object that survives scene loads and hosts the routines.
-        static Engine& Create();
-        static Engine* Instance() { return _instance.Get(); }
+        static Host& Create();
+        static Host* Instance() { return _instance.Get(); }
         static void RegisterOnDestroy(std::function<void()> action);
         // Starts `routine` on the host; an empty handle (logged) when there is no host.
         static RoutineHandle RunRoutine(Routine routine);
@@ -45,9 +46,9 @@ public:
 
     private:
         friend struct ClassWideReset<SceneManager>;
-        SubscriptionId _sceneLoaded = 0;
-        SubscriptionId _activeSceneChanged = 0;
-        static inline Ref<Engine> _instance;
+        ScopedSubscription _sceneLoaded;
+        ScopedSubscription _activeSceneChanged;
+        static inline Ref<Host> _instance;
         static inline CallbackList<> _onDestroy;
     };
 

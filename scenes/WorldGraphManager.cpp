@@ -119,13 +119,13 @@ bool WorldGraphManager::LoadLevel(SceneHandle& levelHandle) {
         SceneManager::Log("Level " + levelHandle.Path() + " cannot be loaded, due to another loading operation", *this);
         return false;
     }
-    if (!SceneManager::Engine::Instance()) {
+    if (!SceneManager::Host::Instance()) {
         SceneManager::Log("Level " + levelHandle.Path() + " cannot be loaded: there is no scene_manager_engine", *this,
                           LogLevel::Error);
         return false;
     }
     _levelArrived = false;
-    _loadingOperation = SceneManager::Engine::RunRoutine(LoadRoutine(&levelHandle));
+    _loadingOperation = SceneManager::Host::RunRoutine(LoadRoutine(&levelHandle));
     return true;
 }
 

@@ -10,8 +10,8 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/characters/Enemy.h"
-#include "game/level/ILevelActor.h"
-#include "game/level/ISectionTransition.h"
+#include "game/roles/ILevelActor.h"
+#include "game/roles/ISectionTransition.h"
 
 namespace tether {
 

@@ -5,10 +5,11 @@
 
 #include "engine/assets/Template.h"
 #include "engine/core/Component.h"
-#include "game/player/IRopeAgent.h"
+#include "game/roles/IRopeAgent.h"
 
 namespace tether {
 
+class Rope;
 class StaticRopeMesh;
 class Transform;
 
@@ -28,8 +29,8 @@ public:
         config.ForceHideAnchorPoint = true;
         return config;
     }
-    void RegisterRope(Rope& rope, const Connection& connection, const ConnectedPoint& point) override;
-    void UnregisterRope(Rope& rope, const Connection& connection, const ConnectedPoint& point) override;
+    void RegisterRope(IRope& rope, const Connection& connection, const ConnectedPoint& point) override;
+    void UnregisterRope(IRope& rope, const Connection& connection, const ConnectedPoint& point) override;
 
 private:
     struct Windings {

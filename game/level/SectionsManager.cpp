@@ -11,8 +11,8 @@
 #include "game/characters/DamagableCharacter.h"
 #include "game/characters/Enemy.h"
 #include "game/characters/RigController.h"
-#include "game/level/ILevelPlayer.h"
-#include "game/level/ISectionTransition.h"
+#include "game/roles/ILevelPlayer.h"
+#include "game/roles/ISectionTransition.h"
 #include "game/level/LevelSection.h"
 #include "scenes/WorldGraphManager.h"
 
@@ -58,7 +58,7 @@ CallbackList<>& SectionsManager::LevelFailedList() {
 
 TETHER_ENGINE_RESET_CLASS(SectionsManager) {
     SectionsManager::LevelFailedList().Clear();
-    SectionsManager::_currentSectionEnemiesBounds = Bounds(Vector3(0.0f), Vector3(1.0f));
+    SectionsManager::SetCurrentSectionEnemiesBounds(Bounds(Vector3(0.0f), Vector3(1.0f)));
 }
 
 void SectionsManager::Awake() {
@@ -171,7 +171,7 @@ void SectionsManager::FixedUpdate() {
     Bounds bounds = start ? *start : Bounds(Vector3(0.0f), Vector3(1.0f));
     for (const Ref<Enemy>& enemy : _currentSectionEnemies)
         if (const Bounds* b = enemy ? PhysicsRigBounds(*enemy) : nullptr) bounds.Encapsulate(*b);
-    _currentSectionEnemiesBounds = bounds;
+    SetCurrentSectionEnemiesBounds(bounds);
 }
 
 TETHER_REGISTER(SectionsManager) {

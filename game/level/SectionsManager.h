@@ -12,7 +12,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/EngineLifetime.h"
 #include "engine/core/Routine.h"
-#include "engine/math/Bounds.h"
+#include "game/roles/ISectionsManager.h"
 #include "mvvm/Event.h"
 #include "mvvm/Property.h"
 
@@ -23,15 +23,12 @@ class Enemy;
 class LevelSection;
 struct DamageResult;
 
-class SectionsManager final : public Component {
+class SectionsManager final : public Component, public ISectionsManager {
     TETHER_TYPE(SectionsManager, Component)
 
 public:
     // The section marked as start section.
     LevelSection* FirstSection() const { return _firstSection.Get(); }
-    // Box around the living enemies of the active section, refreshed every physics step; a unit
-    // box at the origin when there are none.
-    static const Bounds& CurrentSectionEnemiesBounds() { return _currentSectionEnemiesBounds; }
     // Raised when the level fails.
     static CallbackSink<>& LevelFailed() { return LevelFailedList(); }
 
@@ -71,7 +68,6 @@ private:
     std::vector<ScopedSubscription> _subscriptions;
 
     friend struct ClassWideReset<SectionsManager>;
-    static inline Bounds _currentSectionEnemiesBounds{Vector3(0.0f), Vector3(1.0f)};
 };
 
 }  // namespace tether

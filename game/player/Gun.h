@@ -6,7 +6,7 @@
 #include "engine/core/CallbackList.h"
 #include "engine/core/Component.h"
 #include "engine/core/EngineLifetime.h"
-#include "game/player/IRopeAgent.h"
+#include "game/roles/IRopeAgent.h"
 #include "game/player/Rope.h"
 #include "pooling/PoolObjectReference.h"
 #include "tweening/BaseTweenData.h"
@@ -40,8 +40,8 @@ public:
     // The muzzle end is a thin, hidden end that sits exactly at the muzzle.
     ConnectionConfig GetConnectionConfig() const override { return ConnectionConfig(false, 0.1f, 0.0f); }
     IRopeAgent* GetRopetAgent() override { return this; }
-    void RegisterRope(Rope&, const Connection&, const ConnectedPoint&) override {}
-    void UnregisterRope(Rope&, const Connection&, const ConnectedPoint&) override {}
+    void RegisterRope(IRope&, const Connection&, const ConnectedPoint&) override {}
+    void UnregisterRope(IRope&, const Connection&, const ConnectedPoint&) override {}
 
     void Awake() override;
     void OnDestroy() override;

@@ -5,15 +5,15 @@
 #include "engine/core/Time.h"
 #include "engine/math/Rotation.h"
 #include "engine/render/Camera.h"
-#include "game/level/SectionsManager.h"
 #include "game/player/AimInputPanel.h"
 #include "game/player/GunHand.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerWeaponController.h"
+#include "game/roles/ISectionsManager.h"
 
 namespace tether {
 
-TETHER_REGISTER(PlayerCamera::Axis) {
+TETHER_REGISTER_NAMED(PlayerCamera::Axis, "PlayerCamera.Axis") {
     type.Field("transform", &PlayerCamera::Axis::transform);
     type.Field("anglesRange", &PlayerCamera::Axis::anglesRange);
 }
@@ -117,7 +117,7 @@ void PlayerCamera::UpdatePivot(float dt) {
     if (!pivot) return;
     Quaternion wanted = GetTransform().GetRotation();
     if (AdaptiveCameraActive()) {
-        const Vector3 toEnemies = SectionsManager::CurrentSectionEnemiesBounds().Center() - pivot->GetPosition();
+        const Vector3 toEnemies = ISectionsManager::CurrentSectionEnemiesBounds().Center() - pivot->GetPosition();
         // Standing at the centre itself there is no direction to look in.
         if (glm::dot(toEnemies, toEnemies) > 1e-12f) wanted = LookRotation(toEnemies);
     }

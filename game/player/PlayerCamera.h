@@ -8,7 +8,7 @@
 #include "engine/reflect/TypeInfo.h"
 #include "engine/ui/PointerEventData.h"
 #include "game/characters/CharacterModule.h"
-#include "game/level/ILevelActor.h"
+#include "game/roles/ILevelActor.h"
 
 namespace tether {
 

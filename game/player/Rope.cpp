@@ -16,6 +16,8 @@
 #include "engine/render/MeshRenderer.h"
 #include "game/player/AnchorPoint.h"
 #include "game/player/RopeSegment.h"
+#include "game/player/StaticRopeMesh.h"
+#include "game/player/StaticRopeMeshSpawner.h"
 #include "game/player/ThreeDRopeUtility.h"
 
 namespace tether {
@@ -235,6 +237,11 @@ void Rope::DestroyConnectionAndReturnToPool() {
     if (!_currentConnection) return;
     DestroyConnection();
     ReturnToPool();
+}
+
+Component* Rope::SpawnEndMesh(const Template& mesh, const ConnectedPoint& point) {
+    StaticRopeMesh* instance = nullptr;
+    return Extenstions::TrySpawn(mesh, point, instance) ? instance : nullptr;
 }
 
 void Rope::OnGetInPool() {

@@ -13,6 +13,7 @@
 #include "game/player/Connection.h"
 #include "game/player/ForcesConfig.h"
 #include "game/player/RopeSkin.h"
+#include "game/roles/IRope.h"
 #include "pooling/PoolElementBehaviour.h"
 
 namespace tether {
@@ -22,7 +23,7 @@ class LatticeDeformer;
 class MeshRenderer;
 class RopeSegment;
 
-class Rope : public PoolElementBehaviour {
+class Rope : public PoolElementBehaviour, public IRope {
     TETHER_TYPE(Rope, PoolElementBehaviour)
 
 public:
@@ -69,7 +70,8 @@ public:
     void DestroyConnectionAndReturnToPool();
 
     const Connection* GetCurrentConnection() const { return _currentConnection.get(); }
-    bool IsFiniteConnection() const { return _currentConnection && _currentConnection->isFinite(); }
+    bool IsFiniteConnection() const override { return _currentConnection && _currentConnection->isFinite(); }
+    Component* SpawnEndMesh(const Template& mesh, const ConnectedPoint& point) override;
 
     bool GetAttractionEnabled() const { return _attractionEnabled; }
     void SetAttractionEnabled(bool enabled) { _attractionEnabled = enabled; }
@@ -146,6 +148,7 @@ private:
     Ref<RopeSegment> _startSegment;
     Ref<Transform> _ropeModel;
     Ref<Template> _segmentTemplate;
+    // Authored as "3dWidthMutliplier": the spelling is the content's, keep it.
     float _3dWidthMutliplier = 0.5f;
     int _startLength = 10;
     float _distanceBetweenSegments = 1.0f;

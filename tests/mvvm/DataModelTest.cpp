@@ -9,7 +9,7 @@
 #include "mvvm/DataModel.h"
 #include "mvvm/DataModelInterface.h"
 #include "mvvm/LocalProperty.h"
-#include "mvvm/MVVMExtensions.h"
+#include "mvvm/MVVMExt.h"
 #include "mvvm/MVVMHashUtility.h"
 #include "mvvm/Property.h"
 #include "mvvm/PropertyMembers.h"

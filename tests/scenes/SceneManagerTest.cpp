@@ -64,8 +64,8 @@ TEST_F(SceneManagerTest, AnInitGraphOfOneSceneLoadsNothingAndTheModulesGetAllFou
     BootWith(content, "graphs/Init.json");
     Frames(3);
     EXPECT_EQ(recorder.steps, (std::vector<std::string>{"init", "before scenes/Boot.json", "after scenes/Boot.json"}));
-    ASSERT_NE(SceneManager::Engine::Instance(), nullptr);
-    EXPECT_EQ(SceneManager::Engine::Instance()->GetGameObject().GetName(), "scene_manager_engine");
+    ASSERT_NE(SceneManager::Host::Instance(), nullptr);
+    EXPECT_EQ(SceneManager::Host::Instance()->GetGameObject().GetName(), "scene_manager_engine");
     engine.reset();
     EXPECT_EQ(recorder.steps.back(), "destruct");
 }
@@ -103,11 +103,11 @@ TEST_F(SceneManagerTest, LoadCallbacksAreKeyedByTheExactPath) {
     otherCase.SetBuildPath("scenes/EXTRA.json");
     int exactCalls = 0, otherCalls = 0;
     const LogCapture log(LogLevel::Error);  // the other-case file does not exist; its load is refused
-    SceneManager::Engine::RunRoutine(SceneManager::LoadSceneAsync(otherCase, LoadSceneMode::Additive,
+    SceneManager::Host::RunRoutine(SceneManager::LoadSceneAsync(otherCase, LoadSceneMode::Additive,
                                                                   [&](Scene&, LoadSceneMode) { ++otherCalls; }));
-    SceneManager::Engine::RunRoutine(SceneManager::LoadSceneAsync(exact, LoadSceneMode::Additive,
+    SceneManager::Host::RunRoutine(SceneManager::LoadSceneAsync(exact, LoadSceneMode::Additive,
                                                                   [&](Scene&, LoadSceneMode) { ++exactCalls; }));
-    SceneManager::Engine::RunRoutine(SceneManager::LoadSceneAsync(exact, LoadSceneMode::Additive,
+    SceneManager::Host::RunRoutine(SceneManager::LoadSceneAsync(exact, LoadSceneMode::Additive,
                                                                   [&](Scene&, LoadSceneMode) { ++exactCalls; }));
     Frames(10);
     EXPECT_EQ(exactCalls, 2) << "both requests are answered by the first completed load";

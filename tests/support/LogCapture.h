@@ -19,12 +19,11 @@ public:
 
     // Records every line at `minimum` or worse (Info < Warning < Error < Assert < Exception).
     explicit LogCapture(LogLevel minimum = LogLevel::Info) {
-        _id = Log::MessageReceived().Subscribe(
+        _subscription = Log::MessageReceived().SubscribeScoped(
             [this, minimum](const std::string& message, const std::string&, LogLevel level) {
                 if (level >= minimum) _lines.push_back({level, message});
             });
     }
-    ~LogCapture() { Log::MessageReceived().Unsubscribe(_id); }
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
 
@@ -55,7 +54,7 @@ public:
 
 private:
     std::vector<Line> _lines;
-    SubscriptionId _id = 0;
+    ScopedSubscription _subscription;
 };
 
 }  // namespace tether::test

@@ -6,7 +6,7 @@
 #include "tweening/ScaleModule.h"
 #include "tweening/TweenRunner.h"
 #include "tweening/TweenSequenceRunner.h"
-#include "tweening/TweeningExtentions.h"
+#include "tweening/TweeningExt.h"
 
 namespace tether {
 

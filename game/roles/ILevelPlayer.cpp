@@ -1,4 +1,4 @@
-#include "game/level/ILevelPlayer.h"
+#include "game/roles/ILevelPlayer.h"
 
 #include <stdexcept>
 
