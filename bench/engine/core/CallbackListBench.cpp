@@ -8,21 +8,21 @@
 #include <memory>
 #include <vector>
 
-#include "bench/support/AllocationCounter.h"
+#include "tests/support/AllocationCounter.h"
 #include "engine/core/CallbackList.h"
 #include "engine/core/Object.h"
 
-using tether::bench::gAllocations;
+using tether::AllocationCount;
 
 namespace tether {
 namespace {
 
 // Invokes `list` once per iteration; reports the cost of one call and the loop's allocations.
 void TimeInvoke(benchmark::State& state, CallbackList<int>& list) {
-    const long before = gAllocations;
+    const long long before = AllocationCount();
     for (auto _ : state) list.Invoke(1);
     const double iterations = double(std::max<benchmark::IterationCount>(1, state.iterations()));
-    state.counters["allocs/iter"] = double(gAllocations - before) / iterations;
+    state.counters["allocs/iter"] = double(AllocationCount() - before) / iterations;
     state.counters["per_call"] = benchmark::Counter(iterations * double(list.Count()),
                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
