@@ -18,12 +18,15 @@ namespace {
 
 int Run(const tether::app::Options& options) {
     using namespace tether;
+    using tether::app::FolderProblem;
     if (options.headless && !options.screenshot.empty()) {
         std::fprintf(stderr, "tether: --screenshot draws a window; it cannot be combined with --headless\n");
         return 2;
     }
-    if (!std::filesystem::is_directory(options.contentDir)) {
-        std::fprintf(stderr, "tether: the content folder '%s' does not exist\n", options.contentDir.c_str());
+    for (const std::string& problem : {FolderProblem(options.contentDir, "the content folder", true),
+                                       FolderProblem(options.dataDir, "the data folder", false)}) {
+        if (problem.empty()) continue;
+        std::fprintf(stderr, "tether: %s\n", problem.c_str());
         return 2;
     }
     if (!Application::SetPersistentDataPath(options.dataDir)) return 1;
