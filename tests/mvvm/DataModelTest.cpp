@@ -108,6 +108,28 @@ TEST(PropertyNotification, NestedSetFromACallbackRunsANestedNotification) {
     EXPECT_THAT(log, ElementsAre("first 0->1", "first 1->2", "second 1->2", "second 0->1"));
 }
 
+// A void listener that sets the value again runs a nested set before the (old, new) listeners
+// of the outer one: each set still reports its own pair.
+template <typename P>
+std::vector<std::string> SetFiveWhileAVoidListenerTurnsFiveIntoHundred(P& property) {
+    std::vector<std::string> log;
+    property.VoidValueChanged().Subscribe([&] {
+        if (property.Value() == 5) property.SetValue(100);
+    });
+    property.ValueChanged().Subscribe(
+        [&](int o, int n) { log.push_back(std::to_string(o) + "->" + std::to_string(n)); });
+    property.SetValue(5);
+    EXPECT_EQ(property.Value(), 100);
+    return log;
+}
+
+TEST(PropertyNotification, ASetFromAVoidListenerLeavesTheOuterPairAlone) {
+    Fixture f;
+    EXPECT_THAT(SetFiveWhileAVoidListenerTurnsFiveIntoHundred(f.score), ElementsAre("5->100", "0->5"));
+    LocalProperty<int> local;
+    EXPECT_THAT(SetFiveWhileAVoidListenerTurnsFiveIntoHundred(local), ElementsAre("5->100", "0->5"));
+}
+
 TEST(PropertyReference, UnboundFieldRaisesAndWrongTypeIsClearedByTheValidator) {
     Property<int> unbound;
     EXPECT_FALSE(unbound.HasReference());
