@@ -362,8 +362,33 @@ TEST(State, SetStateWritesEntriesIgnoresUnknownGuidsAndRejectsWrongKinds) {
 
     const std::vector<MemberSave> wrong{{kScoreGuid, "ten"}};
     EXPECT_THROW(f.model.SetState(wrong), DataModelException);
-    const std::vector<MemberSave> overflow{{kScoreGuid, 1ll << 40}};
-    EXPECT_THROW(f.model.SetState(overflow), DataModelException);
+}
+
+TEST(State, SavedDataOfAnotherTypeIsRefusedAndChangesNothing) {
+    Fixture f;
+    auto& precise = f.model.AddMember<DoubleProperty>({}, "Precise");
+    f.score.SetValue(3);
+    f.ratio.SetValue(0.5f);
+    precise.SetValue(0.25);
+    f.name.SetValue("ada");
+    struct Case {
+        IDataModelMember& member;
+        MemberState data;
+    } cases[] = {
+        {f.score, "ten"}, {f.score, 1ll << 40}, {f.score, 2.5}, {f.score, nullptr},
+        {f.ratio, "0.5"}, {f.ratio, nullptr},   {precise, nullptr}, {precise, true},
+        {f.name, 3},      {f.name, nullptr},
+    };
+    for (auto& c : cases) EXPECT_THROW(c.member.SetState(c.data), DataModelException) << c.data.dump();
+    EXPECT_EQ(f.score.Value(), 3);
+    EXPECT_EQ(f.ratio.Value(), 0.5f);
+    EXPECT_EQ(precise.Value(), 0.25);
+    EXPECT_EQ(f.name.Value(), "ada");
+
+    // A NaN is a number, and its state reads back as one.
+    f.ratio.SetValue(std::nanf(""));
+    f.ratio.SetState(f.ratio.State());
+    EXPECT_TRUE(std::isnan(f.ratio.Value()));
 }
 
 class ProgressFacade : public DataModelInterface {

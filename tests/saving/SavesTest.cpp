@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 
 #include "engine/assets/AssetDatabase.h"
@@ -100,6 +101,10 @@ TEST_F(SaveTest, MemberValuesKeepTheirKinds) {
     const auto state = model.GetState();
     const auto back = DataModelSave::ValueToState(DataModelSave::StateToValue(state));
     EXPECT_EQ(back, state);
+
+    f.SetValue(std::nanf(""));  // a number all the same
+    model.SetState(DataModelSave::ValueToState(DataModelSave::StateToValue(model.GetState())));
+    EXPECT_TRUE(std::isnan(f.Value()));
 }
 
 TEST_F(SaveTest, StaticContainerGetSetDelete) {
