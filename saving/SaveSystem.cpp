@@ -212,7 +212,9 @@ void SaveSystem::SaveAll() {
         try {
             save->Save();
         } catch (const std::exception& e) {
+            // Not listed: the summary names only what was written.
             Core::Log("saving " + save->ID() + " failed: " + e.what(), LogLevel::Error);
+            continue;
         }
         _stringBuilder += save->ID();
         _stringBuilder += '\n';
@@ -275,16 +277,17 @@ std::string SaveSystem::FilePath(const std::string& key) const {
     return CurrentSavePath() + key + extension;
 }
 
+// Saves and backups are regular files: a link in their place is not followed, so it is no save.
 bool SaveSystem::SaveExists(const std::string& key) const {
     if (!_enabled) return false;
     std::error_code ec;
-    return fs::is_regular_file(FilePath(key), ec);
+    return fs::is_regular_file(fs::symlink_status(FilePath(key), ec));
 }
 
 bool SaveSystem::BackupExists(const std::string& key) const {
     if (!_enabled) return false;
     std::error_code ec;
-    return fs::is_regular_file(SaveFileIO::BackupPath(FilePath(key)), ec);
+    return fs::is_regular_file(fs::symlink_status(SaveFileIO::BackupPath(FilePath(key)), ec));
 }
 
 void SaveSystem::SaveFile(const SaveValue& obj, const std::string& key) {
@@ -292,11 +295,8 @@ void SaveSystem::SaveFile(const SaveValue& obj, const std::string& key) {
     const std::string file = FilePath(key);
     if (!ContainsSave(key))
         Core::Log("Save with key " + key + " is saved explicitly, and not contained in SaveSystem Saves list");
-    if (_protected.contains(file)) {
-        Core::Log(file + " was written by a newer version or could not be read or moved aside; it is kept and not overwritten",
-                  LogLevel::Error);
-        return;
-    }
+    if (auto kept = _protected.find(file); kept != _protected.end())
+        throw SaveSystemError(file + " " + kept->second + "; it is kept and not overwritten");
     Core::Serialize(_directorySettings.serializationType, _writeBuffer, obj);
     Core::CreateFolder(CurrentSavePath());
     std::string error;
@@ -315,10 +315,9 @@ std::optional<SaveValue> SaveSystem::LoadFile(const std::string& key) {
 bool SaveSystem::ReadFile(const std::string& key, const std::function<void(const SaveValue&)>& apply) {
     if (!_enabled) return false;
     const fs::path file = FilePath(key);
-    std::error_code ec;
-    if (fs::exists(file, ec) && TryRead(file, key, Candidate::Main, apply)) return true;
+    if (TryRead(file, key, Candidate::Main, apply)) return true;
     const fs::path backup = SaveFileIO::BackupPath(file);
-    if (fs::exists(backup, ec) && TryRead(backup, key, Candidate::Backup, apply)) {
+    if (TryRead(backup, key, Candidate::Backup, apply)) {
         Core::Log(key + " was restored from its backup " + backup.string(), LogLevel::Warning);
         return true;
     }
@@ -328,33 +327,39 @@ bool SaveSystem::ReadFile(const std::string& key, const std::function<void(const
 bool SaveSystem::TryRead(const fs::path& file, const std::string& key, Candidate which,
                          const std::function<void(const SaveValue&)>& apply) {
     std::string why;
-    BinaryFormatter::DecodeError error;
-    SaveValue value;
     const std::size_t limit = Core::binaryFormatter().GetLimits().maxFileBytes + BinaryFormatter::kHeaderSize;
-    if (!SaveFileIO::ReadAll(file, _readBuffer, limit, why)) {
-        // Unreadable from here (permissions, a folder in its place, too large): its content is
-        // unknown, so it is neither moved nor replaced.
-        if (which == Candidate::Main) _protected.insert(file.string());
-        Core::Log("cannot read " + file.string() + ": " + why + "; it is kept and will not be overwritten",
-                  LogLevel::Error);
-        return false;
-    }
-    if (Core::Deserialize(_directorySettings.serializationType, _readBuffer, value, error)) {
-        try {
-            apply(value);
-            if (which == Candidate::Main) _knownGood.insert(file.string());
-            return true;
-        } catch (const std::exception& e) {
-            why = std::string("its content does not fit save ") + key + ": " + e.what();
+    switch (SaveFileIO::ReadAll(file, _readBuffer, limit, why)) {
+        case SaveFileIO::ReadResult::Missing: return false;
+        case SaveFileIO::ReadResult::Unreadable:
+            // Unreadable from here (permissions, I/O errors): its content is unknown, so it is
+            // neither moved nor replaced.
+            if (which == Candidate::Main) _protected.emplace(file.string(), "could not be read (" + why + ")");
+            Core::Log("cannot read " + file.string() + ": " + why + "; it is kept and will not be overwritten",
+                      LogLevel::Error);
+            return false;
+        case SaveFileIO::ReadResult::NotASaveFile: break;  // moved aside below, unopened
+        case SaveFileIO::ReadResult::Read: {
+            BinaryFormatter::DecodeError error;
+            SaveValue value;
+            if (Core::Deserialize(_directorySettings.serializationType, _readBuffer, value, error)) {
+                try {
+                    apply(value);
+                    if (which == Candidate::Main) _knownGood.insert(file.string());
+                    return true;
+                } catch (const std::exception& e) {
+                    why = std::string("its content does not fit save ") + key + ": " + e.what();
+                }
+            } else if (error.code == BinaryFormatter::ErrorCode::NewerVersion) {
+                // Progress made with a newer build: keep it untouched for when that build returns.
+                _protected.emplace(FilePath(key), "was written by a newer format version");
+                Core::Log(file.string() + " cannot be read: " + error.ToString() +
+                              "; it is kept and will not be overwritten",
+                          LogLevel::Error);
+                return false;
+            } else {
+                why = error.ToString();
+            }
         }
-    } else if (error.code == BinaryFormatter::ErrorCode::NewerVersion) {
-        // Progress made with a newer build: keep it untouched for when that build returns.
-        _protected.insert(FilePath(key));
-        Core::Log(file.string() + " cannot be read: " + error.ToString() + "; it is kept and will not be overwritten",
-                  LogLevel::Error);
-        return false;
-    } else {
-        why = error.ToString();
     }
     const fs::path aside = SaveFileIO::MoveAside(file);
     std::string where = "moved to " + aside.string();
@@ -362,7 +367,7 @@ bool SaveSystem::TryRead(const fs::path& file, const std::string& key, Candidate
         where = "it could not be moved aside";
         // Left in place, the damaged file must outlive the next save too.
         if (which == Candidate::Main) {
-            _protected.insert(file.string());
+            _protected.emplace(file.string(), "cannot be read (" + why + ") and could not be moved aside");
             where += " and will not be overwritten";
         }
     }
@@ -385,7 +390,7 @@ void SaveSystem::DeleteSavesAt(const std::string& path) {
     fs::remove_all(path);
     // What was deleted can no longer be a backup's source, nor a newer build's file.
     std::erase_if(_knownGood, [&](const std::string& f) { return f.starts_with(path); });
-    std::erase_if(_protected, [&](const std::string& f) { return f.starts_with(path); });
+    std::erase_if(_protected, [&](const auto& kept) { return kept.first.starts_with(path); });
 }
 
 // ---- sub-folders -------------------------------------------------------------------------------
