@@ -42,9 +42,12 @@ void RequireFileName(const std::string& name, const char* what) {
 }
 
 // A sub-folder name may end with one "/", which is not doubled.
+std::string WithoutTrailingSlash(const std::string& name) {
+    return !name.empty() && name.back() == '/' ? name.substr(0, name.size() - 1) : name;
+}
+
 std::string FolderComponent(const std::string& name) {
-    std::string component = name;
-    if (!component.empty() && component.back() == '/') component.pop_back();
+    std::string component = WithoutTrailingSlash(name);
     RequireFileName(component, "The sub-folder name");
     return component;
 }
@@ -101,6 +104,28 @@ std::string SaveSystem::Path::RootFolder(PathType type) {
 }
 
 // ---- boot --------------------------------------------------------------------------------------
+
+void SaveSystem::OnLoaded() {
+    // A name that cannot become a path would fail every save of the run: say so once, now,
+    // with the file and the field that hold it.
+    auto check = [](const std::string& where, const std::string& name, std::string_view checked, const char* kind) {
+        if (const std::string problem = SaveFileName::Problem(checked); !problem.empty())
+            Core::Log(where + ": \"" + name + "\" cannot name a save " + kind + ": " + problem, LogLevel::Error);
+    };
+    for (std::size_t i = 0; i < _subFolders.size(); ++i) {
+        const std::string& name = _subFolders[i].Name();
+        check(GetPath() + ": subFolders[" + std::to_string(i) + "].name", name, WithoutTrailingSlash(name), "folder");
+    }
+    if (const std::string& extension = _directorySettings.extension; !extension.empty())
+        check(GetPath() + ": directorySettings.extension", extension, extension, "file");
+    for (const auto& ref : _saves) {
+        const SaveableBase* save = ref.Get();
+        if (!save) continue;
+        const bool byGuid = save->GetSaveID().idType == SaveID::IDType::GUID;
+        const std::string id = save->ID();
+        check(save->GetPath() + (byGuid ? ": saveID.GUID" : ": saveID.saveID"), id, id, "file");
+    }
+}
 
 StaticContainer* SaveSystem::Container() { return sContainer.Get(); }
 

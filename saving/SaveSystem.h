@@ -170,6 +170,10 @@ public:
     void SetSaveTriggers(std::vector<Event<>> triggers) { _saveTriggers = std::move(triggers); }
     void SetSerializationBinder(SerializationBinderObject* binder) { _serializationBinder = binder; }
 
+protected:
+    // Checks the authored sub-folder names, the extension and the IDs of the saves.
+    void OnLoaded() override;
+
 private:
     enum class Candidate { Main, Backup };
     bool TryRead(const std::filesystem::path& file, const std::string& key, Candidate which,
