@@ -29,7 +29,15 @@ int Run(const tether::app::Options& options) {
         std::fprintf(stderr, "tether: %s\n", problem.c_str());
         return 2;
     }
-    if (!Application::SetPersistentDataPath(options.dataDir)) return 1;
+    if (!Application::SetPersistentDataPath(options.dataDir)) {
+        // Played on read-only, this run's progress would be lost without a word: stop instead.
+        if (Application::PersistentDataPath() == options.dataDir && !Application::OwnsPersistentDataPath())
+            std::fprintf(stderr,
+                         "tether: another game is running on the data folder '%s'; quit it first, or choose "
+                         "another folder with --data-dir\n",
+                         options.dataDir.c_str());
+        return 1;
+    }
     Application::SetContentPath(options.contentDir);
     Application::SetHeadless(options.headless);
 

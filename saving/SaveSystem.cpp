@@ -41,6 +41,10 @@ void RequireFileName(const std::string& name, const char* what) {
     if (!problem.empty()) throw SaveSystemError(std::string(what) + " \"" + name + "\" cannot name a save file: " + problem);
 }
 
+std::string ReadOnlyReason() {
+    return "the data folder " + Application::PersistentDataPath() + " is used by another running game";
+}
+
 // A sub-folder name may end with one "/", which is not doubled.
 std::string WithoutTrailingSlash(const std::string& name) {
     return !name.empty() && name.back() == '/' ? name.substr(0, name.size() - 1) : name;
@@ -147,12 +151,16 @@ void SaveSystem::Init() {
     for (const auto& save : _saves)
         if (SaveableBase* s = save.Get()) s->Register(*this);
 
-    if (_enabled) {
+    if (_enabled && Application::OwnsPersistentDataPath()) {
         // Interrupted writes of an earlier run leave temporary files; the saves they belonged
-        // to are intact, so the leftovers only take space.
+        // to are intact, so the leftovers only take space. Without the folder's lock they may
+        // be the writes of the game that holds it, in progress.
         const std::string root = RootSavePath();
         if (const std::size_t swept = SaveFileIO::SweepTemporaryFiles(root))
             Core::Log("removed " + std::to_string(swept) + " unfinished temporary files under " + root);
+    } else if (_enabled) {
+        Core::Log(ReadOnlyReason() + ": its saves are read, and nothing in it is written, moved or deleted",
+                  LogLevel::Warning);
     }
     LoadAll();
 
@@ -230,6 +238,10 @@ void SaveSystem::LoadAll() {
 
 void SaveSystem::SaveAll() {
     if (!_enabled) return;
+    if (!Application::OwnsPersistentDataPath()) {
+        Core::Log("Nothing is saved: " + ReadOnlyReason(), LogLevel::Warning);
+        return;
+    }
     _onBeforeSave.Invoke();
     _stringBuilder.clear();
     _stringBuilder += "Next Saves is saved: \n";
@@ -320,6 +332,7 @@ void SaveSystem::SaveFile(const SaveValue& obj, const std::string& key) {
     const std::string file = FilePath(key);
     if (!ContainsSave(key))
         Core::Log("Save with key " + key + " is saved explicitly, and not contained in SaveSystem Saves list");
+    if (!Application::OwnsPersistentDataPath()) throw SaveSystemError(file + " is not written: " + ReadOnlyReason());
     if (auto kept = _protected.find(file); kept != _protected.end())
         throw SaveSystemError(file + " " + kept->second + "; it is kept and not overwritten");
     Core::Serialize(_directorySettings.serializationType, _writeBuffer, obj);
@@ -386,9 +399,13 @@ bool SaveSystem::TryRead(const fs::path& file, const std::string& key, Candidate
             }
         }
     }
-    const fs::path aside = SaveFileIO::MoveAside(file);
+    // The game that holds the data folder decides what becomes of its files.
+    const bool mayMove = Application::OwnsPersistentDataPath();
+    const fs::path aside = mayMove ? SaveFileIO::MoveAside(file) : fs::path();
     std::string where = "moved to " + aside.string();
-    if (aside.empty()) {
+    if (!mayMove) {
+        where = "it is left in place (" + ReadOnlyReason() + ")";
+    } else if (aside.empty()) {
         where = "it could not be moved aside";
         // Left in place, the damaged file must outlive the next save too.
         if (which == Candidate::Main) {
@@ -406,6 +423,7 @@ void SaveSystem::DeleteAllSaves() { DeleteSavesAt(RootSavePath()); }
 
 void SaveSystem::DeleteSavesAt(const std::string& path) {
     if (!Core::FolderExists(path)) return;
+    if (!Application::OwnsPersistentDataPath()) throw SaveSystemError("Nothing is deleted: " + ReadOnlyReason());
     if (_logEvents) {
         _stringBuilder = "Next save files was deleted:";
         for (const auto& entry : fs::recursive_directory_iterator(path))
