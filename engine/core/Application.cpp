@@ -30,6 +30,16 @@ bool Application::SetPersistentDataPath(const std::string& path) {
         Log::Error("Cannot create the data folder " + path + ": " + ec.message());
         return false;
     }
+    // The folder held already is kept: a second lock of it would be refused by the first.
+    const bool held = _dataFolderLock.Held() && std::filesystem::equivalent(path, _dataFolderLock.Folder(), ec);
+    std::string problem;
+    if (!held && !_dataFolderLock.Acquire(path, problem)) {
+        _dataFolderLock.Release();
+        _dataPath = path;
+        Log::OpenFile("");
+        Log::Error(problem + "; this game reads its saves but writes nothing there");
+        return false;
+    }
     _dataPath = path;
     if (!Log::OpenFile((std::filesystem::path(path) / "tether.log").string()))
         Log::Warning("Cannot open the log file in " + path);

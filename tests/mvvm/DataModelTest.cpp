@@ -108,6 +108,28 @@ TEST(PropertyNotification, NestedSetFromACallbackRunsANestedNotification) {
     EXPECT_THAT(log, ElementsAre("first 0->1", "first 1->2", "second 1->2", "second 0->1"));
 }
 
+// A void listener that sets the value again runs a nested set before the (old, new) listeners
+// of the outer one: each set still reports its own pair.
+template <typename P>
+std::vector<std::string> SetFiveWhileAVoidListenerTurnsFiveIntoHundred(P& property) {
+    std::vector<std::string> log;
+    property.VoidValueChanged().Subscribe([&] {
+        if (property.Value() == 5) property.SetValue(100);
+    });
+    property.ValueChanged().Subscribe(
+        [&](int o, int n) { log.push_back(std::to_string(o) + "->" + std::to_string(n)); });
+    property.SetValue(5);
+    EXPECT_EQ(property.Value(), 100);
+    return log;
+}
+
+TEST(PropertyNotification, ASetFromAVoidListenerLeavesTheOuterPairAlone) {
+    Fixture f;
+    EXPECT_THAT(SetFiveWhileAVoidListenerTurnsFiveIntoHundred(f.score), ElementsAre("5->100", "0->5"));
+    LocalProperty<int> local;
+    EXPECT_THAT(SetFiveWhileAVoidListenerTurnsFiveIntoHundred(local), ElementsAre("5->100", "0->5"));
+}
+
 TEST(PropertyReference, UnboundFieldRaisesAndWrongTypeIsClearedByTheValidator) {
     Property<int> unbound;
     EXPECT_FALSE(unbound.HasReference());
@@ -340,8 +362,33 @@ TEST(State, SetStateWritesEntriesIgnoresUnknownGuidsAndRejectsWrongKinds) {
 
     const std::vector<MemberSave> wrong{{kScoreGuid, "ten"}};
     EXPECT_THROW(f.model.SetState(wrong), DataModelException);
-    const std::vector<MemberSave> overflow{{kScoreGuid, 1ll << 40}};
-    EXPECT_THROW(f.model.SetState(overflow), DataModelException);
+}
+
+TEST(State, SavedDataOfAnotherTypeIsRefusedAndChangesNothing) {
+    Fixture f;
+    auto& precise = f.model.AddMember<DoubleProperty>({}, "Precise");
+    f.score.SetValue(3);
+    f.ratio.SetValue(0.5f);
+    precise.SetValue(0.25);
+    f.name.SetValue("ada");
+    struct Case {
+        IDataModelMember& member;
+        MemberState data;
+    } cases[] = {
+        {f.score, "ten"}, {f.score, 1ll << 40}, {f.score, 2.5}, {f.score, nullptr},
+        {f.ratio, "0.5"}, {f.ratio, nullptr},   {precise, nullptr}, {precise, true},
+        {f.name, 3},      {f.name, nullptr},
+    };
+    for (auto& c : cases) EXPECT_THROW(c.member.SetState(c.data), DataModelException) << c.data.dump();
+    EXPECT_EQ(f.score.Value(), 3);
+    EXPECT_EQ(f.ratio.Value(), 0.5f);
+    EXPECT_EQ(precise.Value(), 0.25);
+    EXPECT_EQ(f.name.Value(), "ada");
+
+    // A NaN is a number, and its state reads back as one.
+    f.ratio.SetValue(std::nanf(""));
+    f.ratio.SetState(f.ratio.State());
+    EXPECT_TRUE(std::isnan(f.ratio.Value()));
 }
 
 class ProgressFacade : public DataModelInterface {
