@@ -274,7 +274,7 @@ TEST_F(AuthoredUiTest, SpriteAndCameraMembersHoldEngineObjectsAndAreNeverSaved) 
     test::LogCapture logs;
     auto* model = content.Assets().Load<DataModel>("models/Looks.json");
     ASSERT_NE(model, nullptr);
-    ASSERT_TRUE(logs.errors.empty()) << logs.All();
+    ASSERT_TRUE(logs.Empty()) << logs.All();
     auto* a = content.Assets().Load<Sprite>("sprites/a.json");
     auto* b = content.Assets().Load<Sprite>("sprites/b.json");
 

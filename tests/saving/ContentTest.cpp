@@ -73,8 +73,8 @@ TEST_F(SaveTest, UnusableSaveIdsAndFoldersAreReportedWhenTheSettingsLoad) {
         "'-' and '.' are allowed",
     };
     std::vector<std::string> errors;
-    for (const auto& line : log)
-        if (line.level >= LogLevel::Error) errors.push_back(line.text);
+    for (const auto& line : log.Lines())
+        if (line.level >= LogLevel::Error) errors.push_back(line.message);
     EXPECT_EQ(errors, expected);
 
     system->Init();

@@ -60,7 +60,7 @@ TEST_F(SaveTest, AFolderAnotherGameHoldsIsReadButNothingInItChanges) {
     std::string error;
     ASSERT_TRUE(other.Acquire(data, error)) << error;
     const auto before = snapshot();
-    log.clear();
+    log.Clear();
     EXPECT_FALSE(Application::SetPersistentDataPath(data));
     EXPECT_EQ(Application::PersistentDataPath(), data);
     EXPECT_FALSE(Application::OwnsPersistentDataPath());

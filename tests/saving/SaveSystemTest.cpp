@@ -287,7 +287,7 @@ TEST_F(SaveTest, WhatIsNoSaveFileIsMovedAsideWithTheReason) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove_all(Root());
-        log.clear();
+        log.Clear();
         fs::create_directories(Root() / "save");
         c.make(SaveFile("progress"));
         Model a("model-a", 4);
@@ -328,7 +328,7 @@ TEST_F(SaveTest, ALinkNeverBecomesTheBackupNorIsReadAsOne) {
     Write(SaveFile("progress"), {'d', 'a', 'm', 'a', 'g', 'e', 'd'});
     fs::remove(backup);
     fs::create_symlink(elsewhere, backup);
-    log.clear();
+    log.Clear();
     Model a("model-a", 4);
     Game game({&a.model});
     game.system.Init();

@@ -26,8 +26,11 @@ TEST_P(DataFolderTest, EveryTestStartsInAnEmptyFolderOfItsOwn) {
     const fs::path folder = Application::PersistentDataPath();
     EXPECT_NE(folder.string(), previous);
     previous = folder.string();
-    for (const auto& entry : fs::directory_iterator(folder))
-        EXPECT_EQ(entry.path().filename(), "tether.log") << "left by an earlier test";
+    // The game's own log and the lock it holds on the folder are all a fresh folder has.
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const fs::path name = entry.path().filename();
+        EXPECT_TRUE(name == "tether.log" || name == "tether.lock") << name << " left by an earlier test";
+    }
     fs::create_directories(folder / "saves");
     std::ofstream(folder / "saves" / "progress.save") << "state";
 }
