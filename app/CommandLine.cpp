@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 namespace tether::app {
 
@@ -13,11 +15,19 @@ std::string HelpText() {
            "Options:\n"
            "  --help               show this text and exit\n"
            "  --headless           run without a window (fixed 60 fps frame time, deterministic)\n"
-           "  --frames N           run N frames, then exit\n"
+           "  --frames N           run N frames (at most " + std::to_string(kMaxFrames) + "), then exit\n"
            "  --data-dir DIR       persistent data folder (saves, log); also TETHER_DATA_DIR\n"
            "  --content DIR        content folder (default: the shipped content)\n"
            "  --screenshot FILE    write the last frame to FILE as PNG (use with --frames)\n"
            "  --autoplay           let the built-in player aim and fire\n";
+}
+
+std::string FolderProblem(const std::string& path, const std::string& what, bool mustExist) {
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (std::filesystem::is_directory(status)) return {};
+    if (!std::filesystem::exists(status)) return mustExist ? what + " '" + path + "' does not exist" : std::string();
+    return what + " '" + path + "' is not a folder";
 }
 
 std::string DefaultDataDir() {
@@ -54,8 +64,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args, const std::st
             char* end = nullptr;
             errno = 0;
             const long n = std::strtol(v->c_str(), &end, 10);
-            if (errno != 0 || end == v->c_str() || *end != '\0' || n < 0)
+            if (end == v->c_str() || *end != '\0' || (errno != 0 && errno != ERANGE) || n < 0)
                 return fail("--frames needs a whole number of frames (0 or more), not '" + *v + "'");
+            if (errno == ERANGE || n > kMaxFrames)
+                return fail("--frames " + *v + " is more than the longest run, " + std::to_string(kMaxFrames) + " frames");
             r.options.frames = n;
         } else if (a == "--data-dir") {
             const std::string* v = value("a folder");

@@ -6,6 +6,10 @@
 
 namespace tether::app {
 
+// The longest run --frames accepts: about 19 days of game time at 60 frames a second. A larger
+// count is a typing mistake that would otherwise run until stopped.
+inline constexpr long kMaxFrames = 100'000'000;
+
 struct Options {
     bool help = false;
     bool headless = false;
@@ -24,6 +28,10 @@ struct ParseResult {
 // Parses argv[1..]. `envDataDir` is TETHER_DATA_DIR (or empty); the flag wins over it.
 ParseResult ParseCommandLine(const std::vector<std::string>& args, const std::string& envDataDir,
                              const std::string& defaultContentDir);
+
+// Why `path` cannot serve as `what` ("the content folder"), or "" when it can. A folder that
+// does not exist serves only when it may be made (`mustExist` false); a file never does.
+std::string FolderProblem(const std::string& path, const std::string& what, bool mustExist);
 
 // The text of --help.
 std::string HelpText();

@@ -18,15 +18,26 @@ namespace {
 
 int Run(const tether::app::Options& options) {
     using namespace tether;
+    using tether::app::FolderProblem;
     if (options.headless && !options.screenshot.empty()) {
         std::fprintf(stderr, "tether: --screenshot draws a window; it cannot be combined with --headless\n");
         return 2;
     }
-    if (!std::filesystem::is_directory(options.contentDir)) {
-        std::fprintf(stderr, "tether: the content folder '%s' does not exist\n", options.contentDir.c_str());
+    for (const std::string& problem : {FolderProblem(options.contentDir, "the content folder", true),
+                                       FolderProblem(options.dataDir, "the data folder", false)}) {
+        if (problem.empty()) continue;
+        std::fprintf(stderr, "tether: %s\n", problem.c_str());
         return 2;
     }
-    if (!Application::SetPersistentDataPath(options.dataDir)) return 1;
+    if (!Application::SetPersistentDataPath(options.dataDir)) {
+        // Played on read-only, this run's progress would be lost without a word: stop instead.
+        if (Application::PersistentDataPath() == options.dataDir && !Application::OwnsPersistentDataPath())
+            std::fprintf(stderr,
+                         "tether: another game is running on the data folder '%s'; quit it first, or choose "
+                         "another folder with --data-dir\n",
+                         options.dataDir.c_str());
+        return 1;
+    }
     Application::SetContentPath(options.contentDir);
     Application::SetHeadless(options.headless);
 

@@ -19,6 +19,13 @@ if(TETHER_SANITIZE)
   target_link_options(tether_options INTERFACE -fsanitize=address,undefined)
 endif()
 
+# The heap allocation counter that tests and benchmarks share (tests/support/AllocationCounter.h),
+# here so that either tree can be built without the other. Linking it replaces the executable's
+# global operator new, so only executables that count allocations link it.
+add_library(tether_allocation_counter STATIC
+  ${PROJECT_SOURCE_DIR}/tests/support/AllocationCounter.cpp ${PROJECT_SOURCE_DIR}/tests/support/AllocationCounter.h)
+target_link_libraries(tether_allocation_counter PUBLIC tether_options)
+
 # Headers nearly every file includes, parsed once for the whole build: parsing them was about
 # a third of the build, and a header compiled per target cost as much again. Each kind of target
 # (libraries, tests, benchmarks) has one donor whose precompiled header the others reuse; a donor
@@ -72,15 +79,25 @@ function(tether_add_library name)
   target_link_libraries(${name} INTERFACE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${name}_objects>")
 endfunction()
 
-# tether_add_test(NAME SOURCES... DEPS ...) : one GoogleTest executable registered with CTest.
+# tether_add_test(NAME SOURCES... DEPS ...) : one GoogleTest executable registered with CTest,
+# once per test and once whole. NAME ends in _tests, so scripts and people find every test
+# executable by its name.
 function(tether_add_test name)
+  if(NOT name MATCHES "_tests$")
+    message(FATAL_ERROR "tether_add_test(${name}): test executables are named *_tests")
+  endif()
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE tether_options ${ARG_DEPS} GTest::gtest GTest::gmock tether_test_main)
   target_compile_options(${name} PRIVATE ${TETHER_TEST_OPTIONS})
   tether_use_pch(${name} test)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "TETHER_CONTENT_DIR=${PROJECT_SOURCE_DIR}/content")
+  set(environment "TETHER_CONTENT_DIR=${PROJECT_SOURCE_DIR}/content")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${environment}")
+  # The whole executable in one process, as a debugger runs it: a test that leaves state behind
+  # for the next fails here even when each passes alone. It is the longest entry of its
+  # executable, so its cost puts it at the front of a parallel run.
+  add_test(NAME ${name}.whole COMMAND ${name})
+  set_tests_properties(${name}.whole PROPERTIES ENVIRONMENT "${environment}" LABELS whole COST 1000)
 endfunction()
 
 tether_pch_donor(library)

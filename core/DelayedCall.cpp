@@ -7,7 +7,7 @@
 namespace tether {
 
 namespace {
-Ref<DelayedCall::Engine> sEngine;
+Ref<DelayedCall::Host> sEngine;
 
 // The routine behind every single-wait call: wait once, then run the action.
 template <typename Instruction>
@@ -22,12 +22,12 @@ Routine CountFrames(DelayedCall::Action action, int frames) {
 }
 }  // namespace
 
-DelayedCall::Engine& DelayedCall::DefaultEngine() {
+DelayedCall::Host& DelayedCall::DefaultEngine() {
     // A new engine (a test, a restart) has none yet: the old one's reads as empty.
-    if (Engine* engine = sEngine.Get()) return *engine;
+    if (Host* engine = sEngine.Get()) return *engine;
     GameObject& host = GameObject::Create("delayed_calls");
     DontDestroyOnLoad(host);
-    Engine& engine = host.AddComponent<Engine>();
+    Host& engine = host.AddComponent<Host>();
     sEngine = &engine;
     return engine;
 }
@@ -55,6 +55,6 @@ void DelayedCall::WaitForSeconds(Component& engine, float seconds, Action action
     engine.StartRoutine(CustomInstruction(std::move(action), WaitSeconds{seconds}));
 }
 
-TETHER_REGISTER_NAMED(DelayedCall::Engine, "DelayedCall.Engine") {}
+TETHER_REGISTER_NAMED(DelayedCall::Host, "DelayedCall.Engine") {}
 
 }  // namespace tether

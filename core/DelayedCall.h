@@ -16,9 +16,9 @@ class DelayedCall {
 public:
     using Action = std::function<void()>;
 
-    // The default host: only hosts routines.
-    class Engine final : public Component {
-        TETHER_TYPE(Engine, Component)
+    // The default host: only hosts routines. Registered as "DelayedCall.Engine".
+    class Host final : public Component {
+        TETHER_TYPE(Host, Component)
     };
 
     DelayedCall() = delete;
@@ -37,7 +37,7 @@ public:
     static void WaitForSeconds(Component& engine, float seconds, Action action);
 
     // The "delayed_calls" host of the running engine, made on first use.
-    static Engine& DefaultEngine();
+    static Host& DefaultEngine();
 };
 
 }  // namespace tether

@@ -5,6 +5,7 @@
 #include "core/ExecutionOrder.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
+#include "engine/core/EngineLifetime.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/InputSystem.h"
 
@@ -28,7 +29,7 @@ struct State {
 };
 
 State sState;
-Ref<Input::Engine> sSampler;
+Ref<Input::Sampler> sSampler;  // made in the persistent scene: goes with the engine
 
 Vector2 ScreenSize() {
     // A zero-sized screen (no window yet) must not turn positions into NaN.
@@ -36,16 +37,17 @@ Vector2 ScreenSize() {
 }
 }  // namespace
 
+// A new engine starts from a blank state, whatever an earlier one left behind.
+TETHER_ENGINE_RESET(InputState) { sState = State{}; }
+
 void Input::EnsureSampler() {
     if (sSampler) return;
-    // A new engine starts from a blank state, whatever an earlier one left behind.
-    sState = State{};
     GameObject& host = GameObject::Create("input");
     DontDestroyOnLoad(host);
-    sSampler = &host.AddComponent<Engine>();
+    sSampler = &host.AddComponent<Sampler>();
 }
 
-void Input::Engine::Update() { Sample(); }
+void Input::Sampler::Update() { Sample(); }
 
 void Input::Sample() {
     State& s = sState;
@@ -162,6 +164,6 @@ bool Input::BottomSwipe(float threshold) { return VerticalSwipe(threshold) && sS
 bool Input::RightSwipe(float threshold) { return HorizontalSwipe(threshold) && sState.pointerDelta.x > Side(threshold); }
 bool Input::LeftSwipe(float threshold) { return HorizontalSwipe(threshold) && sState.pointerDelta.x < -Side(threshold); }
 
-TETHER_REGISTER_NAMED(Input::Engine, "Input.Engine") { type.ExecutionOrder(ExecutionOrder::InputSampler); }
+TETHER_REGISTER_NAMED(Input::Sampler, "Input.Engine") { type.ExecutionOrder(ExecutionOrder::InputSampler); }
 
 }  // namespace tether

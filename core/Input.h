@@ -15,9 +15,9 @@ namespace tether {
 
 class Input {
 public:
-    // The sampler on "input".
-    class Engine final : public Component {
-        TETHER_TYPE(Engine, Component)
+    // The sampler on "input", registered as "Input.Engine".
+    class Sampler final : public Component {
+        TETHER_TYPE(Sampler, Component)
 
     public:
         void Update() override;

@@ -6,6 +6,7 @@
 #include "core/SubSystem.h"
 #include "core/SubSystemsProjectSettings.h"
 #include "engine/core/Engine.h"
+#include "engine/core/EngineLifetime.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Startup.h"
@@ -18,6 +19,9 @@ std::vector<Ref<SubSystem>>& Started() {
     return started;
 }
 }  // namespace
+
+// The sub-systems were started by one boot; the next boot starts its own.
+TETHER_ENGINE_RESET(StartedSubSystems) { Started().clear(); }
 
 void SubSystemsInitializer::InitializeSubsystems() {
     Started().clear();

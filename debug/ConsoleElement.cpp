@@ -49,7 +49,7 @@ private:
 
 }  // namespace
 
-ConsoleElement::ConsoleElement(Logger& logger) : UIElement("Console"), _logger(&logger) {
+ConsoleElement::ConsoleElement(Logger& logger) : UIElement("Console") {
     AddToClassList(StyleClasses::console);
     Ref<Logger> source(&logger);
     auto list = std::make_unique<UIListView>(
@@ -63,11 +63,7 @@ ConsoleElement::ConsoleElement(Logger& logger) : UIElement("Console"), _logger(&
     _clear->Clicked().Subscribe([source] {
         if (source) source->Clear();
     });
-    _subscription = logger.onLogUpdate().Subscribe([this] { _list->RefreshItems(); });
-}
-
-ConsoleElement::~ConsoleElement() {
-    if (Logger* logger = _logger.Get()) logger->onLogUpdate().Unsubscribe(_subscription);
+    _subscription = logger.onLogUpdate().SubscribeScoped([this] { _list->RefreshItems(); });
 }
 
 void ConsoleElement::ScrollToBottom() { _list->ScrollToBottom(); }

@@ -11,17 +11,15 @@ class UIButton;
 class ConsoleElement : public UIElement {
 public:
     explicit ConsoleElement(Logger& logger);
-    ~ConsoleElement() override;
 
     void ScrollToBottom();
     UIListView& List() { return *_list; }
     UIButton& ClearButton() { return *_clear; }
 
 private:
-    Ref<Logger> _logger;
     UIListView* _list = nullptr;
     UIButton* _clear = nullptr;
-    SubscriptionId _subscription = 0;
+    ScopedSubscription _subscription;
 };
 
 }  // namespace tether

@@ -22,7 +22,7 @@
 
 namespace tether {
 
-TETHER_REGISTER(DebugPanel::BaseSettings) {
+TETHER_REGISTER_NAMED(DebugPanel::BaseSettings, "DebugPanel.BaseSettings") {
     type.Field("hideButton", &DebugPanel::BaseSettings::hideButton);
     type.Field("activateWithMultitouch", &DebugPanel::BaseSettings::activateWithMultitouch);
     type.Field("selectTabWithNameAtStart", &DebugPanel::BaseSettings::selectTabWithNameAtStart);
@@ -31,7 +31,7 @@ TETHER_REGISTER(DebugPanel::BaseSettings) {
     type.Field("hideAtStart", &DebugPanel::BaseSettings::hideAtStart);
 }
 
-TETHER_REGISTER(DebugPanel::BindingSettings) {
+TETHER_REGISTER_NAMED(DebugPanel::BindingSettings, "DebugPanel.BindingSettings") {
     type.Field("bindingName", &DebugPanel::BindingSettings::_bindingName);
     type.Field("allowToCreateNewGroups", &DebugPanel::BindingSettings::_allowToCreateNewGroups);
 }

@@ -1,6 +1,7 @@
 #include "debug/DebugPanelStaticBinder.h"
 
 #include "core/SerializableType.h"
+#include "engine/core/EngineLifetime.h"
 #include "engine/core/Log.h"
 #include "engine/core/Startup.h"
 #include "engine/reflect/TypeInfo.h"
@@ -17,6 +18,9 @@ std::map<std::string, std::vector<StaticBindedButton>>& DebugPanelStaticBinder::
 }
 
 void DebugPanelStaticBinder::Clear() { Bindings().clear(); }
+
+// Built by each boot's debug panel from its settings.
+TETHER_ENGINE_RESET(DebugPanelStaticBindings) { DebugPanelStaticBinder::Clear(); }
 
 void DebugPanelStaticBinder::Init_Build(const std::vector<SerializableMethodInfo>& methods) {
     Clear();

@@ -58,17 +58,9 @@ TETHER_REGISTER(Logger) {
     type.Field("logStacktrace", &Logger::_logStacktrace);
 }
 
-Logger::~Logger() { Log::MessageReceived().Unsubscribe(_subscription); }
+void Logger::OnEnable() { _subscription = Log::MessageReceived().SubscribeScoped(this, &Logger::HandleLog); }
 
-void Logger::OnEnable() {
-    Log::MessageReceived().Unsubscribe(_subscription);
-    _subscription = Log::MessageReceived().Subscribe(this, &Logger::HandleLog);
-}
-
-void Logger::OnDisable() {
-    Log::MessageReceived().Unsubscribe(_subscription);
-    _subscription = 0;
-}
+void Logger::OnDisable() { _subscription.Reset(); }
 
 void Logger::Clear() {
     _logs.clear();

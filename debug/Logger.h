@@ -26,7 +26,6 @@ public:
     };
 
     Logger() = default;
-    ~Logger() override;
 
     // The kept lines, oldest first.
     const std::vector<std::string>& Logs() const { return _logs; }
@@ -58,7 +57,7 @@ private:
     std::string _builder;
     std::vector<std::string> _logs;
     CallbackList<> _onLogUpdate;
-    SubscriptionId _subscription = 0;
+    ScopedSubscription _subscription;
 };
 
 constexpr Logger::LogTypeFilter operator|(Logger::LogTypeFilter a, Logger::LogTypeFilter b) {

@@ -1,6 +1,7 @@
 #include "mvvm/CollectionMembers.h"
 
 #include "engine/reflect/Serializer.h"
+#include "engine/render/Sprite.h"
 
 namespace tether {
 
@@ -17,5 +18,6 @@ TETHER_REGISTER_COLLECTION_MEMBER(BoolCollectionProperty)
 TETHER_REGISTER_COLLECTION_MEMBER(IntCollectionProperty)
 TETHER_REGISTER_COLLECTION_MEMBER(StringCollectionProperty)
 TETHER_REGISTER_COLLECTION_MEMBER(ObjectCollectionProperty)
+TETHER_REGISTER_COLLECTION_MEMBER(SpriteCollectionProperty)
 
 }  // namespace tether

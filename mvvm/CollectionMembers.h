@@ -7,6 +7,8 @@
 
 namespace tether {
 
+class Sprite;
+
 #define TETHER_COLLECTION_MEMBER(Name, ItemT)                \
     class Name final : public DataModelCollectionProperty<ItemT> { \
         TETHER_TYPE(Name, DataModelCollectionProperty<ItemT>)      \
@@ -17,5 +19,6 @@ TETHER_COLLECTION_MEMBER(BoolCollectionProperty, bool)
 TETHER_COLLECTION_MEMBER(IntCollectionProperty, int)
 TETHER_COLLECTION_MEMBER(StringCollectionProperty, std::string)
 TETHER_COLLECTION_MEMBER(ObjectCollectionProperty, Ref<Object>)
+TETHER_COLLECTION_MEMBER(SpriteCollectionProperty, Ref<Sprite>)
 
 }  // namespace tether

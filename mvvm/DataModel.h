@@ -37,6 +37,7 @@ public:
         virtual void Set(DataModelMember* member) = 0;
         virtual DataModelMember* Get() const = 0;
     };
+    // "Defualt" is the description's spelling of this type: keep it.
     class DefualtReference;
     class ValueProviderReference;
     class InvalidReference;

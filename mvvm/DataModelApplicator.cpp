@@ -12,7 +12,7 @@ void DataModelApplicator::FindBinder() {
 
 TETHER_REGISTER(DataModelApplicator) { type.ExecutionOrder(-200); }
 
-TETHER_REGISTER_NAMED(DataModelApplicator::LerpSettings, "LerpSettings") {
+TETHER_REGISTER_NAMED(DataModelApplicator::LerpSettings, "DataModelApplicator.LerpSettings") {
     type.Field("smoothTime", &DataModelApplicator::LerpSettings::smoothTime);
     type.Field("smoothEase", &DataModelApplicator::LerpSettings::smoothEase);
     type.Field("ignoreTimescale", &DataModelApplicator::LerpSettings::ignoreTimescale);

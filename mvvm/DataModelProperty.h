@@ -65,14 +65,14 @@ public:
     const T& GetValue() const final { return _value; }
     void SetValue(const T& value) final {
         if (EqualityComparer<T>::Default.Equals(_value, value)) return;
-        T old = std::exchange(_value, value);
-        Notify(old);
+        const T old = std::exchange(_value, value);
+        NotifyValueChanged(this->_voidValueChanged, _valueChanged, &old, _value);
     }
     void SetValueWithoutNotify(const T& value) final { _value = value; }
     ValueChangedSink<T>& ValueChanged() final { return _valueChanged; }
 
     CallbackSink<>& VoidValueChanged() final { return this->_voidValueChanged; }
-    void InvokeUpdate() final { Notify(_value); }
+    void InvokeUpdate() final { NotifyValueChanged<T>(this->_voidValueChanged, _valueChanged, nullptr, _value); }
 
     std::any ObjectValue() const final { return _value; }
     void SetObjectValue(const std::any& value) final {
@@ -109,16 +109,6 @@ protected:
     T _defaultValue{};
 
 private:
-    // The new value is passed as a copy: a listener that sets the value again runs a nested
-    // notification, and the listeners after it still hear the change they were called for.
-    void Notify(const T& old) {
-        this->_voidValueChanged.Invoke();
-        if (_valueChanged.HasSubscribers()) {
-            const T current = _value;
-            _valueChanged.Invoke(old, current);
-        }
-    }
-
     CallbackList<const T&, const T&> _valueChanged;
 };
 

@@ -30,26 +30,21 @@ void EventsHub::OnEnable() {
                            " points at nothing");
                 continue;
             }
-            const SubscriptionId id = event.Invoked().Subscribe([this, i] { Respond(i); });
-            _subscriptions.push_back(Subscription{event.Member(), id});
+            _subscriptions.push_back(event.Invoked().SubscribeScoped([this, i] { Respond(i); }));
         }
     }
 }
 
-void EventsHub::OnDisable() {
-    // Exactly the subscriptions made at enable, on the members they were made on, even if a
-    // field has been re-pointed since.
-    for (auto& s : _subscriptions)
-        if (DataModelEvent<>* e = s.event.Get()) e->Invoked().Unsubscribe(s.id);
-    _subscriptions.clear();
-}
+// Exactly the subscriptions made at enable, on the members they were made on, even if a field
+// has been re-pointed since.
+void EventsHub::OnDisable() { _subscriptions.clear(); }
 
-TETHER_REGISTER_NAMED(EventsHub::StaticCall, "EventsHubStaticCall") {
+TETHER_REGISTER_NAMED(EventsHub::StaticCall, "EventsHub.StaticCall") {
     type.Field("type", &EventsHub::StaticCall::type);
     type.Field("method", &EventsHub::StaticCall::method);
 }
 
-TETHER_REGISTER_NAMED(EventsHub::Entry, "EventsHubEntry") {
+TETHER_REGISTER_NAMED(EventsHub::Entry, "EventsHub.Entry") {
     type.Field("events", &EventsHub::Entry::events);
     type.Field("response", &EventsHub::Entry::response);
 }

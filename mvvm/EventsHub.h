@@ -41,13 +41,8 @@ public:
 private:
     void Respond(std::size_t entry);
 
-    struct Subscription {
-        MemberHandle<DataModelEvent<>> event;
-        SubscriptionId id;
-    };
-
     std::vector<Entry> _entries;
-    std::vector<Subscription> _subscriptions;
+    std::vector<ScopedSubscription> _subscriptions;  // made at enable
 };
 
 }  // namespace tether

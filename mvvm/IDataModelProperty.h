@@ -29,6 +29,18 @@ public:
 template <typename T>
 using ValueChangedSink = CallbackSink<const T&, const T&>;
 
+// The notification of one set: VoidValueChanged, then ValueChanged(*old, value), with old =
+// new when `old` is null (InvokeUpdate). The new value is copied first: a listener may set the
+// property again, and each set still reports its own pair however the listeners nest.
+template <typename T>
+void NotifyValueChanged(CallbackList<>& voidValueChanged, CallbackList<const T&, const T&>& valueChanged, const T* old,
+                        const T& value) {
+    if (!voidValueChanged.HasSubscribers() && !valueChanged.HasSubscribers()) return;
+    const T current = value;
+    voidValueChanged.Invoke();
+    valueChanged.Invoke(old ? *old : current, current);
+}
+
 template <typename T>
 class IReadOnlyProperty {
 public:

@@ -31,8 +31,8 @@ public:
     const T& GetValue() const override { return _value; }
     void SetValue(const T& value) override {
         if (EqualityComparer<T>::Default.Equals(_value, value)) return;
-        T old = std::exchange(_value, value);
-        Notify(old);
+        const T old = std::exchange(_value, value);
+        NotifyValueChanged(_voidValueChanged, _valueChanged, &old, _value);
     }
     void SetValueWithoutNotify(const T& value) override { _value = value; }
     LocalProperty& operator=(const T& value) {
@@ -43,7 +43,7 @@ public:
 
     ValueChangedSink<T>& ValueChanged() override { return _valueChanged; }
     CallbackSink<>& VoidValueChanged() override { return _voidValueChanged; }
-    void InvokeUpdate() override { Notify(_value); }
+    void InvokeUpdate() override { NotifyValueChanged<T>(_voidValueChanged, _valueChanged, nullptr, _value); }
 
     std::any ObjectValue() const override { return _value; }
     void SetObjectValue(const std::any& value) override {
@@ -53,14 +53,6 @@ public:
     }
 
 private:
-    void Notify(const T& old) {
-        _voidValueChanged.Invoke();
-        if (_valueChanged.HasSubscribers()) {
-            const T current = _value;
-            _valueChanged.Invoke(old, current);
-        }
-    }
-
     CallbackList<const T&, const T&> _valueChanged;
     CallbackList<> _voidValueChanged;
     T _value{};

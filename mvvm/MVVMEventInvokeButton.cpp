@@ -11,15 +11,8 @@ void MVVMEventInvokeButton::Invoke() {
 }
 
 void MVVMEventInvokeButton::Awake() {
-    _button = GetGameObject().GetComponent<IClickable>();
-    _buttonComponent = dynamic_cast<Component*>(_button);
-    if (_button) _clickSubscription = _button->ClickedSink().Subscribe([this] { Invoke(); });
-}
-
-void MVVMEventInvokeButton::OnDestroy() {
-    // The button may already be gone when the whole object is destroyed; only unhook a live one.
-    if (_button && _buttonComponent.Get()) _button->ClickedSink().Unsubscribe(_clickSubscription);
-    _button = nullptr;
+    if (IClickable* button = GetGameObject().GetComponent<IClickable>())
+        _clickSubscription = button->ClickedSink().SubscribeScoped([this] { Invoke(); });
 }
 
 TETHER_REGISTER(MVVMEventInvokeButton) { type.Field("events", &MVVMEventInvokeButton::_events); }

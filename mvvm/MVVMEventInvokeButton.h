@@ -7,8 +7,6 @@
 
 namespace tether {
 
-class IClickable;
-
 class MVVMEventInvokeButton : public Component {
     TETHER_TYPE(MVVMEventInvokeButton, Component)
 
@@ -19,14 +17,10 @@ public:
     void Invoke();
 
     void Awake() override;
-    void OnDestroy() override;
 
 private:
     std::vector<Event<>> _events;
-    // The clickable, and the component it is, whose reference tells whether it still exists.
-    IClickable* _button = nullptr;
-    Ref<Component> _buttonComponent;
-    SubscriptionId _clickSubscription = 0;
+    ScopedSubscription _clickSubscription;
 };
 
 }  // namespace tether

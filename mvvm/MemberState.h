@@ -54,11 +54,11 @@ struct StateCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T
 template <typename T>
 struct StateCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     static constexpr bool kSaveable = true;
-    // JSON has no NaN or infinities; they are kept as null and read back as NaN.
+    // NaN and the infinities are numbers of the state too (only JSON text shows them as null);
+    // a null is no number and is refused like any other kind.
     static MemberState ToState(T v) { return v; }
     static T FromState(const MemberState& s) {
         if (s.is_number()) return s.get<T>();
-        if (s.is_null()) return std::numeric_limits<T>::quiet_NaN();
         throw DataModelException("Saved state " + s.dump() + " is not a number");
     }
 };

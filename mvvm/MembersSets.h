@@ -4,7 +4,7 @@
 #include <string>
 
 #include "mvvm/DataModel.h"
-#include "mvvm/MVVMExtensions.h"
+#include "mvvm/MVVMExt.h"
 #include "mvvm/Property.h"
 
 namespace tether {

@@ -5,7 +5,7 @@
 #include "engine/core/Time.h"
 #include "engine/reflect/Serializer.h"
 #include "mvvm/MVVMErrors.h"
-#include "mvvm/MVVMExtensions.h"
+#include "mvvm/MVVMExt.h"
 #include "mvvm/UIControls.h"
 
 namespace tether {
@@ -81,24 +81,18 @@ void ProgressBarApplicator::UpdateProgress() {
 }
 
 void ProgressBarApplicator::Subscribe() {
-    Unsubscribe();
+    _subscriptions.clear();
     auto watch = [this](Property<float>& property) {
         if (DataModelProperty<float>* member = property.TypedMember())
             _subscriptions.push_back(
-                {member, member->ValueChanged().Subscribe([this](const float&, const float&) { RetargetFromValue(); })});
+                member->ValueChanged().SubscribeScoped([this](const float&, const float&) { RetargetFromValue(); }));
     };
     if (_value.HasReference()) watch(_value);
     if (ProviderIsBound(_minValue)) watch(_minValue.TypedProperty());
     if (ProviderIsBound(_maxValue)) watch(_maxValue.TypedProperty());
 }
 
-void ProgressBarApplicator::Unsubscribe() {
-    for (auto& s : _subscriptions)
-        if (DataModelProperty<float>* member = s.member.Get()) member->ValueChanged().Unsubscribe(s.id);
-    _subscriptions.clear();
-}
-
-void ProgressBarApplicator::BeforeModelBinded() { Unsubscribe(); }
+void ProgressBarApplicator::BeforeModelBinded() { _subscriptions.clear(); }
 
 DataModel::MemberReferences ProgressBarApplicator::GetUsedMembers() {
     DataModel::MemberReferences out;
@@ -125,7 +119,7 @@ void ProgressBarApplicator::OnEnable() {
 
 void ProgressBarApplicator::OnDisable() {
     DataModelApplicator::OnDisable();
-    Unsubscribe();
+    _subscriptions.clear();
 }
 
 void ProgressBarApplicator::Update() {

@@ -70,16 +70,10 @@ public:
 
 private:
     void Subscribe();
-    void Unsubscribe();
     void RetargetFromValue();
     bool ProviderIsBound(ValueProvider<float>& provider) const {
         return provider.InPropertyMode() && provider.TypedProperty().HasReference();
     }
-
-    struct Subscription {
-        Ref<DataModelProperty<float>> member;
-        SubscriptionId id;
-    };
 
     Mode _mode = Mode::Slider;
     Ref<Component> _slider;
@@ -92,7 +86,7 @@ private:
     tether::Gradient _gradient;
     LerpSettings _lerpSettings;
     Lerper _lerper{&_lerpSettings};
-    std::vector<Subscription> _subscriptions;
+    std::vector<ScopedSubscription> _subscriptions;
 };
 
 TETHER_ENUM_NAMES(ProgressBarApplicator::Mode, {ProgressBarApplicator::Mode::Slider, "Slider"},

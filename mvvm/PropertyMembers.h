@@ -10,6 +10,9 @@
 
 namespace tether {
 
+class Camera;
+class Sprite;
+
 #define TETHER_PROPERTY_MEMBER(Name, ValueT)              \
     class Name final : public DataModelProperty<ValueT> { \
         TETHER_TYPE(Name, DataModelProperty<ValueT>)      \
@@ -23,6 +26,8 @@ TETHER_PROPERTY_MEMBER(FloatProperty, float)
 TETHER_PROPERTY_MEMBER(DoubleProperty, double)
 TETHER_PROPERTY_MEMBER(StringProperty, std::string)
 TETHER_PROPERTY_MEMBER(AnimationCurveProperty, AnimationCurve)
+TETHER_PROPERTY_MEMBER(SpriteProperty, Ref<Sprite>)
+TETHER_PROPERTY_MEMBER(CameraProperty, Ref<Camera>)
 TETHER_PROPERTY_MEMBER(ComponentProperty, Ref<Component>)
 TETHER_PROPERTY_MEMBER(ObjectProperty, Ref<Object>)
 

@@ -5,7 +5,7 @@
 
 #include "engine/core/Time.h"
 #include "engine/reflect/Serializer.h"
-#include "mvvm/MVVMExtensions.h"
+#include "mvvm/MVVMExt.h"
 #include "mvvm/UIControls.h"
 
 namespace tether {
@@ -79,20 +79,13 @@ void TextApplicator::SendValuesToDynamicText() {
 }
 
 void TextApplicator::Subscribe() {
-    Unsubscribe();
+    _subscriptions.clear();
     for (Entry& entry : _textParts)
         if (DataModelProperty<>* member = entry.property.Member())
-            _subscriptions.push_back(
-                {member, member->VoidValueChanged().Subscribe([this] { SendValuesToDynamicText(); })});
+            _subscriptions.push_back(member->VoidValueChanged().SubscribeScoped([this] { SendValuesToDynamicText(); }));
 }
 
-void TextApplicator::Unsubscribe() {
-    for (auto& s : _subscriptions)
-        if (DataModelProperty<>* member = s.member.Get()) member->VoidValueChanged().Unsubscribe(s.id);
-    _subscriptions.clear();
-}
-
-void TextApplicator::BeforeModelBinded() { Unsubscribe(); }
+void TextApplicator::BeforeModelBinded() { _subscriptions.clear(); }
 
 DataModel::MemberReferences TextApplicator::GetUsedMembers() {
     DataModel::MemberReferences out;
@@ -120,7 +113,7 @@ void TextApplicator::Update() {
     if (_dynamicText) _dynamicText->Update(_lerpSettings.ignoreTimescale ? Time::UnscaledDeltaTime() : Time::DeltaTime());
 }
 
-TETHER_REGISTER_NAMED(TextApplicator::Entry, "TextApplicatorEntry") {
+TETHER_REGISTER_NAMED(TextApplicator::Entry, "TextApplicator.Entry") {
     type.Field("property", &TextApplicator::Entry::property);
     type.Field("wildcard", &TextApplicator::Entry::wildcard);
     type.Field("smooth", &TextApplicator::Entry::smooth);

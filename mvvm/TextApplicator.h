@@ -66,13 +66,7 @@ public:
 
 private:
     void Subscribe();
-    void Unsubscribe();
     void WriteOutput();
-
-    struct Subscription {
-        Ref<DataModelProperty<>> member;
-        SubscriptionId id;
-    };
 
     std::vector<Entry> _textParts;
     Ref<Component> _text;
@@ -82,7 +76,7 @@ private:
     std::shared_ptr<const NumbersFormatter> _formatter;
     std::string _defaultText;
     std::unique_ptr<DynamicText> _dynamicText;
-    std::vector<Subscription> _subscriptions;
+    std::vector<ScopedSubscription> _subscriptions;
 };
 
 }  // namespace tether

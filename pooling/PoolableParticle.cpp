@@ -7,10 +7,6 @@ namespace tether {
 
 TETHER_REGISTER(PoolableParticle) {}
 
-PoolableParticle::~PoolableParticle() {
-    if (ParticleSystem* ps = _particleSystem.Get()) ps->Stopped().Unsubscribe(_stoppedSubscription);
-}
-
 void PoolableParticle::Awake() {
     ParticleSystem* ps = GetGameObject().GetComponent<ParticleSystem>();
     if (!ps) {
@@ -19,7 +15,7 @@ void PoolableParticle::Awake() {
     }
     _particleSystem = ps;
     ps->stopAction = ParticleStopAction::Callback;
-    _stoppedSubscription = ps->Stopped().Subscribe([this] { OnParticleSystemStopped(); });
+    _stoppedSubscription = ps->Stopped().SubscribeScoped([this] { OnParticleSystemStopped(); });
 }
 
 void PoolableParticle::OnParticleSystemStopped() { ReturnToPool(); }

@@ -10,9 +10,6 @@ class PoolableParticle : public PoolElementBehaviour {
     TETHER_TYPE(PoolableParticle, PoolElementBehaviour)
 
 public:
-    PoolableParticle() = default;
-    ~PoolableParticle() override;
-
     ParticleSystem* particleSystem() const { return _particleSystem.Get(); }
 
     void Awake() override;
@@ -21,7 +18,7 @@ private:
     void OnParticleSystemStopped();
 
     Ref<ParticleSystem> _particleSystem;
-    SubscriptionId _stoppedSubscription = 0;
+    ScopedSubscription _stoppedSubscription;
 };
 
 }  // namespace tether

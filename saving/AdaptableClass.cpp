@@ -39,13 +39,12 @@ std::string AdaptedValueProviderAttribute(std::string_view targetFieldName) {
 void AdaptableClass::ApplyAdaptedValues() {
     const TypeInfo& type = GetType();
     void* self = type.FromReflected(this);
+    // Refused before any field changes, so a wrong tag leaves the object as it was.
     for (const auto& method : type.StaticMethods())
         if (FindTag(method.tags, kProviderTag)) throw std::logic_error("Wrong member type");
     type.ForEachField(self, [&](const FieldInfo& field, void* owner) {
         if (const std::string* tag = FindTag(field.tags, kValueTag))
             ReadField(field, owner, nlohmann::json::parse(tag->substr(kValueTag.size())), type.Name());
-    });
-    type.ForEachField(self, [&](const FieldInfo& field, void* owner) {
         const std::string* tag = FindTag(field.tags, kProviderTag);
         if (!tag) return;
         const std::string target = tag->substr(kProviderTag.size());

@@ -24,10 +24,10 @@ class AdaptableClass : public Reflected {
 public:
     TETHER_TYPE(AdaptableClass, void)
 
-    // Puts every declared default in place, in the order the class reports its members (bases
-    // first); then copies each provider's value to its target field. Runs before the stored
-    // fields are applied, so stored values win. Raises "Wrong member type" for a provider tag
-    // on a method.
+    // Walks the members once, in the order the class reports them (bases first): a field with a
+    // declared default takes it, then a provider's value is copied to its target field. Runs
+    // before the stored fields are applied, so stored values win. Raises "Wrong member type"
+    // for a provider tag on a method, before any field changes.
     void ApplyAdaptedValues();
     // Fills the object from a stored record: declared defaults first, then every stored member
     // that names a field. A member that does not fit its field is a SaveTypeError.

@@ -37,6 +37,30 @@ bool IsTemporaryName(const std::string& name) {
     return std::regex_search(name, kSuffix);
 }
 
+// Whether `info` is of a regular file of at most maxBytes; if not, `error` says what is there.
+bool IsSaveFile(const fs::path& file, const struct stat& info, std::size_t maxBytes, std::string& error) {
+    const mode_t mode = info.st_mode;
+    if (S_ISREG(mode)) {
+        if (static_cast<std::uint64_t>(info.st_size) <= maxBytes) return true;
+        error = "it is " + std::to_string(info.st_size) + " bytes, more than a save can be (at most " +
+                std::to_string(maxBytes) + ")";
+    } else if (S_ISLNK(mode)) {
+        std::error_code ec;
+        const fs::path target = fs::read_symlink(file, ec);
+        error = "it is a symbolic link" + (ec ? std::string() : " to " + target.string()) +
+                ", and save files are never read through links";
+    } else if (S_ISDIR(mode)) {
+        error = "it is a folder, not a save file";
+    } else if (S_ISFIFO(mode)) {
+        error = "it is a named pipe, not a save file";
+    } else if (S_ISSOCK(mode)) {
+        error = "it is a socket, not a save file";
+    } else {
+        error = "it is a device, not a save file";
+    }
+    return false;
+}
+
 bool WriteFully(int fd, std::span<const std::uint8_t> bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
@@ -128,7 +152,9 @@ bool SaveFileIO::WriteAtomic(const fs::path& target, std::span<const std::uint8_
     const fs::path temporary = TemporaryPath(target);
     if (!WriteNewFile(temporary, bytes, error)) return false;
     std::error_code ec;
-    if (keepBackup && fs::is_regular_file(target, ec) && !RefreshBackup(target, error)) {
+    // Only a regular file becomes the backup: a link in the save's place would make the backup
+    // a link too.
+    if (keepBackup && fs::is_regular_file(fs::symlink_status(target, ec)) && !RefreshBackup(target, error)) {
         // Without a fresh backup the old one still holds an earlier good state: go on.
         error.clear();
     }
@@ -144,35 +170,54 @@ bool SaveFileIO::WriteAtomic(const fs::path& target, std::span<const std::uint8_
     return true;
 }
 
-bool SaveFileIO::ReadAll(const fs::path& file, std::vector<std::uint8_t>& out, std::size_t maxBytes, std::string& error) {
+SaveFileIO::ReadResult SaveFileIO::ReadAll(const fs::path& file, std::vector<std::uint8_t>& out, std::size_t maxBytes,
+                                           std::string& error) {
     out.clear();
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        error = ErrnoText("cannot open", file);
-        return false;
-    }
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        error = "not a regular file: " + file.string();
-        ::close(fd);
-        return false;
+    if (::lstat(file.c_str(), &info) != 0) {
+        if (errno == ENOENT) return ReadResult::Missing;
+        error = ErrnoText("cannot look at", file);
+        return ReadResult::Unreadable;
     }
-    if (static_cast<std::uint64_t>(info.st_size) > maxBytes) {
-        error = file.string() + " is " + std::to_string(info.st_size) + " bytes, more than a save may be";
+    if (!IsSaveFile(file, info, maxBytes, error)) return ReadResult::NotASaveFile;
+    // O_NOFOLLOW and O_NONBLOCK: whatever replaced the file since lstat, a link is not
+    // followed and a pipe does not block; fstat then tells what was opened.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) return ReadResult::Missing;
+        if (errno == ELOOP) {
+            error = "it is a symbolic link, and save files are never read through links";
+            return ReadResult::NotASaveFile;
+        }
+        error = ErrnoText("cannot open", file);
+        return ReadResult::Unreadable;
+    }
+    if (::fstat(fd, &info) != 0) {
+        error = ErrnoText("cannot look at", file);
         ::close(fd);
-        return false;
+        return ReadResult::Unreadable;
+    }
+    if (!IsSaveFile(file, info, maxBytes, error)) {
+        ::close(fd);
+        return ReadResult::NotASaveFile;
     }
     out.resize(static_cast<std::size_t>(info.st_size));
     std::size_t done = 0;
     while (done < out.size()) {
         const ssize_t n = ::read(fd, out.data() + done, out.size() - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
+        if (n < 0) {
+            error = ErrnoText("cannot read", file);
+            ::close(fd);
+            out.clear();
+            return ReadResult::Unreadable;
+        }
+        if (n == 0) break;
         done += static_cast<std::size_t>(n);
     }
     ::close(fd);
     out.resize(done);  // a file that shrank while read decodes as truncated
-    return true;
+    return ReadResult::Read;
 }
 
 fs::path SaveFileIO::MoveAside(const fs::path& file) {
@@ -185,7 +230,7 @@ fs::path SaveFileIO::MoveAside(const fs::path& file) {
     std::error_code ec;
     for (int n = 0; n < 1000; ++n) {
         fs::path aside = n == 0 ? fs::path(base) : fs::path(base + "-" + std::to_string(n));
-        if (fs::exists(aside, ec)) continue;
+        if (fs::exists(fs::symlink_status(aside, ec))) continue;
         // link + unlink rather than rename: link never replaces an existing file.
         if (::link(file.c_str(), aside.c_str()) == 0) {
             ::unlink(file.c_str());

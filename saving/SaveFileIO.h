@@ -28,17 +28,26 @@ public:
     // unless only the final folder flush failed (the error says so).
     static bool WriteAtomic(const std::filesystem::path& target, std::span<const std::uint8_t> bytes,
                             bool keepBackup, std::string& error);
-    // The whole file; false with `error` when it cannot be read or exceeds maxBytes.
-    static bool ReadAll(const std::filesystem::path& file, std::vector<std::uint8_t>& out, std::size_t maxBytes,
-                        std::string& error);
+    enum class ReadResult {
+        Read,          // `out` holds the file
+        Missing,       // nothing has the name
+        NotASaveFile,  // a link, a folder, a pipe, a device, or a file larger than maxBytes
+        Unreadable,    // a file that could not be opened or read (permissions, I/O errors)
+    };
+    // The whole of `file`, which must be a regular file of at most maxBytes. Links are never
+    // followed and nothing but a regular file is opened (a pipe would block the reader). Unless
+    // the file was read, `error` says why, as "it is a folder" or "cannot open <file>: ...".
+    static ReadResult ReadAll(const std::filesystem::path& file, std::vector<std::uint8_t>& out, std::size_t maxBytes,
+                              std::string& error);
 
     // create_directories, and when syncing also fsyncs the folder above each one it made, so a
     // first save does not vanish with the folder that was made for it.
     static bool CreateFolders(const std::filesystem::path& folder, std::string& error);
 
     static std::filesystem::path BackupPath(const std::filesystem::path& file);
-    // Renames a damaged file to a name no save uses ("<file>.damaged-<UTC time>[-n]") and
-    // returns that name; an empty path when it could not be moved.
+    // Renames a damaged file (or whatever else has its name: a link itself, a folder) to a
+    // name no save uses ("<file>.damaged-<UTC time>[-n]") and returns that name; an empty path
+    // when it could not be moved.
     static std::filesystem::path MoveAside(const std::filesystem::path& file);
     // Deletes the temporary files left by interrupted writes below `root`; how many.
     static std::size_t SweepTemporaryFiles(const std::filesystem::path& root);

@@ -16,7 +16,7 @@ namespace tether {
 
 namespace fs = std::filesystem;
 
-TETHER_REGISTER(SaveSystem::SubFolder) {
+TETHER_REGISTER_NAMED(SaveSystem::SubFolder, "SaveSystem.SubFolder") {
     type.Field("name", &SaveSystem::SubFolder::_name);
     type.Field("oldName", &SaveSystem::SubFolder::_oldName);
 }
@@ -33,6 +33,8 @@ TETHER_REGISTER(SaveSystem) {
     type.Field("serializationBinder", &SaveSystem::_serializationBinder);
 }
 
+TETHER_ENGINE_RESET_CLASS(SaveSystem) { SaveSystem::_onBeforeSave.Clear(); }
+
 namespace {
 
 Ref<StaticContainer> sContainer;
@@ -42,10 +44,17 @@ void RequireFileName(const std::string& name, const char* what) {
     if (!problem.empty()) throw SaveSystemError(std::string(what) + " \"" + name + "\" cannot name a save file: " + problem);
 }
 
+std::string ReadOnlyReason() {
+    return "the data folder " + Application::PersistentDataPath() + " is used by another running game";
+}
+
 // A sub-folder name may end with one "/", which is not doubled.
+std::string WithoutTrailingSlash(const std::string& name) {
+    return !name.empty() && name.back() == '/' ? name.substr(0, name.size() - 1) : name;
+}
+
 std::string FolderComponent(const std::string& name) {
-    std::string component = name;
-    if (!component.empty() && component.back() == '/') component.pop_back();
+    std::string component = WithoutTrailingSlash(name);
     RequireFileName(component, "The sub-folder name");
     return component;
 }
@@ -103,6 +112,28 @@ std::string SaveSystem::Path::RootFolder(PathType type) {
 
 // ---- boot --------------------------------------------------------------------------------------
 
+void SaveSystem::OnLoaded() {
+    // A name that cannot become a path would fail every save of the run: say so once, now,
+    // with the file and the field that hold it.
+    auto check = [](const std::string& where, const std::string& name, std::string_view checked, const char* kind) {
+        if (const std::string problem = SaveFileName::Problem(checked); !problem.empty())
+            Core::Log(where + ": \"" + name + "\" cannot name a save " + kind + ": " + problem, LogLevel::Error);
+    };
+    for (std::size_t i = 0; i < _subFolders.size(); ++i) {
+        const std::string& name = _subFolders[i].Name();
+        check(GetPath() + ": subFolders[" + std::to_string(i) + "].name", name, WithoutTrailingSlash(name), "folder");
+    }
+    if (const std::string& extension = _directorySettings.extension; !extension.empty())
+        check(GetPath() + ": directorySettings.extension", extension, extension, "file");
+    for (const auto& ref : _saves) {
+        const SaveableBase* save = ref.Get();
+        if (!save) continue;
+        const bool byGuid = save->GetSaveID().idType == SaveID::IDType::GUID;
+        const std::string id = save->ID();
+        check(save->GetPath() + (byGuid ? ": saveID.GUID" : ": saveID.saveID"), id, id, "file");
+    }
+}
+
 StaticContainer* SaveSystem::Container() { return sContainer.Get(); }
 
 SaveSystem::SaveSystem() = default;
@@ -123,12 +154,16 @@ void SaveSystem::Init() {
     for (const auto& save : _saves)
         if (SaveableBase* s = save.Get()) s->Register(*this);
 
-    if (_enabled) {
+    if (_enabled && Application::OwnsPersistentDataPath()) {
         // Interrupted writes of an earlier run leave temporary files; the saves they belonged
-        // to are intact, so the leftovers only take space.
+        // to are intact, so the leftovers only take space. Without the folder's lock they may
+        // be the writes of the game that holds it, in progress.
         const std::string root = RootSavePath();
         if (const std::size_t swept = SaveFileIO::SweepTemporaryFiles(root))
             Core::Log("removed " + std::to_string(swept) + " unfinished temporary files under " + root);
+    } else if (_enabled) {
+        Core::Log(ReadOnlyReason() + ": its saves are read, and nothing in it is written, moved or deleted",
+                  LogLevel::Warning);
     }
     LoadAll();
 
@@ -136,30 +171,23 @@ void SaveSystem::Init() {
     AutoSaver& autoSaver = host.AddComponent<AutoSaver>();
     autoSaver.Initialize(_autosavingSettings);
     _autoSaver = &autoSaver;
-    _autoSaverSubscription = autoSaver.onBeforeAutoSave().Subscribe([this] { SaveAll(); });
+    _autoSaverSubscription = autoSaver.onBeforeAutoSave().SubscribeScoped([this] { SaveAll(); });
     SubscribeTriggers();
 }
 
 void SaveSystem::SubscribeTriggers() {
     for (auto& trigger : _saveTriggers) {
         try {
-            _triggerSubscriptions.push_back(trigger.Invoked().Subscribe([this] { SaveAll(); }));
+            _triggerSubscriptions.push_back(trigger.Invoked().SubscribeScoped([this] { SaveAll(); }));
         } catch (const std::exception& e) {
-            _triggerSubscriptions.push_back(0);
             Core::Log(std::string("a save trigger is not bound to an event: ") + e.what(), LogLevel::Error);
         }
     }
 }
 
 void SaveSystem::Destory() {
-    for (std::size_t i = 0; i < _triggerSubscriptions.size() && i < _saveTriggers.size(); ++i) {
-        if (_triggerSubscriptions[i] == 0) continue;
-        if (auto* member = _saveTriggers[i].Member()) member->Invoked().Unsubscribe(_triggerSubscriptions[i]);
-    }
     _triggerSubscriptions.clear();
-    if (AutoSaver* autoSaver = _autoSaver.Get(); autoSaver && _autoSaverSubscription)
-        autoSaver->onBeforeAutoSave().Unsubscribe(_autoSaverSubscription);
-    _autoSaverSubscription = 0;
+    _autoSaverSubscription.Reset();
     if (_container && sContainer.Get() == _container.get()) sContainer = nullptr;
     // The serializer outlives this system; the mapper belongs to an asset that may not.
     if (_installedBinder && Core::binaryFormatter().Binder() == _installedBinder) Core::SetSerializationBinder(nullptr);
@@ -206,6 +234,10 @@ void SaveSystem::LoadAll() {
 
 void SaveSystem::SaveAll() {
     if (!_enabled) return;
+    if (!Application::OwnsPersistentDataPath()) {
+        Core::Log("Nothing is saved: " + ReadOnlyReason(), LogLevel::Warning);
+        return;
+    }
     _onBeforeSave.Invoke();
     _stringBuilder.clear();
     _stringBuilder += "Next Saves is saved: \n";
@@ -213,7 +245,9 @@ void SaveSystem::SaveAll() {
         try {
             save->Save();
         } catch (const std::exception& e) {
+            // Not listed: the summary names only what was written.
             Core::Log("saving " + save->ID() + " failed: " + e.what(), LogLevel::Error);
+            continue;
         }
         _stringBuilder += save->ID();
         _stringBuilder += '\n';
@@ -276,16 +310,17 @@ std::string SaveSystem::FilePath(const std::string& key) const {
     return CurrentSavePath() + key + extension;
 }
 
+// Saves and backups are regular files: a link in their place is not followed, so it is no save.
 bool SaveSystem::SaveExists(const std::string& key) const {
     if (!_enabled) return false;
     std::error_code ec;
-    return fs::is_regular_file(FilePath(key), ec);
+    return fs::is_regular_file(fs::symlink_status(FilePath(key), ec));
 }
 
 bool SaveSystem::BackupExists(const std::string& key) const {
     if (!_enabled) return false;
     std::error_code ec;
-    return fs::is_regular_file(SaveFileIO::BackupPath(FilePath(key)), ec);
+    return fs::is_regular_file(fs::symlink_status(SaveFileIO::BackupPath(FilePath(key)), ec));
 }
 
 void SaveSystem::SaveFile(const SaveValue& obj, const std::string& key) {
@@ -293,11 +328,9 @@ void SaveSystem::SaveFile(const SaveValue& obj, const std::string& key) {
     const std::string file = FilePath(key);
     if (!ContainsSave(key))
         Core::Log("Save with key " + key + " is saved explicitly, and not contained in SaveSystem Saves list");
-    if (_protected.contains(file)) {
-        Core::Log(file + " was written by a newer version or could not be read or moved aside; it is kept and not overwritten",
-                  LogLevel::Error);
-        return;
-    }
+    if (!Application::OwnsPersistentDataPath()) throw SaveSystemError(file + " is not written: " + ReadOnlyReason());
+    if (auto kept = _protected.find(file); kept != _protected.end())
+        throw SaveSystemError(file + " " + kept->second + "; it is kept and not overwritten");
     Core::Serialize(_directorySettings.serializationType, _writeBuffer, obj);
     Core::CreateFolder(CurrentSavePath());
     std::string error;
@@ -316,10 +349,9 @@ std::optional<SaveValue> SaveSystem::LoadFile(const std::string& key) {
 bool SaveSystem::ReadFile(const std::string& key, const std::function<void(const SaveValue&)>& apply) {
     if (!_enabled) return false;
     const fs::path file = FilePath(key);
-    std::error_code ec;
-    if (fs::exists(file, ec) && TryRead(file, key, Candidate::Main, apply)) return true;
+    if (TryRead(file, key, Candidate::Main, apply)) return true;
     const fs::path backup = SaveFileIO::BackupPath(file);
-    if (fs::exists(backup, ec) && TryRead(backup, key, Candidate::Backup, apply)) {
+    if (TryRead(backup, key, Candidate::Backup, apply)) {
         Core::Log(key + " was restored from its backup " + backup.string(), LogLevel::Warning);
         return true;
     }
@@ -329,41 +361,51 @@ bool SaveSystem::ReadFile(const std::string& key, const std::function<void(const
 bool SaveSystem::TryRead(const fs::path& file, const std::string& key, Candidate which,
                          const std::function<void(const SaveValue&)>& apply) {
     std::string why;
-    BinaryFormatter::DecodeError error;
-    SaveValue value;
     const std::size_t limit = Core::binaryFormatter().GetLimits().maxFileBytes + BinaryFormatter::kHeaderSize;
-    if (!SaveFileIO::ReadAll(file, _readBuffer, limit, why)) {
-        // Unreadable from here (permissions, a folder in its place, too large): its content is
-        // unknown, so it is neither moved nor replaced.
-        if (which == Candidate::Main) _protected.insert(file.string());
-        Core::Log("cannot read " + file.string() + ": " + why + "; it is kept and will not be overwritten",
-                  LogLevel::Error);
-        return false;
-    }
-    if (Core::Deserialize(_directorySettings.serializationType, _readBuffer, value, error)) {
-        try {
-            apply(value);
-            if (which == Candidate::Main) _knownGood.insert(file.string());
-            return true;
-        } catch (const std::exception& e) {
-            why = std::string("its content does not fit save ") + key + ": " + e.what();
+    switch (SaveFileIO::ReadAll(file, _readBuffer, limit, why)) {
+        case SaveFileIO::ReadResult::Missing: return false;
+        case SaveFileIO::ReadResult::Unreadable:
+            // Unreadable from here (permissions, I/O errors): its content is unknown, so it is
+            // neither moved nor replaced.
+            if (which == Candidate::Main) _protected.emplace(file.string(), "could not be read (" + why + ")");
+            Core::Log("cannot read " + file.string() + ": " + why + "; it is kept and will not be overwritten",
+                      LogLevel::Error);
+            return false;
+        case SaveFileIO::ReadResult::NotASaveFile: break;  // moved aside below, unopened
+        case SaveFileIO::ReadResult::Read: {
+            BinaryFormatter::DecodeError error;
+            SaveValue value;
+            if (Core::Deserialize(_directorySettings.serializationType, _readBuffer, value, error)) {
+                try {
+                    apply(value);
+                    if (which == Candidate::Main) _knownGood.insert(file.string());
+                    return true;
+                } catch (const std::exception& e) {
+                    why = std::string("its content does not fit save ") + key + ": " + e.what();
+                }
+            } else if (error.code == BinaryFormatter::ErrorCode::NewerVersion) {
+                // Progress made with a newer build: keep it untouched for when that build returns.
+                _protected.emplace(FilePath(key), "was written by a newer format version");
+                Core::Log(file.string() + " cannot be read: " + error.ToString() +
+                              "; it is kept and will not be overwritten",
+                          LogLevel::Error);
+                return false;
+            } else {
+                why = error.ToString();
+            }
         }
-    } else if (error.code == BinaryFormatter::ErrorCode::NewerVersion) {
-        // Progress made with a newer build: keep it untouched for when that build returns.
-        _protected.insert(FilePath(key));
-        Core::Log(file.string() + " cannot be read: " + error.ToString() + "; it is kept and will not be overwritten",
-                  LogLevel::Error);
-        return false;
-    } else {
-        why = error.ToString();
     }
-    const fs::path aside = SaveFileIO::MoveAside(file);
+    // The game that holds the data folder decides what becomes of its files.
+    const bool mayMove = Application::OwnsPersistentDataPath();
+    const fs::path aside = mayMove ? SaveFileIO::MoveAside(file) : fs::path();
     std::string where = "moved to " + aside.string();
-    if (aside.empty()) {
+    if (!mayMove) {
+        where = "it is left in place (" + ReadOnlyReason() + ")";
+    } else if (aside.empty()) {
         where = "it could not be moved aside";
         // Left in place, the damaged file must outlive the next save too.
         if (which == Candidate::Main) {
-            _protected.insert(file.string());
+            _protected.emplace(file.string(), "cannot be read (" + why + ") and could not be moved aside");
             where += " and will not be overwritten";
         }
     }
@@ -377,6 +419,7 @@ void SaveSystem::DeleteAllSaves() { DeleteSavesAt(RootSavePath()); }
 
 void SaveSystem::DeleteSavesAt(const std::string& path) {
     if (!Core::FolderExists(path)) return;
+    if (!Application::OwnsPersistentDataPath()) throw SaveSystemError("Nothing is deleted: " + ReadOnlyReason());
     if (_logEvents) {
         _stringBuilder = "Next save files was deleted:";
         for (const auto& entry : fs::recursive_directory_iterator(path))
@@ -386,7 +429,7 @@ void SaveSystem::DeleteSavesAt(const std::string& path) {
     fs::remove_all(path);
     // What was deleted can no longer be a backup's source, nor a newer build's file.
     std::erase_if(_knownGood, [&](const std::string& f) { return f.starts_with(path); });
-    std::erase_if(_protected, [&](const std::string& f) { return f.starts_with(path); });
+    std::erase_if(_protected, [&](const auto& kept) { return kept.first.starts_with(path); });
 }
 
 // ---- sub-folders -------------------------------------------------------------------------------

@@ -7,7 +7,9 @@
 // name is checked (SaveFileName) before a path is built from it. Writes are atomic and keep the
 // previous good file as "<file>.bak"; a file that cannot be read never stops the start-up: it
 // is moved aside, the backup or the defaults load instead, and the log says which file and why.
-// A file written by a newer format version is left as it is and never overwritten.
+// A file written by a newer format version is left as it is and never overwritten. In a data
+// folder that another running game holds (Application::OwnsPersistentDataPath), saves are only
+// read: nothing is swept, written, moved aside or deleted.
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -20,6 +22,7 @@
 
 #include "core/SubSystem.h"
 #include "engine/core/CallbackList.h"
+#include "engine/core/EngineLifetime.h"
 #include "engine/core/Log.h"
 #include "mvvm/Event.h"
 #include "saving/AutosavingSettings.h"
@@ -122,7 +125,8 @@ public:
         return it != _allSaves.end();
     }
 
-    // Writes `obj` to the file of `key` in the current sub-folder (nothing when disabled).
+    // Writes `obj` to the file of `key` in the current sub-folder (nothing when disabled). A
+    // SaveSystemError when it is not written (a file kept from this run's reading, a failed write).
     void SaveFile(const SaveValue& obj, const std::string& key);
     // The file object of `key` (its backup when the file is damaged); none when disabled or
     // when neither is there or readable.
@@ -130,6 +134,7 @@ public:
     // Reads the file of `key` and hands its object to `apply`; when the file is damaged or
     // `apply` throws, the file is moved aside and the backup is tried. Whether one was applied.
     bool ReadFile(const std::string& key, const std::function<void(const SaveValue&)>& apply);
+    // Whether the file of `key` (or its backup) is there as a regular file.
     bool SaveExists(const std::string& key) const;
     bool BackupExists(const std::string& key) const;
 
@@ -168,12 +173,17 @@ public:
     void SetSaveTriggers(std::vector<Event<>> triggers) { _saveTriggers = std::move(triggers); }
     void SetSerializationBinder(SerializationBinderObject* binder) { _serializationBinder = binder; }
 
+protected:
+    // Checks the authored sub-folder names, the extension and the IDs of the saves.
+    void OnLoaded() override;
+
 private:
     enum class Candidate { Main, Backup };
     bool TryRead(const std::filesystem::path& file, const std::string& key, Candidate which,
                  const std::function<void(const SaveValue&)>& apply);
     void SubscribeTriggers();
 
+    friend struct ClassWideReset<SaveSystem>;
     static inline CallbackList<> _onBeforeSave;
 
     bool _enabled = true;
@@ -191,14 +201,14 @@ private:
     std::unordered_map<std::string, SaveableBase*> _allSaves;
     std::unique_ptr<StaticContainer> _container;
     Ref<AutoSaver> _autoSaver;
-    SubscriptionId _autoSaverSubscription = 0;
-    std::vector<SubscriptionId> _triggerSubscriptions;
+    ScopedSubscription _autoSaverSubscription;
+    std::vector<ScopedSubscription> _triggerSubscriptions;
     // Files (by path) whose main copy was read or written well this run: only those become the
     // backup at the next write, so a damaged file never replaces a good backup.
     std::unordered_set<std::string> _knownGood;
-    // Files written by a newer format version, or that could not be read at all: kept, never
-    // overwritten this run.
-    std::unordered_set<std::string> _protected;
+    // Files written by a newer format version, or that could not be read or moved aside: kept,
+    // never overwritten this run. By path, with the reason.
+    std::unordered_map<std::string, std::string> _protected;
     std::vector<std::uint8_t> _readBuffer;
     std::vector<std::uint8_t> _writeBuffer;
 };

@@ -25,10 +25,10 @@ public:
     bool Load() override {
         SaveSystem& system = RegisteredSystem();
         const std::string id = ID();
-        const bool read = (system.SaveExists(id) || system.BackupExists(id)) &&
-                          system.ReadFile(id, [this](const SaveValue& value) {
-                              Deserialize(SaveFileTraits<SaveType>::FromValue(value));
-                          });
+        // Whatever has the file's name is looked at: something that is no save file is
+        // reported and moved aside, not passed over in silence.
+        const bool read = system.ReadFile(
+            id, [this](const SaveValue& value) { Deserialize(SaveFileTraits<SaveType>::FromValue(value)); });
         if (!read) LoadDefault();
         SetLoadState(read);
         return read;

@@ -17,20 +17,33 @@ namespace {
 const char* const kLoggerName = "SceneManager";
 }
 
+// The host's end empties most of this; without a host (the start-up sequence off), loads still
+// queue callbacks and Init still keeps the settings.
+TETHER_ENGINE_RESET_CLASS(SceneManager) {
+    SceneManager::Host::_onDestroy.Clear();
+    SceneManager::_loadCallbacks.clear();
+    SceneManager::_activeHandle = nullptr;
+    SceneManager::_modules.clear();
+    SceneManager::_settings = nullptr;
+}
+
 // --- host -------------------------------------------------------------------------------------
 
-SceneManager::Engine& SceneManager::Engine::Create() {
+SceneManager::Host& SceneManager::Host::Create() {
     GameObject& object = GameObject::Create("scene_manager_engine");
-    auto& host = object.AddComponent<Engine>();
+    auto& host = object.AddComponent<Host>();
     _instance = &host;
     DontDestroyOnLoad(object);
+    Engine& engine = Engine::Current();
+    host._sceneLoaded = engine.SceneLoaded().SubscribeScoped(&SceneManager::OnSceneLoaded);
+    host._activeSceneChanged = engine.ActiveSceneChanged().SubscribeScoped(&SceneManager::OnActiveSceneChanged);
     return host;
 }
 
-void SceneManager::Engine::RegisterOnDestroy(std::function<void()> action) { _onDestroy.Subscribe(std::move(action)); }
+void SceneManager::Host::RegisterOnDestroy(std::function<void()> action) { _onDestroy.Subscribe(std::move(action)); }
 
-RoutineHandle SceneManager::Engine::RunRoutine(Routine routine) {
-    Engine* host = _instance.Get();
+RoutineHandle SceneManager::Host::RunRoutine(Routine routine) {
+    Host* host = _instance.Get();
     if (!host) {
         SceneManager::Log("A frame routine cannot start: there is no scene_manager_engine (the start-up sequence is off)",
                           kLoggerName, kLoggerName, LogLevel::Error);
@@ -39,14 +52,16 @@ RoutineHandle SceneManager::Engine::RunRoutine(Routine routine) {
     return host->StartRoutine(std::move(routine));
 }
 
-void SceneManager::Engine::OnDestroy() {
+void SceneManager::Host::OnDestroy() {
+    _sceneLoaded.Reset();
+    _activeSceneChanged.Reset();
     if (_instance.Get() != this) return;
     _instance = nullptr;
     _onDestroy.Invoke();
     _onDestroy.Clear();
 }
 
-RoutineHandle SceneManagerModuleBase::StartRoutine(Routine routine) { return SceneManager::Engine::RunRoutine(std::move(routine)); }
+RoutineHandle SceneManagerModuleBase::StartRoutine(Routine routine) { return SceneManager::Host::RunRoutine(std::move(routine)); }
 
 // --- start-up -----------------------------------------------------------------------------------
 
@@ -57,14 +72,9 @@ void SceneManager::Init() {
 
     _modules = settings->GetSceneManagerModules();
 
-    ::tether::Engine& engine = ::tether::Engine::Current();
-    _subscribedEngine = &engine;
-    _loadedSubscription = engine.SceneLoaded().Subscribe(&SceneManager::OnSceneLoaded);
-    _activeChangedSubscription = engine.ActiveSceneChanged().Subscribe(&SceneManager::OnActiveSceneChanged);
-
-    Engine::Create();
-    Engine::RegisterOnDestroy(&SceneManager::Shutdown);
-    Engine::RunRoutine(Startup());
+    Host::Create();
+    Host::RegisterOnDestroy(&SceneManager::Shutdown);
+    Host::RunRoutine(Startup());
 }
 
 Routine SceneManager::Startup() {
@@ -88,11 +98,6 @@ Routine SceneManager::Startup() {
 }
 
 void SceneManager::Shutdown() {
-    if (_subscribedEngine && ::tether::Engine::TryCurrent() == _subscribedEngine) {
-        _subscribedEngine->SceneLoaded().Unsubscribe(_loadedSubscription);
-        _subscribedEngine->ActiveSceneChanged().Unsubscribe(_activeChangedSubscription);
-    }
-    _subscribedEngine = nullptr;
     // The run is over: nothing of it may answer a later run (tests boot many engines).
     const std::vector<Ref<SceneManagerModuleBase>> modules = std::exchange(_modules, {});
     _loadCallbacks.clear();
@@ -200,7 +205,7 @@ Scene* SceneManager::GetSceneFromHandle(const SceneHandle& handle) {
     return nullptr;
 }
 
-TETHER_REGISTER_NAMED(SceneManager::Engine, "SceneManager.Engine") {}
+TETHER_REGISTER_NAMED(SceneManager::Host, "SceneManager.Engine") {}
 TETHER_REGISTER(SceneManagerModuleBase) {}
 
 TETHER_STARTUP_HOOK(C, SceneManagerInit) { SceneManager::Init(); }

@@ -13,6 +13,7 @@
 #include "engine/core/CallbackList.h"
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
+#include "engine/core/EngineLifetime.h"
 #include "engine/core/Log.h"
 #include "engine/core/Routine.h"
 #include "scenes/ISceneManagerModule.h"
@@ -22,20 +23,21 @@
 
 namespace tether {
 
-
 class SceneManager {
 public:
     using SceneLoadCallback = std::function<void(Scene&, LoadSceneMode)>;
     using SceneUnloadCallback = std::function<void(Scene&)>;
 
-    // The persistent host of the manager's frame routines.
-    class Engine final : public Component {
-        TETHER_TYPE(Engine, Component)
+    // The persistent host of the manager's frame routines, registered as "SceneManager.Engine".
+    // It also holds the manager's subscriptions to the engine's scene notifications, so they end
+    // with the engine's objects.
+    class Host final : public Component {
+        TETHER_TYPE(Host, Component)
 
     public:
         // Makes the "scene_manager_engine" object that survives scene loads and hosts the routines.
-        static Engine& Create();
-        static Engine* Instance() { return _instance.Get(); }
+        static Host& Create();
+        static Host* Instance() { return _instance.Get(); }
         static void RegisterOnDestroy(std::function<void()> action);
         // Starts `routine` on the host; an empty handle (logged) when there is no host.
         static RoutineHandle RunRoutine(Routine routine);
@@ -43,7 +45,10 @@ public:
         void OnDestroy() override;
 
     private:
-        static inline Ref<Engine> _instance;
+        friend struct ClassWideReset<SceneManager>;
+        ScopedSubscription _sceneLoaded;
+        ScopedSubscription _activeSceneChanged;
+        static inline Ref<Host> _instance;
         static inline CallbackList<> _onDestroy;
     };
 
@@ -117,14 +122,13 @@ private:
     static void OnSceneLoaded(Scene& scene, LoadSceneMode loadMode);
     static void OnActiveSceneChanged(Scene* previous, Scene& next);
 
+    // Class-wide for one engine: emptied when its host goes and again when the engine ends.
+    friend struct ClassWideReset<SceneManager>;
     static inline std::map<std::string, std::vector<SceneLoadCallback>, std::less<>> _loadCallbacks;
     static inline Ref<SceneHandle> _activeHandle;
     // Weak: a module asset that goes away is skipped.
     static inline std::vector<Ref<SceneManagerModuleBase>> _modules;
     static inline Ref<WorldGraphProjectSettings> _settings;
-    static inline SubscriptionId _loadedSubscription = 0;
-    static inline SubscriptionId _activeChangedSubscription = 0;
-    static inline ::tether::Engine* _subscribedEngine = nullptr;
 };
 
 }  // namespace tether

@@ -17,22 +17,23 @@ void SceneManagerModelInterface::CacheMembers() {
 void SceneManagerModelInterface::BindEvents() {
     if (_bound) return;
     _bound = true;
-    _beforeLoad = WorldGraphManager::Level().BeforeLoad.Subscribe([this](WorldGraphManager&, SceneHandle*) { BeforeLevelLoaded.Invoke(); });
-    _afterLoad = WorldGraphManager::Level().AfterLoad.Subscribe(
+    _beforeLoad = WorldGraphManager::Level().BeforeLoad.SubscribeScoped(
+        [this](WorldGraphManager&, SceneHandle*) { BeforeLevelLoaded.Invoke(); });
+    _afterLoad = WorldGraphManager::Level().AfterLoad.SubscribeScoped(
         [this](WorldGraphManager&, SceneHandle*, Scene*) { AfterLevelLoaded.Invoke(); });
-    _beforeCompletion = WorldGraphManager::BeforeLevelCompletion.Subscribe(
+    _beforeCompletion = WorldGraphManager::BeforeLevelCompletion.SubscribeScoped(
         [this](WorldGraphManager&, SceneHandle*, Scene*) { BeforeLevelCompletion.Invoke(); });
-    _afterCompletion = WorldGraphManager::AfterLevelCompletion.Subscribe(
+    _afterCompletion = WorldGraphManager::AfterLevelCompletion.SubscribeScoped(
         [this](WorldGraphManager&, SceneHandle*, Scene*) { AfterLevelCompletion.Invoke(); });
 }
 
 void SceneManagerModelInterface::UnbindEvents() {
     if (!_bound) return;
     _bound = false;
-    WorldGraphManager::Level().BeforeLoad.Unsubscribe(_beforeLoad);
-    WorldGraphManager::Level().AfterLoad.Unsubscribe(_afterLoad);
-    WorldGraphManager::BeforeLevelCompletion.Unsubscribe(_beforeCompletion);
-    WorldGraphManager::AfterLevelCompletion.Unsubscribe(_afterCompletion);
+    _beforeLoad.Reset();
+    _afterLoad.Reset();
+    _beforeCompletion.Reset();
+    _afterCompletion.Reset();
 }
 
 }  // namespace tether

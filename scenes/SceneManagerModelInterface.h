@@ -11,7 +11,6 @@ namespace tether {
 class SceneManagerModelInterface final : public DataModelInterface {
 public:
     explicit SceneManagerModelInterface(DataModel* model) { Init(model); }
-    ~SceneManagerModelInterface() override { UnbindEvents(); }
     SceneManagerModelInterface(const SceneManagerModelInterface&) = delete;
     SceneManagerModelInterface& operator=(const SceneManagerModelInterface&) = delete;
 
@@ -32,10 +31,10 @@ public:
 
 private:
     bool _bound = false;
-    SubscriptionId _beforeLoad = 0;
-    SubscriptionId _afterLoad = 0;
-    SubscriptionId _beforeCompletion = 0;
-    SubscriptionId _afterCompletion = 0;
+    ScopedSubscription _beforeLoad;
+    ScopedSubscription _afterLoad;
+    ScopedSubscription _beforeCompletion;
+    ScopedSubscription _afterCompletion;
 };
 
 }  // namespace tether

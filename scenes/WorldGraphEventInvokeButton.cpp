@@ -13,7 +13,7 @@ namespace tether {
 void WorldGraphEventInvokeButton::Awake() {
     if (Button* button = GetGameObject().GetComponent<Button>()) {
         _button = button;
-        _click = button->OnClick().Subscribe([this] { Call(); });
+        _click = button->OnClick().SubscribeScoped([this] { Call(); });
     }
     _canvasGroup = GetGameObject().GetComponent<CanvasGroup>();
 }
@@ -22,24 +22,16 @@ void WorldGraphEventInvokeButton::OnEnable() {
     // The environment loads first: listening to its slot too disables the button from the start
     // of a load's scenes rather than from the level's.
     for (WorldGraphManager::SceneWorkflow* workflow : {&WorldGraphManager::Environment(), &WorldGraphManager::Level()}) {
-        _subscriptions.push_back({workflow, workflow->BeforeLoad.Subscribe([this](WorldGraphManager&, SceneHandle*) { RefreshState(); }),
-                                  workflow->AfterLoad.Subscribe([this](WorldGraphManager&, SceneHandle*, Scene*) { RefreshState(); })});
+        _workflowSubscriptions.push_back(
+            workflow->BeforeLoad.SubscribeScoped([this](WorldGraphManager&, SceneHandle*) { RefreshState(); }));
+        _workflowSubscriptions.push_back(
+            workflow->AfterLoad.SubscribeScoped([this](WorldGraphManager&, SceneHandle*, Scene*) { RefreshState(); }));
     }
     // A button that appears in the middle of a run shows the state it finds.
     RefreshState();
 }
 
-void WorldGraphEventInvokeButton::OnDisable() {
-    for (const Subscription& s : _subscriptions) {
-        s.workflow->BeforeLoad.Unsubscribe(s.beforeLoad);
-        s.workflow->AfterLoad.Unsubscribe(s.afterLoad);
-    }
-    _subscriptions.clear();
-}
-
-void WorldGraphEventInvokeButton::OnDestroy() {
-    if (Button* button = _button.Get()) button->OnClick().Unsubscribe(_click);
-}
+void WorldGraphEventInvokeButton::OnDisable() { _workflowSubscriptions.clear(); }
 
 void WorldGraphEventInvokeButton::RefreshState() {
     bool usable = false;

@@ -24,7 +24,6 @@ public:
     void OnEnable() override;
     void Update() override;
     void OnDisable() override;
-    void OnDestroy() override;
 
     // Throws std::out_of_range for a type outside the four kinds.
     void Call();
@@ -41,14 +40,9 @@ private:
     float _disabledAlpha = 0.5f;
     Ref<CanvasGroup> _canvasGroup;
     Ref<Button> _button;
-    SubscriptionId _click = 0;
+    ScopedSubscription _click;
     bool _usable = false;
-    struct Subscription {
-        WorldGraphManager::SceneWorkflow* workflow;
-        SubscriptionId beforeLoad;
-        SubscriptionId afterLoad;
-    };
-    std::vector<Subscription> _subscriptions;
+    std::vector<ScopedSubscription> _workflowSubscriptions;  // while enabled
 };
 
 }  // namespace tether

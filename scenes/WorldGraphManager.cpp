@@ -21,6 +21,22 @@ WorldGraphManager::SceneWorkflow& WorldGraphManager::Environment() {
     return environment;
 }
 
+// Destruct empties the slots when a run that booted the graphs ends; this also covers a run
+// that never booted them, and every listener.
+TETHER_ENGINE_RESET_CLASS(WorldGraphManager) {
+    for (WorldGraphManager::SceneWorkflow* workflow : {&WorldGraphManager::Level(), &WorldGraphManager::Environment()}) {
+        workflow->BeforeLoad.Clear();
+        workflow->AfterLoad.Clear();
+        workflow->Clear();
+    }
+    WorldGraphManager::BeforeLevelCompletion.Clear();
+    WorldGraphManager::AfterLevelCompletion.Clear();
+    WorldGraphManager::BeforeLevelReload.Clear();
+    WorldGraphManager::_loadingOperation = {};
+    WorldGraphManager::_levelArrived = false;
+    WorldGraphManager::_currentManager = nullptr;
+}
+
 void WorldGraphManager::SceneWorkflow::BeforeLoadStep(WorldGraphManager& manager, SceneHandle& handle) {
     Handle = &handle;
     Loading = true;
@@ -104,13 +120,13 @@ bool WorldGraphManager::LoadLevel(SceneHandle& levelHandle) {
         SceneManager::Log("Level " + levelHandle.Path() + " cannot be loaded, due to another loading operation", *this);
         return false;
     }
-    if (!SceneManager::Engine::Instance()) {
+    if (!SceneManager::Host::Instance()) {
         SceneManager::Log("Level " + levelHandle.Path() + " cannot be loaded: there is no scene_manager_engine", *this,
                           LogLevel::Error);
         return false;
     }
     _levelArrived = false;
-    _loadingOperation = SceneManager::Engine::RunRoutine(LoadRoutine(&levelHandle));
+    _loadingOperation = SceneManager::Host::RunRoutine(LoadRoutine(&levelHandle));
     return true;
 }
 

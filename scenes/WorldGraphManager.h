@@ -11,6 +11,7 @@
 #include "core/Optional.h"
 #include "engine/core/CallbackList.h"
 #include "engine/core/Engine.h"
+#include "engine/core/EngineLifetime.h"
 #include "engine/core/Routine.h"
 #include "mvvm/ValueProvider.h"
 #include "scenes/SceneManagerModuleBase.h"
@@ -55,6 +56,7 @@ public:
 
     private:
         friend class WorldGraphManager;
+        friend struct ClassWideReset<WorldGraphManager>;
         void BeforeLoadStep(WorldGraphManager& manager, SceneHandle& handle);
         void AfterLoadStep(WorldGraphManager& manager, ::tether::Scene& scene);
         bool TrySetActive();
@@ -131,6 +133,7 @@ private:
     WorldGraphSelector* _selector = nullptr;
     std::unique_ptr<DefaultWorldGraphSelector> _defaultSelector;
 
+    friend struct ClassWideReset<WorldGraphManager>;
     static inline RoutineHandle _loadingOperation;
     static inline bool _levelArrived = false;
     static inline Ref<WorldGraphManager> _currentManager;

@@ -29,12 +29,6 @@ std::string Format(std::string pattern, const std::string& a, const std::string&
     return pattern;
 }
 
-template <typename List, typename Fn>
-std::function<void()> Listen(List& list, Fn fn) {
-    const SubscriptionId id = list.Subscribe(std::move(fn));
-    return [&list, id] { list.Unsubscribe(id); };
-}
-
 }  // namespace
 
 void WorldGraphManagerGUI::OnEnable() {
@@ -45,21 +39,18 @@ void WorldGraphManagerGUI::OnEnable() {
     auto after = [](const char* pattern) {
         return [pattern](M& m, SceneHandle* h, Scene* s) { Write(m, Format(pattern, HandleText(h), SceneText(s))); };
     };
-    _unsubscribe.push_back(Listen(M::Level().BeforeLoad, before("Before level loaded. Handle {0}")));
-    _unsubscribe.push_back(Listen(M::Level().AfterLoad, after("After level loaded. Handle {0}, scene {1}")));
-    _unsubscribe.push_back(Listen(M::Environment().BeforeLoad, before("Before environment loaded. Handle {0}")));
-    _unsubscribe.push_back(Listen(M::Environment().AfterLoad, after("After environment loaded. Handle {0}, scene {1}")));
-    _unsubscribe.push_back(Listen(M::BeforeLevelCompletion, after("Before level completed. Handle {0}, scene {1}")));
-    _unsubscribe.push_back(Listen(M::AfterLevelCompletion, after("After level completed. Handle {0}, scene {1}")));
-    _unsubscribe.push_back(Listen(M::BeforeLevelReload, after("Before level reload. Handle {0}, scene {1}")));
-    _overlay = Display::OverlayDrawing().Subscribe([this] { Draw(); });
+    _subscriptions.push_back(M::Level().BeforeLoad.SubscribeScoped(before("Before level loaded. Handle {0}")));
+    _subscriptions.push_back(M::Level().AfterLoad.SubscribeScoped(after("After level loaded. Handle {0}, scene {1}")));
+    _subscriptions.push_back(M::Environment().BeforeLoad.SubscribeScoped(before("Before environment loaded. Handle {0}")));
+    _subscriptions.push_back(
+        M::Environment().AfterLoad.SubscribeScoped(after("After environment loaded. Handle {0}, scene {1}")));
+    _subscriptions.push_back(M::BeforeLevelCompletion.SubscribeScoped(after("Before level completed. Handle {0}, scene {1}")));
+    _subscriptions.push_back(M::AfterLevelCompletion.SubscribeScoped(after("After level completed. Handle {0}, scene {1}")));
+    _subscriptions.push_back(M::BeforeLevelReload.SubscribeScoped(after("Before level reload. Handle {0}, scene {1}")));
+    _subscriptions.push_back(Display::OverlayDrawing().SubscribeScoped([this] { Draw(); }));
 }
 
-void WorldGraphManagerGUI::OnDisable() {
-    for (auto& unsubscribe : _unsubscribe) unsubscribe();
-    _unsubscribe.clear();
-    Display::OverlayDrawing().Unsubscribe(_overlay);
-}
+void WorldGraphManagerGUI::OnDisable() { _subscriptions.clear(); }
 
 const std::vector<WorldGraphManagerGUI::Operation>& WorldGraphManagerGUI::Operations() {
     static const std::vector<Operation> operations{

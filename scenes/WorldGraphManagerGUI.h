@@ -2,7 +2,6 @@
 // Debug overlay of level progression: logs every level, environment, completion and reload
 // callback, and draws a small window with buttons for the class-wide operations and the names
 // of the loaded scenes and handles.
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,8 +31,7 @@ public:
 private:
     void Draw();
 
-    std::vector<std::function<void()>> _unsubscribe;
-    SubscriptionId _overlay = 0;
+    std::vector<ScopedSubscription> _subscriptions;  // while enabled
 };
 
 }  // namespace tether

@@ -50,8 +50,9 @@ void EngineBase::UpdateTweens(float scaledDelta, float unscaledDelta) {
         } else if (!tween->Paused()) {
             if (tween->IsSingle()) static_cast<Tween*>(tween)->Step(scaledDelta, unscaledDelta);
             else tween->Update(scaledDelta, unscaledDelta);
-            // A completed tween is always stopped too; asking only then saves a virtual call.
-            if (tween->Stopped() && tween->IsCompleted()) RemoveTween(local);
+            // Whatever is completed goes, stopped or not: a sequence completed from outside
+            // (Complete on it, or on its last member) is completed but not stopped.
+            if (tween->IsCompleted()) RemoveTween(local);
         }
     }
     // Compact once after the walk instead of shifting the list at every removal.

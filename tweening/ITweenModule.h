@@ -28,7 +28,8 @@ class ITweenModule : public Reflected {
     // Writes the effect of progress `tweenProgress` (eased; may leave 0..1).
     virtual void OnUpdate(float tweenProgress) = 0;
     virtual void OnLoopCompleted() = 0;
-    // A plain copy of the module's configuration.
+    // A plain copy of the module's configuration, made outside the pool; disposing it hands it
+    // to the pool, which counts it from then on.
     virtual TweenModulePtr<> Copy() const = 0;
     // A module of the same type from its pool, with this module's configuration.
     virtual TweenModulePtr<> CopyPooled() const = 0;

@@ -6,6 +6,9 @@
 // together sit together in memory and a step over them reads memory in order; blocks are made
 // while they hold fewer than kMaxKept modules, single modules beyond that. Block modules are
 // always kept; when keeping one would exceed kMaxKept, a single module is freed instead.
+//
+// A module made outside the pool (a plain Copy, an authored prototype) becomes the pool's when
+// it is released: from then on it is counted in CountAll like one the pool made.
 #include <cstddef>
 #include <memory>
 #include <stdexcept>
@@ -47,6 +50,10 @@ public:
     // Resets the module and keeps it. Releasing a module that is already in the pool is an error.
     void Release(ModuleType* m) {
         if (m->_inPool) throw std::logic_error("A tween module was released to its pool twice");
+        if (!m->_counted) {
+            m->_counted = true;
+            ++_countAll;
+        }
         _default.CopyValuesTo(*m);
         static_cast<typename ModuleType::ModuleBase*>(m)->ClearRunTimeState();
         m->_inPool = true;
@@ -74,6 +81,7 @@ private:
         if ((_blocks.size() + 1) * kBlockSize > kMaxKept) {
             auto* m = new ModuleType();
             m->_inPool = true;
+            m->_counted = true;
             ++_countAll;
             _single.push_back(m);
             return;
@@ -84,6 +92,7 @@ private:
         for (std::size_t i = kBlockSize; i-- > 0;) {
             block[i]._inPool = true;
             block[i]._inBlock = true;
+            block[i]._counted = true;
             _innerPool.push_back(block + i);
         }
         _countAll += kBlockSize;

@@ -59,6 +59,7 @@ protected:
 private:
     bool _inPool = false;
     bool _inBlock = false;  // made by the pool in one of its blocks (never deleted on its own)
+    bool _counted = false;  // in its pool's CountAll: made there, or joined it on release
 };
 
 }  // namespace tether

@@ -11,7 +11,6 @@
 #include <new>
 #include <vector>
 
-#include "bench/support/AllocationCounter.h"
 #include "engine/animation/AnimationEventReceivers.h"
 #include "engine/animation/Animator.h"
 #include "engine/animation/TwoBoneIKConstraint.h"
@@ -19,8 +18,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
-
-using tether::bench::gAllocations;
+#include "tests/support/AllocationCounter.h"
 
 namespace tether {
 namespace {
@@ -160,9 +158,9 @@ void BM_AnimateRobots(benchmark::State& state) {
         Build(section, static_cast<int>(state.range(0)), state.range(1) != 0);
         for (int i = 0; i < 10; ++i) engine.Tick();  // bind, start, enter blends
 
-        const long before = gAllocations.load();
+        const long long before = AllocationCount();
         for (auto _ : state) engine.Tick();
-        const long allocations = gAllocations.load() - before;
+        const long long allocations = AllocationCount() - before;
         // The figures must really be animated: half mid-blend, every bone written.
         const Animator& blending = *section.animators.back();
         if (!blending.IsInTransition() || !blending.IsAnimated(*section.animators.back()->GetTransform().Find("Hips/Spine")))

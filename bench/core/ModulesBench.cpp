@@ -4,12 +4,12 @@
 
 #include <memory>
 
-#include "bench/support/AllocationCounter.h"
 #include "core/ModuleBehaviour.h"
 #include "core/ModulesOwnerBehaviour.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "tests/support/AllocationCounter.h"
 
 namespace tether {
 
@@ -55,9 +55,9 @@ Figure& BuildFigure(int bones) {
     return figure;
 }
 
-void ReportAllocations(benchmark::State& state, std::size_t before) {
+void ReportAllocations(benchmark::State& state, long long before) {
     state.counters["allocs/lookup"] = benchmark::Counter(
-        double(bench::gAllocations.load() - before) / double(state.iterations()));
+        double(AllocationCount() - before) / double(state.iterations()));
 }
 
 void BM_ModulesGet(benchmark::State& state) {
@@ -65,7 +65,7 @@ void BM_ModulesGet(benchmark::State& state) {
     Time::SetFixedFrameTime(1.0f / 60.0f);
     Figure& figure = BuildFigure(int(state.range(0)));
     figure.Modules().Get<RareModule>();  // warm-up: the reused list grows once
-    const long before = bench::gAllocations.load();
+    const long long before = AllocationCount();
     for (auto _ : state) benchmark::DoNotOptimize(figure.Modules().Get<RareModule>());
     ReportAllocations(state, before);
 }
@@ -76,7 +76,7 @@ void BM_ModulesGetAll(benchmark::State& state) {
     Time::SetFixedFrameTime(1.0f / 60.0f);
     Figure& figure = BuildFigure(int(state.range(0)));
     figure.Modules().Get<RareModule>();
-    const long before = bench::gAllocations.load();
+    const long long before = AllocationCount();
     for (auto _ : state) {
         int count = 0;
         for (FigureModule* m : figure.Modules().GetAll<FigureModule>()) count += m != nullptr;

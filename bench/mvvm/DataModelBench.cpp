@@ -11,12 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "bench/support/AllocationCounter.h"
 #include "mvvm/DataModel.h"
 #include "mvvm/Property.h"
 #include "mvvm/PropertyMembers.h"
-
-using tether::bench::gAllocations;
+#include "tests/support/AllocationCounter.h"
 
 namespace tether {
 namespace {
@@ -24,10 +22,10 @@ namespace {
 // Reports the allocations made by the timed loop, per iteration.
 struct AllocationCounter {
     benchmark::State& state;
-    long start = gAllocations;
+    long long start = AllocationCount();
     ~AllocationCounter() {
-        state.counters["allocs/iter"] =
-            static_cast<double>(gAllocations - start) / static_cast<double>(std::max<long>(1, state.iterations()));
+        state.counters["allocs/iter"] = static_cast<double>(AllocationCount() - start) /
+                                        static_cast<double>(std::max<long long>(1, state.iterations()));
     }
 };
 

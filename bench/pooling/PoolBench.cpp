@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "bench/support/AllocationCounter.h"
 #include "debug/Logger.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -15,6 +14,7 @@
 #include "pooling/ComponentPool.h"
 #include "pooling/ComponentRecordPool.h"
 #include "pooling/PoolElementBehaviour.h"
+#include "tests/support/AllocationCounter.h"
 
 namespace tether {
 
@@ -38,14 +38,14 @@ void BM_ComponentPoolGetRelease(benchmark::State& state) {
         for (auto& e : out) e = &pool.Get();
         for (auto* e : out) pool.Release(*e);
     }
-    const long before = bench::gAllocations.load();
+    const long long before = AllocationCount();
     for (auto _ : state) {
         for (auto& e : out) e = &pool.Get();
         for (auto* e : out) e->ReturnToPool();
         benchmark::ClobberMemory();
     }
     state.counters["allocs/cycle"] =
-        benchmark::Counter(double(bench::gAllocations.load() - before) / double(state.iterations()));
+        benchmark::Counter(double(AllocationCount() - before) / double(state.iterations()));
     state.counters["made"] = pool.CountAll();
 }
 BENCHMARK(BM_ComponentPoolGetRelease)->Arg(1)->Arg(16);
@@ -62,14 +62,14 @@ void BM_RecordPoolReleaseAll(benchmark::State& state) {
         for (int i = 0; i < batch; ++i) pool.Get();
         pool.ReleaseAll();
     }
-    const long before = bench::gAllocations.load();
+    const long long before = AllocationCount();
     for (auto _ : state) {
         for (int i = 0; i < batch; ++i) pool.Get();
         pool.ReleaseAll();
         benchmark::ClobberMemory();
     }
     state.counters["allocs/cycle"] =
-        benchmark::Counter(double(bench::gAllocations.load() - before) / double(state.iterations()));
+        benchmark::Counter(double(AllocationCount() - before) / double(state.iterations()));
     state.counters["made"] = pool.CountAll();
 }
 BENCHMARK(BM_RecordPoolReleaseAll)->Arg(8);
@@ -84,14 +84,14 @@ void BM_AssetPoolGetRelease(benchmark::State& state) {
         for (auto& e : out) e = &pool.Get();
         for (auto* e : out) pool.Release(*e);
     }
-    const long before = bench::gAllocations.load();
+    const long long before = AllocationCount();
     for (auto _ : state) {
         for (auto& e : out) e = &pool.Get();
         for (auto* e : out) pool.Release(*e);
         benchmark::ClobberMemory();
     }
     state.counters["allocs/cycle"] =
-        benchmark::Counter(double(bench::gAllocations.load() - before) / double(state.iterations()));
+        benchmark::Counter(double(AllocationCount() - before) / double(state.iterations()));
 }
 BENCHMARK(BM_AssetPoolGetRelease)->Arg(1)->Arg(16);
 
@@ -102,10 +102,10 @@ void BM_LoggerAtLimit(benchmark::State& state) {
     logger.SetLogStacktrace(false);
     const std::string line = "Rope pool grew to 12 ropes", noTrace;
     for (int i = 0; i < 200; ++i) logger.HandleLog(line, noTrace, LogLevel::Info);
-    const long before = bench::gAllocations.load();
+    const long long before = AllocationCount();
     for (auto _ : state) logger.HandleLog(line, noTrace, LogLevel::Warning);
     state.counters["allocs/line"] =
-        benchmark::Counter(double(bench::gAllocations.load() - before) / double(state.iterations()));
+        benchmark::Counter(double(AllocationCount() - before) / double(state.iterations()));
 }
 BENCHMARK(BM_LoggerAtLimit);
 

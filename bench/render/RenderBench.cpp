@@ -8,7 +8,6 @@
 #include <memory>
 #include <string>
 
-#include "bench/support/AllocationCounter.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -25,8 +24,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-
-using tether::bench::gAllocations;
+#include "tests/support/AllocationCounter.h"
 
 namespace tether {
 namespace {
@@ -101,16 +99,17 @@ void BM_FrameWith300Meshes(benchmark::State& state) {
     std::vector<std::unique_ptr<Material>> materials;
     AddCamera();
     AddMeshes(300, materials);
-    long frames = 0, allocationsBefore = 0;
+    long frames = 0;
+    long long allocationsBefore = 0;
     for (auto _ : state) {
-        if (frames == 10) allocationsBefore = gAllocations.load();
+        if (frames == 10) allocationsBefore = AllocationCount();
         display->PumpEvents();
         engine.Tick();
         display->Present();
         ++frames;
     }
     state.counters["meshes"] = 300;
-    if (frames > 10) state.counters["allocs/frame"] = double(gAllocations.load() - allocationsBefore) / double(frames - 10);
+    if (frames > 10) state.counters["allocs/frame"] = double(AllocationCount() - allocationsBefore) / double(frames - 10);
 }
 BENCHMARK(BM_FrameWith300Meshes)->Unit(benchmark::kMillisecond);
 
@@ -136,9 +135,9 @@ void BM_CanvasLayoutAndEvents(benchmark::State& state) {
     Canvas& canvas = AddCanvas(50);
     EventSystem& events = EventSystem::EnsureExists();
     int frame = 0;
-    long allocationsBefore = 0;
+    long long allocationsBefore = 0;
     for (auto _ : state) {
-        if (frame == 64) allocationsBefore = gAllocations.load();  // warm after a few cycles
+        if (frame == 64) allocationsBefore = AllocationCount();  // warm after a few cycles
         canvas.UpdateLayout();
         // A press, a drag across the grid and a release, over and over.
         const int phase = frame % 8;
@@ -146,7 +145,7 @@ void BM_CanvasLayoutAndEvents(benchmark::State& state) {
         events.Process(phase == 0, phase == 7, phase != 7, p, phase == 0 ? Vector2(0.0f) : Vector2(40, -30));
         ++frame;
     }
-    if (frame > 64) state.counters["allocs/iter"] = double(gAllocations.load() - allocationsBefore) / double(frame - 64);
+    if (frame > 64) state.counters["allocs/iter"] = double(AllocationCount() - allocationsBefore) / double(frame - 64);
 }
 BENCHMARK(BM_CanvasLayoutAndEvents)->Unit(benchmark::kMicrosecond);
 

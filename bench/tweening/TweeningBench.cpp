@@ -18,6 +18,7 @@
 #include "engine/core/VertexPath.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/ui/Image.h"
+#include "tests/support/AllocationCounter.h"
 #include "tweening/BlendShapeModule.h"
 #include "tweening/ColorModule.h"
 #include "tweening/EngineBase.h"
@@ -27,8 +28,6 @@
 #include "tweening/TweenHandle.h"
 #include "tweening/TweeningProjectSettings.h"
 #include "tweening/ValueModule.h"
-
-#include "bench/tweening/CountingAllocator.h"
 
 namespace tether {
 namespace {

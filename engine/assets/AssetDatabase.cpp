@@ -16,14 +16,10 @@ namespace tether {
 namespace fs = std::filesystem;
 
 namespace {
+// The process's loaded content: an asset keeps its values from one engine to the next, as
+// authored data does between scene loads.
 std::unique_ptr<AssetDatabase>& MainSlot() {
-    // Assets are Objects, which free their slot in the object table when destroyed: make sure
-    // that table exists before this slot does, so it is still there when the slot is destroyed
-    // at exit.
-    static std::unique_ptr<AssetDatabase> slot = [] {
-        Object touch;
-        return std::unique_ptr<AssetDatabase>();
-    }();
+    static std::unique_ptr<AssetDatabase> slot;
     return slot;
 }
 

@@ -3,7 +3,11 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <string>
+#include <system_error>
+#include <thread>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -24,6 +28,16 @@ bool Application::SetPersistentDataPath(const std::string& path) {
     std::filesystem::create_directories(path, ec);
     if (ec) {
         Log::Error("Cannot create the data folder " + path + ": " + ec.message());
+        return false;
+    }
+    // The folder held already is kept: a second lock of it would be refused by the first.
+    const bool held = _dataFolderLock.Held() && std::filesystem::equivalent(path, _dataFolderLock.Folder(), ec);
+    std::string problem;
+    if (!held && !_dataFolderLock.Acquire(path, problem)) {
+        _dataFolderLock.Release();
+        _dataPath = path;
+        Log::OpenFile("");
+        Log::Error(problem + "; this game reads its saves but writes nothing there");
         return false;
     }
     _dataPath = path;
@@ -65,6 +79,17 @@ bool Application::OpenURL(const std::string& url) {
     if (::posix_spawnp(&pid, opener, nullptr, nullptr, argv, environ) != 0) {
         Log::Warning("No link opener (xdg-open) found for " + url);
         return false;
+    }
+    // Someone must reap the opener or it stays a zombie until the game exits. It may run for
+    // long (some wait for the browser), so a detached thread waits for that one process: the
+    // game never blocks, and no other child's exit status is taken.
+    try {
+        std::thread([pid] {
+            while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+            }
+        }).detach();
+    } catch (const std::system_error& e) {
+        Log::Warning(std::string("Cannot wait for the link opener: ") + e.what());
     }
     return true;
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/CallbackList.h"
+#include "engine/core/DataFolderLock.h"
 #include "engine/math/Math.h"
 
 namespace tether {
@@ -41,9 +42,14 @@ private:
 
 class Application {
 public:
-    // The persistent data folder (saves, the log file). Created when set.
+    // The persistent data folder (saves, the log file). Created when set, and locked so that
+    // one running game at a time writes in it. False when it cannot be made (the data folder is
+    // then unchanged), or when another running game holds it: the folder is then used
+    // read-only (saves are read, nothing is written or moved there, the log file stays closed).
     static const std::string& PersistentDataPath() { return _dataPath; }
     static bool SetPersistentDataPath(const std::string& path);
+    // Whether this process holds the lock of the data folder, and so may write in it.
+    static bool OwnsPersistentDataPath() { return _dataFolderLock.Held(); }
     // The folder of the shipped content.
     static const std::string& ContentPath() { return _contentPath; }
     static void SetContentPath(const std::string& path) { _contentPath = path; }
@@ -66,8 +72,9 @@ public:
     static void NotifyFocus(bool focused);
     static void NotifyQuit();
 
-    // Opens a web link with the system's opener. Only http and https links are passed on,
-    // and never through a shell; answers whether the opener was started.
+    // Opens a web link with the system's opener (xdg-open, looked up on PATH). Only http and
+    // https links are passed on, and never through a shell; answers whether the opener was
+    // started. The opener is reaped in the background when it exits.
     static bool OpenURL(const std::string& url);
 
     // Back to start-up values (tests).
@@ -75,6 +82,7 @@ public:
 
 private:
     static inline std::string _dataPath;
+    static inline DataFolderLock _dataFolderLock;
     static inline std::string _contentPath;
     static inline int _targetFrameRate = -1;
     static inline bool _headless = false;

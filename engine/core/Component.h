@@ -49,7 +49,12 @@ public:
     Component() = default;
     ~Component() override;
 
-    GameObject& GetGameObject() const { return *_gameObject; }
+    // Whether the component sits on an object; every component the engine hands out does.
+    bool IsAttached() const { return _gameObject != nullptr; }
+    GameObject& GetGameObject() const {
+        TETHER_ASSERT(_gameObject, "GetGameObject on a component that is not attached");
+        return *_gameObject;
+    }
     Transform& GetTransform() const;
 
     // A disabled component gets no per-frame moments; its object and routines keep running.

@@ -2,29 +2,21 @@
 
 #include <algorithm>
 #include <cmath>
-#include <exception>
 
+#include "engine/core/Application.h"
+#include "engine/core/EngineLifetime.h"
 #include "engine/core/Log.h"
+#include "engine/core/MomentGuard.h"
 #include "engine/core/Time.h"
 
 namespace tether {
 
 Engine* Engine::_current = nullptr;
 
-namespace {
-// Calls one moment, turning an escaping exception into a log line so one broken component
-// cannot stop the frame for everyone else.
-template <typename F>
-void Guarded(Component& c, const char* moment, F&& call) {
-    try {
-        call();
-    } catch (const std::exception& e) {
-        Log::Exception(std::string(moment) + " of " + c.GetType().Name() + " threw: " + e.what(), &c);
-    } catch (...) {
-        Log::Exception(std::string(moment) + " of " + c.GetType().Name() + " threw", &c);
-    }
-}
+// Quit, pause and focus belong to one run; the data and content folders outlive it.
+TETHER_ENGINE_RESET(ApplicationRunState) { Application::Reset(); }
 
+namespace {
 bool EntryBefore(int order, std::uint64_t seq, int otherOrder, std::uint64_t otherSeq) {
     return order != otherOrder ? order < otherOrder : seq < otherSeq;
 }
@@ -64,19 +56,13 @@ void Engine::MomentList::Remove(const Component& c) {
 }
 
 template <void (Component::*Fn)()>
-void Engine::MomentList::Walk() {
+void Engine::MomentList::Walk(const char* moment) {
     walking = true;
     const std::size_t count = entries.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = entries[i].component;
         if (!c) continue;
-        try {
-            (c->*Fn)();
-        } catch (const std::exception& e) {
-            Log::Exception(c->GetType().Name() + " threw: " + e.what(), c);
-        } catch (...) {
-            Log::Exception(c->GetType().Name() + " threw", c);
-        }
+        GuardMoment(*c, moment, [&] { (c->*Fn)(); });
     }
     walking = false;
     Settle();
@@ -122,6 +108,8 @@ Engine::~Engine() {
     _adopted.clear();
     _sceneOrder.clear();
     _scenes.clear();
+    // Class-wide registries and caches empty last, once nothing is left to leave them.
+    EngineLifetime::EndOfEngine();
     if (_current == this) _current = nullptr;
 }
 
@@ -151,9 +139,9 @@ void Engine::Tick(float realDeltaSeconds) {
     RunStarts();
     RunFixedSteps();
     RunStarts();
-    _update.Walk<&Component::Update>();
+    _update.Walk<&Component::Update>("Update");
     _routines.ResumeAfterUpdate();
-    _lateUpdate.Walk<&Component::LateUpdate>();
+    _lateUpdate.Walk<&Component::LateUpdate>("LateUpdate");
     _rendering.Invoke();
     _routines.ResumeAtEndOfFrame();
     _frameEnded.Invoke();
@@ -168,7 +156,7 @@ void Engine::RunFixedSteps() {
     while (_fixedAccumulator + 1e-7 >= step && steps < Time::_maxStepsPerFrame) {
         Time::_inFixedStep = true;
         Time::_fixedTime += step;
-        _fixedUpdate.Walk<&Component::FixedUpdate>();
+        _fixedUpdate.Walk<&Component::FixedUpdate>("FixedUpdate");
         _physicsStep.Invoke(float(step));
         Time::_inFixedStep = false;
         _routines.ResumeAfterFixedStep();
@@ -207,7 +195,7 @@ void Engine::RunStarts() {
             c->_startQueued = false;
             if (c->_started || !c->IsActiveAndEnabled() || c->IsDestroying()) continue;
             c->_started = true;
-            Guarded(*c, "Start", [&] { c->Start(); });
+            GuardMoment(*c, "Start", [&] { c->Start(); });
         }
     }
 }
@@ -242,11 +230,11 @@ void Engine::Activate(Component& c) {
     const std::uint32_t moments = c.GetType().Moments();
     if (!c._awoken) {
         c._awoken = true;
-        if (HasMoment(moments, Moment::Awake)) Guarded(c, "Awake", [&] { c.Awake(); });
+        if (HasMoment(moments, Moment::Awake)) GuardMoment(c, "Awake", [&] { c.Awake(); });
     }
     if (!c._enabled || c._enabledCalled || !go._activeInHierarchy || c.IsDestroying()) return;
     c._enabledCalled = true;
-    if (HasMoment(moments, Moment::OnEnable)) Guarded(c, "OnEnable", [&] { c.OnEnable(); });
+    if (HasMoment(moments, Moment::OnEnable)) GuardMoment(c, "OnEnable", [&] { c.OnEnable(); });
     if (!c._enabledCalled) return;  // OnEnable disabled it again
     if (HasMoment(moments, Moment::Update)) _update.Add(c);
     if (HasMoment(moments, Moment::LateUpdate)) _lateUpdate.Add(c);
@@ -261,7 +249,7 @@ void Engine::Deactivate(Component& c) {
     if (HasMoment(moments, Moment::Update)) _update.Remove(c);
     if (HasMoment(moments, Moment::LateUpdate)) _lateUpdate.Remove(c);
     if (HasMoment(moments, Moment::FixedUpdate)) _fixedUpdate.Remove(c);
-    if (HasMoment(moments, Moment::OnDisable)) Guarded(c, "OnDisable", [&] { c.OnDisable(); });
+    if (HasMoment(moments, Moment::OnDisable)) GuardMoment(c, "OnDisable", [&] { c.OnDisable(); });
 }
 
 void Engine::ApplyHierarchyActive(GameObject& root) {
@@ -361,7 +349,7 @@ void Engine::DestroyComponentNow(Component& c) {
     c._destroying = true;
     Deactivate(c);
     _routines.StopAll(c);
-    if (c._awoken && HasMoment(c.GetType().Moments(), Moment::OnDestroy)) Guarded(c, "OnDestroy", [&] { c.OnDestroy(); });
+    if (c._awoken && HasMoment(c.GetType().Moments(), Moment::OnDestroy)) GuardMoment(c, "OnDestroy", [&] { c.OnDestroy(); });
     std::erase_if(go._components, [&](const std::unique_ptr<Component>& p) { return p.get() == &c; });
 }
 
@@ -387,7 +375,7 @@ void Engine::DestroyGameObjectNow(GameObject& root) {
         if (!Object::IsAlive(g->GetId())) continue;
         for (std::size_t i = 0; i < g->_components.size(); ++i) {
             Component& c = *g->_components[i];
-            if (c._awoken && HasMoment(c.GetType().Moments(), Moment::OnDestroy)) Guarded(c, "OnDestroy", [&] { c.OnDestroy(); });
+            if (c._awoken && HasMoment(c.GetType().Moments(), Moment::OnDestroy)) GuardMoment(c, "OnDestroy", [&] { c.OnDestroy(); });
         }
     }
     if (!Object::IsAlive(root.GetId())) return;  // a callback destroyed it immediately
@@ -530,17 +518,17 @@ void Engine::ForEachComponent(std::uint32_t moment, F&& fn) {
 
 void Engine::BroadcastApplicationPause(bool paused) {
     ForEachComponent(std::uint32_t(Moment::ApplicationPause),
-                     [&](Component& c) { Guarded(c, "OnApplicationPause", [&] { c.OnApplicationPause(paused); }); });
+                     [&](Component& c) { GuardMoment(c, "OnApplicationPause", [&] { c.OnApplicationPause(paused); }); });
 }
 
 void Engine::BroadcastApplicationFocus(bool focused) {
     ForEachComponent(std::uint32_t(Moment::ApplicationFocus),
-                     [&](Component& c) { Guarded(c, "OnApplicationFocus", [&] { c.OnApplicationFocus(focused); }); });
+                     [&](Component& c) { GuardMoment(c, "OnApplicationFocus", [&] { c.OnApplicationFocus(focused); }); });
 }
 
 void Engine::BroadcastApplicationQuit() {
     ForEachComponent(std::uint32_t(Moment::ApplicationQuit),
-                     [&](Component& c) { Guarded(c, "OnApplicationQuit", [&] { c.OnApplicationQuit(); }); });
+                     [&](Component& c) { GuardMoment(c, "OnApplicationQuit", [&] { c.OnApplicationQuit(); }); });
 }
 
 // ---- shorthands ---------------------------------------------------------------------------

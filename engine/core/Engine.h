@@ -31,7 +31,8 @@ public:
     // Makes this the current engine and resets Time. Only one exists at a time.
     Engine();
     Engine(const Engine&) = delete;
-    // Destroys every object (their OnDisable and OnDestroy run) and every scene.
+    // Destroys every object (their OnDisable and OnDestroy run) and every scene, then empties
+    // every class-wide registry (EngineLifetime), so the next Engine starts from nothing.
     ~Engine();
 
     static Engine& Current();
@@ -114,7 +115,7 @@ private:
         void Add(Component& c);
         void Remove(const Component& c);
         template <void (Component::*Fn)()>
-        void Walk();
+        void Walk(const char* moment);
         void Settle();
     };
 

@@ -39,8 +39,9 @@ void Log::Info(std::string_view m, const Object* c) { Write(LogLevel::Info, m, c
 void Log::Warning(std::string_view m, const Object* c) { Write(LogLevel::Warning, m, c); }
 void Log::Error(std::string_view m, const Object* c) { Write(LogLevel::Error, m, c); }
 void Log::Assert(std::string_view m, const Object* c) { Write(LogLevel::Assert, m, c); }
-void Log::AssertionFailed(std::string_view m) { Assert(std::string("Assertion failed: ").append(m)); }
 void Log::Exception(std::string_view m, const Object* c) { Write(LogLevel::Exception, m, c); }
+
+void AssertionFailed(std::string_view m) { Log::Assert(std::string("Assertion failed: ").append(m)); }
 
 void Log::Write(LogLevel level, std::string_view message, const Object* context) {
     auto& s = State();

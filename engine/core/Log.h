@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/Assert.h"
 #include "engine/core/CallbackList.h"
 
 namespace tether {
@@ -21,8 +22,6 @@ public:
     static void Error(std::string_view message, const Object* context = nullptr);
     // A failed invariant: logged with a stack trace; the program carries on.
     static void Assert(std::string_view message, const Object* context = nullptr);
-    // What TETHER_ASSERT calls: logs "Assertion failed: <message>" at the Assert level.
-    static void AssertionFailed(std::string_view message);
     // An exception caught by the engine (a component threw): logged with a stack trace.
     static void Exception(std::string_view message, const Object* context = nullptr);
     static void Write(LogLevel level, std::string_view message, const Object* context = nullptr);
@@ -39,9 +38,3 @@ public:
 };
 
 }  // namespace tether
-
-// An invariant check through the one log hook: logs "Assertion failed: <msg>" and carries on.
-#define TETHER_ASSERT(cond, msg)                                          \
-    do {                                                                  \
-        if (!(cond)) ::tether::Log::AssertionFailed(msg);                 \
-    } while (0)

@@ -8,15 +8,11 @@
 #include <string>
 #include <type_traits>
 
+#include "engine/core/Assert.h"
+#include "engine/core/ObjectId.h"
 #include "engine/reflect/TypeInfo.h"
 
 namespace tether {
-
-struct ObjectId {
-    std::uint32_t index = 0;       // 0 is no object
-    std::uint32_t generation = 0;
-    bool operator==(const ObjectId&) const = default;
-};
 
 class Object : public Reflected {
     TETHER_TYPE(Object, void)
@@ -60,7 +56,11 @@ public:
 
     T* Get() const { return _id.index != 0 && Object::IsAlive(_id) ? _ptr : nullptr; }
     T* operator->() const { return Get(); }
-    T& operator*() const { return *Get(); }
+    T& operator*() const {
+        T* object = Get();
+        TETHER_ASSERT(object, "dereferenced an empty Ref");
+        return *object;
+    }
     explicit operator bool() const { return Get() != nullptr; }
     bool operator==(const Ref& o) const { return Get() == o.Get(); }
     bool operator==(const T* o) const { return Get() == o; }

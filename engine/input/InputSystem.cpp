@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Engine.h"
+#include "engine/core/EngineLifetime.h"
 #include "engine/core/Time.h"
 
 namespace tether {
@@ -41,6 +42,9 @@ void InputSystem::Reset() {
     _cursorLocked = false;
     gPrimaryFinger = -1;
 }
+
+// Keys held and touches down when a run ends do not reach the next one.
+TETHER_ENGINE_RESET(InputSystem) { InputSystem::Reset(); }
 
 void InputSystem::ReleaseAll() {
     for (auto& k : _keys) Press(k, false);

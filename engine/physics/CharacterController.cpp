@@ -6,7 +6,9 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "engine/physics/BodyBuilder.h"
 #include "engine/physics/BulletConvert.h"
+#include "engine/physics/PhysicsAccess.h"
 #include "engine/physics/PhysicsWorld.h"
 
 #include "engine/reflect/Serializer.h"
@@ -41,10 +43,10 @@ struct SweepCallback final : btCollisionWorld::ClosestConvexResultCallback {
                                           : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         if (n.dot(direction) >= 0) return m_closestHitFraction;  // moving away from it
         const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-        const Collider* other = PhysicsWorld::ColliderOf(r.m_hitCollisionObject, child);
+        const Collider* other = BodyBuilder::ColliderOf(r.m_hitCollisionObject, child);
         if (!other || other->IsTrigger() || world->IsIgnored(*self, *other)) return m_closestHitFraction;
         const int a = self->GetGameObject().GetLayer(), b = other->GetGameObject().GetLayer();
-        if (!((Physics::Settings().collisionMatrix[a] >> b) & 1u)) return m_closestHitFraction;
+        if (!((world->Settings().collisionMatrix[a] >> b) & 1u)) return m_closestHitFraction;
         return ClosestConvexResultCallback::addSingleResult(r, normalInWorld);
     }
 };
@@ -72,12 +74,13 @@ std::unique_ptr<btCollisionShape> CharacterController::CreateShape(const Vector3
 
 bool CharacterController::Sweep(const Vector3& position, const Vector3& motion, float& fraction, Vector3& normal) const {
     PhysicsWorld* world = PhysicsWorld::Find();
-    if (!world || !_shape || !_object) return false;
+    const ColliderLink& link = ColliderAccess::Link(*this);
+    if (!world || !link.shape || !link.object) return false;
     const Vector3 center = position + _center * GetTransform().GetLossyScale();
     const btTransform from(btQuaternion::getIdentity(), ToBt(center));
     const btTransform to(btQuaternion::getIdentity(), ToBt(center + motion));
-    SweepCallback cb(this, _object.get(), world, from.getOrigin(), to.getOrigin());
-    world->Bullet().convexSweepTest(static_cast<const btConvexShape*>(_shape.get()), from, to, cb, 0.0f);
+    SweepCallback cb(this, link.object.get(), world, from.getOrigin(), to.getOrigin());
+    world->Bullet().convexSweepTest(static_cast<const btConvexShape*>(link.shape.get()), from, to, cb, 0.0f);
     if (!cb.hasHit()) return false;
     fraction = cb.m_closestHitFraction;
     normal = glm::normalize(FromBt(cb.m_hitNormalWorld));
@@ -146,10 +149,11 @@ CollisionFlags CharacterController::Move(const Vector3& motion) {
     }
 
     t.SetPosition(position);
-    if (_object) {
-        _object->setWorldTransform(ToBt(position + t.GetRotation() * (_center * _syncedScale), t.GetRotation()));
-        world->Bullet().updateSingleAabb(_object.get());
-        _syncedStamp = t.ChangeStamp();
+    ColliderLink& link = ColliderAccess::Link(*this);
+    if (link.object) {
+        link.object->setWorldTransform(ToBt(position + t.GetRotation() * (_center * link.syncedScale), t.GetRotation()));
+        world->Bullet().updateSingleAabb(link.object.get());
+        link.syncedStamp = t.ChangeStamp();
     }
     const float dt = Time::DeltaTime();
     _velocity = dt > 0.0f ? (position - start) / dt : Vector3(0.0f);

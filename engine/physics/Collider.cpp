@@ -4,8 +4,8 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/physics/BulletConvert.h"
+#include "engine/physics/PhysicsAccess.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/physics/Rigidbody.h"
 
 #include "engine/reflect/Serializer.h"
 
@@ -15,7 +15,7 @@ Collider::Collider() = default;
 
 Collider::~Collider() {
     // Normally OnDisable has taken the collider out already; this covers teardown paths.
-    if (_registered)
+    if (_link.registered)
         if (PhysicsWorld* world = PhysicsWorld::Find()) world->RemoveCollider(*this);
 }
 
@@ -24,14 +24,14 @@ void Collider::OnEnable() {
 }
 
 void Collider::OnDisable() {
-    if (!_registered) return;
+    if (!_link.registered) return;
     if (PhysicsWorld* world = PhysicsWorld::Find()) world->RemoveCollider(*this);
 }
 
 void Collider::SetTrigger(bool trigger) {
     if (_isTrigger == trigger) return;
     // Solid and trigger colliders live in different Bullet objects: register anew.
-    PhysicsWorld* world = _registered ? PhysicsWorld::Find() : nullptr;
+    PhysicsWorld* world = _link.registered ? PhysicsWorld::Find() : nullptr;
     if (world) world->RemoveCollider(*this);
     _isTrigger = trigger;
     if (world) world->AddCollider(*this);
@@ -47,36 +47,37 @@ void Collider::SetMaterial(const PhysicsMaterial& material) {
     if (_material == material) return;
     _material = material;
     // Friction is combined per contact point when points are made; refresh existing ones.
-    if (_object) {
-        _object->setFriction(material.dynamicFriction);
-        _object->setRestitution(material.bounciness);
+    if (_link.object) {
+        _link.object->setFriction(material.dynamicFriction);
+        _link.object->setRestitution(material.bounciness);
     }
-    if (_body) _body->WakeUp();
+    if (_link.body) _link.body->WakeUp();
 }
 
 void Collider::MarkShapeDirty() {
-    _shapeDirty = true;
-    if (_body && !_isTrigger) _body->_shapeDirty = true;
+    _link.shapeDirty = true;
+    if (_link.body && !_isTrigger) RigidbodyAccess::Link(*_link.body).shapeDirty = true;
 }
 
 Bounds Collider::GetBounds() const {
     // Read every physics step by some callers: built from the transforms as they are now, with
     // no sync of the whole world.
-    if (_registered && (_shapeDirty || !_shape))
+    if (_link.registered && (_link.shapeDirty || !_link.shape))
         if (PhysicsWorld* world = PhysicsWorld::Find()) world->Sync();
     const Transform& t = GetTransform();
-    if (!_shape) return Bounds(t.GetPosition(), Vector3(0.0f));
+    if (!_link.shape) return Bounds(t.GetPosition(), Vector3(0.0f));
     btTransform pose;
-    if (_body && _childIndex >= 0) {
-        const Transform& bt = _body->GetTransform();
-        const btTransform com = bullet::ToBt(bt.GetPosition() + bt.GetRotation() * _body->_comPosition,
-                                             bt.GetRotation() * _body->_comRotation);
-        pose = _body->_compound ? com * _body->_compound->getChildTransform(_childIndex) : com;
+    if (_link.body && _link.childIndex >= 0) {
+        const RigidbodyLink& body = RigidbodyAccess::Link(*_link.body);
+        const Transform& bt = _link.body->GetTransform();
+        const btTransform com = bullet::ToBt(bt.GetPosition() + bt.GetRotation() * body.comPosition,
+                                             bt.GetRotation() * body.comRotation);
+        pose = body.compound ? com * body.compound->getChildTransform(_link.childIndex) : com;
     } else {
-        pose = bullet::ToBt(t.GetPosition() + t.GetRotation() * (_center * _syncedScale), t.GetRotation());
+        pose = bullet::ToBt(t.GetPosition() + t.GetRotation() * (_center * _link.syncedScale), t.GetRotation());
     }
     btVector3 min, max;
-    _shape->getAabb(pose, min, max);
+    _link.shape->getAabb(pose, min, max);
     return Bounds::FromMinMax(bullet::FromBt(min), bullet::FromBt(max));
 }
 

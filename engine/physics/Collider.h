@@ -2,6 +2,7 @@
 // Colliders: the shapes that touch. A collider on an object with a Rigidbody, or below one with
 // no Rigidbody of its own in between, is part of that body; any other collider is static.
 // A trigger collider never pushes anything; it reports what enters and leaves it.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -17,6 +18,25 @@ namespace tether {
 
 class Rigidbody;
 class PhysicsWorld;
+
+// What the physics world keeps on a collider. The collider reads it; only the physics layer's
+// pieces write it, through ColliderAccess (engine/physics/PhysicsAccess.h): registration in
+// PhysicsWorld, the shape and own object in BodyBuilder.
+struct ColliderLink {
+    // Registration (PhysicsWorld).
+    Rigidbody* body = nullptr;           // attached body
+    int childIndex = -1;                 // index in the body's compound; -1 with an own object
+    std::size_t worldIndex = SIZE_MAX;   // slot in the world's own-object list
+    bool registered = false;             // known to the world (enabled and active)
+
+    // The Bullet objects (BodyBuilder).
+    std::unique_ptr<btCollisionShape> shape;    // the shape, scale applied
+    std::unique_ptr<btCollisionObject> object;  // own object (static, trigger or character)
+    std::uint64_t syncedStamp = 0;
+    Vector3 syncedScale{1.0f};
+    int syncedLayer = 0;
+    bool shapeDirty = true;
+};
 
 class Collider : public Component {
     TETHER_TYPE(Collider, Component)
@@ -36,7 +56,7 @@ public:
     void SetMaterial(const PhysicsMaterial& material);
 
     // The body this collider moves with, or null for a static collider.
-    Rigidbody* GetAttachedRigidbody() const { return _body; }
+    Rigidbody* GetAttachedRigidbody() const { return _link.body; }
 
     // World-space axis-aligned box around the shape; a point at the transform's position while
     // the collider is not in the simulation (disabled or inactive).
@@ -58,21 +78,9 @@ protected:
     PhysicsMaterial _material;
 
 private:
-    friend class PhysicsWorld;
-    friend class Rigidbody;
-    friend class CharacterController;
+    friend struct ColliderAccess;
 
-    // Link state, owned by the world.
-    Rigidbody* _body = nullptr;                       // attached body
-    std::unique_ptr<btCollisionShape> _shape;         // the shape, scale applied
-    std::unique_ptr<btCollisionObject> _object;       // own object (static or trigger)
-    int _childIndex = -1;                             // index in the body's compound
-    std::size_t _worldIndex = SIZE_MAX;               // slot in the world's own-object list
-    std::uint64_t _syncedStamp = 0;
-    Vector3 _syncedScale{1.0f};
-    int _syncedLayer = 0;
-    bool _shapeDirty = true;
-    bool _registered = false;  // known to the world (enabled and active)
+    ColliderLink _link;
 };
 
 }  // namespace tether

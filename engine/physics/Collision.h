@@ -44,7 +44,7 @@ public:
     const Vector3& GetImpulse() const { return _impulse; }
 
 private:
-    friend class PhysicsWorld;
+    friend class ContactTracker;
     Collider* _collider = nullptr;
     Rigidbody* _rigidbody = nullptr;
     std::span<const ContactPoint> _contacts;

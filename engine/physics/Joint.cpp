@@ -7,8 +7,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/physics/BulletConvert.h"
+#include "engine/physics/PhysicsAccess.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/physics/Rigidbody.h"
 
 #include "engine/reflect/Serializer.h"
 
@@ -20,7 +20,7 @@ using bullet::ToBt;
 Joint::Joint() = default;
 
 Joint::~Joint() {
-    if (_registered)
+    if (_link.registered)
         if (PhysicsWorld* world = PhysicsWorld::Find()) world->RemoveJoint(*this);
     DetachBodies();
 }
@@ -36,7 +36,7 @@ void Joint::OnEnable() {
 }
 
 void Joint::OnDisable() {
-    if (!_registered) return;
+    if (!_link.registered) return;
     if (PhysicsWorld* world = PhysicsWorld::Find()) world->RemoveJoint(*this);
 }
 
@@ -98,7 +98,7 @@ bool Joint::Breakable() const { return std::isfinite(_breakForce) || std::isfini
 
 void Joint::MarkDirty() {
     if (!_constraints.empty()) Release();
-    _dirty = true;
+    _link.dirty = true;
 }
 
 void Joint::Recapture() {
@@ -121,39 +121,39 @@ void Joint::MarkSettingsChanged() {
     }
     int iterations = 0;
     for (Rigidbody* b : {_ownBody, _otherBody})
-        if (b) iterations = std::max({iterations, b->_solverIterations, b->_solverVelocityIterations});
+        if (b) iterations = std::max({iterations, b->GetSolverIterations(), b->GetSolverVelocityIterations()});
     for (auto& c : _constraints) c->setOverrideNumSolverIterations(iterations > 0 ? iterations : -1);
     ApplySettings();
     WakeBodies();
 }
 
 void Joint::WakeBodies() {
-    if (_ownBody) _ownBody->Activate();
-    if (_otherBody) _otherBody->Activate();
+    if (_ownBody) _ownBody->WakeUp();
+    if (_otherBody) _otherBody->WakeUp();
 }
 
 // ---- building -----------------------------------------------------------------------------
 
 void Joint::Attach(Rigidbody* body) {
-    if (body) body->_joints.push_back(this);
+    if (body) RigidbodyAccess::Link(*body).joints.push_back(this);
 }
 
 void Joint::DetachBodies() {
     for (Rigidbody* b : {_ownBody, _otherBody})
-        if (b) std::erase(b->_joints, this);
+        if (b) std::erase(RigidbodyAccess::Link(*b).joints, this);
     _ownBody = _otherBody = nullptr;
 }
 
 bool Joint::Build(PhysicsWorld& world) {
     Rigidbody* own = GetGameObject().GetComponent<Rigidbody>();
-    if (!own || !own->_body) return false;
+    if (!own || !RigidbodyAccess::Link(*own).body) return false;
     Rigidbody* other = _connectedBody.Get();
     if (!other && _connectedBody.Id().index != 0) {
         // The connected body is gone: hold on to the world where the joint is now.
         _connectedBody.Reset();
         _configured = false;
     }
-    if (other && !other->_body) return false;  // waits until the connected body simulates
+    if (other && !RigidbodyAccess::Link(*other).body) return false;  // waits until the connected body simulates
     if (other == own) return false;
 
     const Transform& ta = own->GetTransform();
@@ -170,22 +170,24 @@ bool Joint::Build(PhysicsWorld& world) {
         _configured = true;
     }
 
+    const RigidbodyLink& a = RigidbodyAccess::Link(*own);
     Frames f;
-    f.bodyA = own->_body.get();
-    f.bodyB = other ? other->_body.get() : &btTypedConstraint::getFixedBody();
+    f.bodyA = a.body.get();
+    f.bodyB = other ? RigidbodyAccess::Link(*other).body.get() : &btTypedConstraint::getFixedBody();
     const Vector3 anchorA = _anchor * ta.GetLossyScale();
-    f.pivotA = glm::inverse(own->_comRotation) * (anchorA - own->_comPosition);
-    f.basisA = glm::inverse(own->_comRotation) * _localBasis;
+    f.pivotA = glm::inverse(a.comRotation) * (anchorA - a.comPosition);
+    f.basisA = glm::inverse(a.comRotation) * _localBasis;
     if (other) {
+        const RigidbodyLink& b = RigidbodyAccess::Link(*other);
         const Vector3 anchorB = _connectedAnchor * other->GetTransform().GetLossyScale();
-        f.pivotB = glm::inverse(other->_comRotation) * (anchorB - other->_comPosition);
-        f.basisB = glm::inverse(other->_comRotation) * _basisInB;
+        f.pivotB = glm::inverse(b.comRotation) * (anchorB - b.comPosition);
+        f.basisB = glm::inverse(b.comRotation) * _basisInB;
     } else {
         f.pivotB = _connectedAnchor;
         f.basisB = _basisInB;
     }
-    _comRotA = own->_comRotation;
-    _comRotB = other ? other->_comRotation : kQuaternionIdentity;
+    _comRotA = a.comRotation;
+    _comRotB = other ? RigidbodyAccess::Link(*other).comRotation : kQuaternionIdentity;
 
     CreateConstraints(f, _constraints);
     if (_constraints.empty()) return false;
@@ -196,7 +198,7 @@ bool Joint::Build(PhysicsWorld& world) {
     for (auto& c : _constraints) world.Bullet().addConstraint(c.get(), !_enableCollision);
     _feedback.reset();
     MarkSettingsChanged();
-    _dirty = false;
+    _link.dirty = false;
     return true;
 }
 
@@ -206,7 +208,29 @@ void Joint::Release() {
     _constraints.clear();
     _feedback.reset();
     DetachBodies();
-    _dirty = true;
+    _link.dirty = true;
+}
+
+std::optional<float> Joint::ReadReaction() {
+    if (!_feedback || _constraints.empty()) return std::nullopt;
+    const btTypedConstraint& c = *_constraints.front();
+    const btVector3 comA = c.getRigidBodyA().getCenterOfMassPosition();
+    // The torque about the joint's anchor, not about the body's centre of mass.
+    const btVector3 pivotWorld = _ownBody && RigidbodyAccess::Link(*_ownBody).body ? ToBt(GetTransform().TransformPoint(_anchor)) : comA;
+    const btVector3 arm = pivotWorld - comA;
+    _currentForce = FromBt(_feedback->m_appliedForceBodyA);
+    _currentTorque = FromBt(_feedback->m_appliedTorqueBodyA - arm.cross(_feedback->m_appliedForceBodyA));
+    const float force = glm::length(_currentForce);
+    const float torque = glm::length(_currentTorque);
+    if (force > _breakForce) return force;
+    if (torque > _breakTorque) return torque;
+    return std::nullopt;
+}
+
+void Joint::Break() {
+    _broken = true;
+    Release();
+    _link.dirty = false;
 }
 
 TETHER_REGISTER(Joint) {

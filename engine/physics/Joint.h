@@ -5,8 +5,11 @@
 // break force, or whose reaction torque exceeds its break torque, breaks: it leaves the
 // simulation, the components of its object that implement OnJointBreak are told the force (or
 // torque) that broke it, and the joint component is destroyed.
+#include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -21,6 +24,14 @@ namespace tether {
 
 class Rigidbody;
 class PhysicsWorld;
+
+// What the physics world keeps on a joint: its registration (PhysicsWorld, through JointAccess
+// in engine/physics/PhysicsAccess.h) and whether it must be built before the next step.
+struct JointLink {
+    std::size_t worldIndex = SIZE_MAX;
+    bool registered = false;
+    bool dirty = true;
+};
 
 class Joint : public Component {
     TETHER_TYPE(Joint, Component)
@@ -110,11 +121,15 @@ protected:
     bool _enableCollision = false;
 
 private:
-    friend class PhysicsWorld;
-    friend class Rigidbody;
+    friend struct JointAccess;
 
     bool Build(PhysicsWorld& world);  // true when the constraints are in the simulation
     void Release();                    // takes the constraints out of the simulation
+    // Reads the reaction of the last step into the current force and torque; the force (or
+    // torque) beyond its limit when the joint must break.
+    std::optional<float> ReadReaction();
+    // Leaves the simulation for good (the component is destroyed after its moment).
+    void Break();
     void Attach(Rigidbody* body);
     void DetachBodies();
     bool Breakable() const;
@@ -130,11 +145,9 @@ private:
     Quaternion _localBasis{1.0f, 0.0f, 0.0f, 0.0f};  // joint basis in the own object's frame
     Quaternion _comRotA{1.0f, 0.0f, 0.0f, 0.0f};   // centre-of-mass frames at build time
     Quaternion _comRotB{1.0f, 0.0f, 0.0f, 0.0f};
-    std::size_t _worldIndex = SIZE_MAX;
     bool _configured = false;  // rest pose captured
-    bool _dirty = true;
     bool _broken = false;
-    bool _registered = false;
+    JointLink _link;
 };
 
 }  // namespace tether

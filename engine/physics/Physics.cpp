@@ -7,6 +7,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/physics/BodyBuilder.h"
 #include "engine/physics/BulletConvert.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -18,11 +19,6 @@ using bullet::FromBt;
 using bullet::ToBt;
 
 namespace {
-
-PhysicsSettings& MutableSettings() {
-    static PhysicsSettings settings;
-    return settings;
-}
 
 // Longest cast the queries accept; "infinite" casts are cut here to keep Bullet's math finite.
 constexpr float kMaxCastDistance = 1e5f;
@@ -37,7 +33,7 @@ struct QueryFilter {
                       (triggers == QueryTriggerInteraction::UseGlobal && Physics::Settings().queriesHitTriggers)) {}
 
     Collider* Accept(const btCollisionObject* object, int child) const {
-        Collider* c = PhysicsWorld::ColliderOf(object, child);
+        Collider* c = BodyBuilder::ColliderOf(object, child);
         if (!c || (c->IsTrigger() && !hitTriggers)) return nullptr;
         return ((mask >> (c->GetGameObject().GetLayer() & 31)) & 1u) ? c : nullptr;
     }
@@ -128,15 +124,29 @@ PhysicsWorld* QueryWorld(const Vector3& origin, const Vector3& direction, float 
     return world;
 }
 
+// The world whose settings a write changes, made if need be; null (logged) without an engine.
+PhysicsWorld* SettingsOwner() {
+    PhysicsWorld* world = PhysicsWorld::Get();
+    if (!world) Log::Error("Physics settings need a running engine; ignored");
+    return world;
+}
+
 }  // namespace
 
 // ---- settings -----------------------------------------------------------------------------
 
-const PhysicsSettings& Physics::Settings() { return MutableSettings(); }
+// The settings belong to the current engine's world, so that every engine starts from the
+// defaults; without an engine the defaults apply.
+const PhysicsSettings& Physics::Settings() {
+    static const PhysicsSettings kDefaults;
+    const PhysicsWorld* world = PhysicsWorld::Find();
+    return world ? world->Settings() : kDefaults;
+}
 
 void Physics::SetSettings(const PhysicsSettings& settings) {
-    PhysicsSettings& s = MutableSettings();
-    s = settings;
+    PhysicsWorld* world = SettingsOwner();
+    if (!world) return;
+    PhysicsSettings s = settings;
     // A pair collides only when both rows agree; sanitise what authoring may get wrong.
     for (int a = 0; a < 32; ++a)
         for (int b = 0; b < 32; ++b)
@@ -144,21 +154,24 @@ void Physics::SetSettings(const PhysicsSettings& settings) {
     s.defaultSolverIterations = std::max(1, s.defaultSolverIterations);
     s.defaultSolverVelocityIterations = std::max(1, s.defaultSolverVelocityIterations);
     if (!bullet::IsFinite(s.gravity)) s.gravity = PhysicsSettings{}.gravity;
-    if (PhysicsWorld* world = PhysicsWorld::Find()) {
-        world->ApplySettings();
-        world->RefilterAll();
-    }
+    world->SetSettings(s, true);
 }
 
-void Physics::ResetSettings() { SetSettings(PhysicsSettings{}); }
+void Physics::ResetSettings() {
+    // Without a world the defaults are in force already.
+    if (PhysicsWorld* world = PhysicsWorld::Find()) world->SetSettings(PhysicsSettings{}, true);
+}
 
 void Physics::SetGravity(const Vector3& gravity) {
     if (!bullet::IsFinite(gravity)) {
         Log::Error("Physics gravity must be finite");
         return;
     }
-    MutableSettings().gravity = gravity;
-    if (PhysicsWorld* world = PhysicsWorld::Find()) world->ApplySettings();
+    PhysicsWorld* world = SettingsOwner();
+    if (!world) return;
+    PhysicsSettings s = world->Settings();
+    s.gravity = gravity;
+    world->SetSettings(s, false);
 }
 
 void Physics::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
@@ -166,7 +179,10 @@ void Physics::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
         Log::Error("Layers must be between 0 and 31");
         return;
     }
-    auto& m = MutableSettings().collisionMatrix;
+    PhysicsWorld* world = SettingsOwner();
+    if (!world) return;
+    PhysicsSettings s = world->Settings();
+    auto& m = s.collisionMatrix;
     const std::uint32_t a = 1u << layerA, b = 1u << layerB;
     if (ignore) {
         m[layerA] &= ~b;
@@ -175,7 +191,7 @@ void Physics::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
         m[layerA] |= b;
         m[layerB] |= a;
     }
-    if (PhysicsWorld* world = PhysicsWorld::Find()) world->RefilterAll();
+    world->SetSettings(s, true);
 }
 
 bool Physics::GetIgnoreLayerCollision(int layerA, int layerB) {

@@ -57,7 +57,8 @@ public:
     static constexpr int kIgnoreRaycastLayer = 2;
     static constexpr std::uint32_t kDefaultRaycastLayers = ~(1u << kIgnoreRaycastLayer);
 
-    // Settings shared by every engine of the process.
+    // Settings of the current engine's world: each engine starts from the defaults, and
+    // setting them needs a running engine (the world is made for it).
     static const PhysicsSettings& Settings();
     static void SetSettings(const PhysicsSettings& settings);
     static void ResetSettings();

@@ -13,14 +13,14 @@
 //      destroy anything, immediately or not.
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 #include "engine/core/CallbackList.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
-#include "engine/physics/Collision.h"
+#include "engine/physics/ColliderPair.h"
+#include "engine/physics/ContactTracker.h"
 #include "engine/physics/Physics.h"
 
 class btDefaultCollisionConfiguration;
@@ -29,16 +29,18 @@ class btBroadphaseInterface;
 class btSequentialImpulseConstraintSolver;
 class btDiscreteDynamicsWorld;
 class btCollisionObject;
-class btRigidBody;
 struct btOverlapFilterCallback;
 
 namespace tether {
 
+class BodyBuilder;
 class Collider;
 class Rigidbody;
 class Joint;
-class CharacterController;
 
+// The coordinator: it owns the Bullet world, keeps the registration of bodies, colliders and
+// joints (which collider moves with which body), syncs transforms both ways around the step,
+// and leaves building Bullet objects to its BodyBuilder and contacts to its ContactTracker.
 class PhysicsWorld final : public Component {
     TETHER_TYPE(PhysicsWorld, Component)
 
@@ -48,15 +50,20 @@ public:
 
     // The world of the current engine, made on first use; null when no engine runs.
     static PhysicsWorld* Get();
-    // The world of the current engine if it exists; never makes one.
+    // The world of the current engine if it exists; never makes one. The handle behind both
+    // reads empty once the world is destroyed with its engine.
     static PhysicsWorld* Find();
 
     btDiscreteDynamicsWorld& Bullet() { return *_world; }
 
+    // The settings this world simulates with; a new world (a new engine) starts from the
+    // defaults. Set re-applies them to every body and, with `refilter`, filters pairs again.
+    const PhysicsSettings& Settings() const { return _settings; }
+    void SetSettings(const PhysicsSettings& settings, bool refilter);
+
     void Step(float step);
     // Brings the simulation up to date with code changes (shapes, transforms, joints).
     void Sync();
-    void ApplySettings();
     // Pairs must be filtered again (layer matrix or exclusions changed).
     void RefilterAll();
     void Refilter(btCollisionObject& object);
@@ -75,54 +82,19 @@ public:
     void SetIgnored(const Collider& a, const Collider& b, bool ignore);
     bool IsIgnored(const Collider& a, const Collider& b) const;
 
-    // The collider behind a Bullet object and the compound child index Bullet reported.
-    static Collider* ColliderOf(const btCollisionObject* object, int childIndex);
     bool ShouldCollide(const btCollisionObject* a, const btCollisionObject* b) const;
 
     bool InStep() const { return _inStep; }
     std::uint64_t StepCount() const { return _stepCount; }
 
 private:
-    struct PairKey {
-        std::uint64_t a, b;  // ObjectId of each collider, a < b
-        bool operator==(const PairKey&) const = default;
-    };
-    struct PairHash {
-        std::size_t operator()(const PairKey& k) const { return std::size_t(k.a * 0x9E3779B97F4A7C15ull ^ k.b); }
-    };
-    struct Contact {
-        Ref<Collider> a, b;
-        bool trigger = false;
-        std::uint64_t seenStep = 0;
-        bool entered = false;  // enter already handed out
-    };
-    enum class EventKind : std::uint8_t { CollisionEnter, CollisionStay, CollisionExit, TriggerEnter, TriggerExit };
-    struct Event {
-        EventKind kind;
-        Ref<Collider> a, b;
-        std::uint32_t firstPoint = 0, pointCount = 0;  // into _points, A's view
-        Vector3 relativeVelocity{0.0f};                 // of B relative to A
-        Vector3 impulse{0.0f};                          // on A
-    };
-    struct BreakEvent {
-        Ref<Joint> joint;
-        float force;
-    };
-
+    void ApplySettings();
     void RebuildBody(Rigidbody& body);
-    void RebuildCollider(Collider& collider);
     void SyncBodies();
     void SyncOwnObjects();
     void WriteBack();
     void SortWriteOrder();
     void CollectBreaks();
-    void CollectContacts();
-    void Dispatch();
-    void DeliverContact(const Event& e, bool toA);
-    void ExitPairsOf(Collider& collider);
-    void TakePairsOf(const Collider& collider, std::vector<Contact>& out);
-    void DeliverExits(const std::vector<Contact>& ended);
-    static void CollectReceivers(Collider& collider, std::vector<Ref<Component>>& out, std::uint32_t moment);
 
     std::unique_ptr<btDefaultCollisionConfiguration> _configuration;
     std::unique_ptr<btCollisionDispatcher> _dispatcher;
@@ -130,34 +102,23 @@ private:
     std::unique_ptr<btSequentialImpulseConstraintSolver> _solver;
     std::unique_ptr<btDiscreteDynamicsWorld> _world;
     std::unique_ptr<btOverlapFilterCallback> _filter;
+    std::unique_ptr<BodyBuilder> _builder;
+    ContactTracker _contacts;
 
+    PhysicsSettings _settings;
     std::vector<Rigidbody*> _bodies;
     std::vector<Rigidbody*> _writeOrder;  // bodies sorted parents first
     std::vector<Collider*> _ownObjects;   // colliders with their own Bullet object
     std::vector<Joint*> _joints;
-    std::unordered_set<PairKey, PairHash> _ignored;
-    std::unordered_map<PairKey, Contact, PairHash> _contacts;
+    std::unordered_set<ColliderPair, ColliderPairHash> _ignored;
+    std::vector<JointBreak> _breaks;  // per-step scratch
 
-    // Per-step scratch, kept to avoid allocating every step.
-    std::vector<Event> _events;
-    std::vector<ContactPoint> _points;
-    std::vector<ContactPoint> _flipped;
-    std::vector<BreakEvent> _breaks;
-    std::vector<std::vector<Ref<Component>>> _receiverStack;  // one list per nesting level
-    std::size_t _receiverDepth = 0;
-
-    SubscriptionId _stepSubscription = 0;
+    ScopedSubscription _stepSubscription;
     std::uint64_t _stepCount = 0;
     float _lastStep = 0.02f;
     bool _inStep = false;
     bool _dispatching = false;
     bool _writeOrderDirty = true;
-
-    friend class Collider;
-    friend class Rigidbody;
-    friend class Joint;
-    friend class CharacterController;
-    friend class Physics;
 };
 
 }  // namespace tether

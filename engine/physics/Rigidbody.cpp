@@ -7,8 +7,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/physics/BulletConvert.h"
-#include "engine/physics/Joint.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsAccess.h"
 #include "engine/physics/PhysicsWorld.h"
 
 #include "engine/reflect/Serializer.h"
@@ -24,7 +24,7 @@ Rigidbody::Rigidbody()
       _solverVelocityIterations(Physics::DefaultSolverVelocityIterations()) {}
 
 Rigidbody::~Rigidbody() {
-    if (_registered)
+    if (_link.registered)
         if (PhysicsWorld* world = PhysicsWorld::Find()) world->RemoveBody(*this);
 }
 
@@ -33,7 +33,7 @@ void Rigidbody::OnEnable() {
 }
 
 void Rigidbody::OnDisable() {
-    if (!_registered) return;
+    if (!_link.registered) return;
     if (PhysicsWorld* world = PhysicsWorld::Find()) world->RemoveBody(*this);
 }
 
@@ -46,33 +46,33 @@ void Rigidbody::SetMass(float mass) {
     }
     if (_mass == mass) return;
     _mass = mass;
-    if (_body) ApplyMassProperties();
+    if (_link.body) ApplyMassProperties();
 }
 
 void Rigidbody::SetDrag(float drag) {
     drag = std::isfinite(drag) ? std::max(drag, 0.0f) : 0.0f;
     if (_drag == drag) return;
     _drag = drag;
-    _dampingStep = 0.0f;  // reconverted at the next step
+    _link.dampingStep = 0.0f;  // reconverted at the next step
 }
 
 void Rigidbody::SetAngularDrag(float drag) {
     drag = std::isfinite(drag) ? std::max(drag, 0.0f) : 0.0f;
     if (_angularDrag == drag) return;
     _angularDrag = drag;
-    _dampingStep = 0.0f;
+    _link.dampingStep = 0.0f;
 }
 
 void Rigidbody::SetUseGravity(bool use) {
     if (_useGravity == use) return;
     _useGravity = use;
-    if (!_body) return;
+    if (!_link.body) return;
     if (use) {
-        _body->setFlags(_body->getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
-        _body->setGravity(ToBt(Physics::GetGravity()));
+        _link.body->setFlags(_link.body->getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+        _link.body->setGravity(ToBt(Physics::GetGravity()));
     } else {
-        _body->setFlags(_body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
-        _body->setGravity(btVector3(0, 0, 0));
+        _link.body->setFlags(_link.body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        _link.body->setGravity(btVector3(0, 0, 0));
     }
     Activate();
 }
@@ -80,15 +80,15 @@ void Rigidbody::SetUseGravity(bool use) {
 void Rigidbody::SetKinematic(bool kinematic) {
     if (_isKinematic == kinematic) return;
     _isKinematic = kinematic;
-    _hasKinematicTarget = false;
+    _link.hasKinematicTarget = false;
     // Static and dynamic objects sit in different Bullet lists: rebuild before the next step.
-    _shapeDirty = true;
+    _link.shapeDirty = true;
 }
 
 void Rigidbody::SetConstraints(RigidbodyConstraints constraints) {
     if (_constraints == constraints) return;
     _constraints = constraints;
-    if (_body) ApplyFactors();
+    if (_link.body) ApplyFactors();
 }
 
 void Rigidbody::SetMaxAngularVelocity(float radiansPerSecond) {
@@ -99,36 +99,36 @@ void Rigidbody::SetSolverIterations(int iterations) {
     iterations = std::max(iterations, 1);
     if (_solverIterations == iterations) return;
     _solverIterations = iterations;
-    for (Joint* j : _joints) j->MarkSettingsChanged();
+    for (Joint* j : _link.joints) JointAccess::MarkSettingsChanged(*j);
 }
 
 void Rigidbody::SetSolverVelocityIterations(int iterations) {
     iterations = std::max(iterations, 1);
     if (_solverVelocityIterations == iterations) return;
     _solverVelocityIterations = iterations;
-    for (Joint* j : _joints) j->MarkSettingsChanged();
+    for (Joint* j : _link.joints) JointAccess::MarkSettingsChanged(*j);
 }
 
 void Rigidbody::ApplyMassProperties() {
     if (_isKinematic) {
-        _body->setMassProps(0.0f, btVector3(0, 0, 0));
+        _link.body->setMassProps(0.0f, btVector3(0, 0, 0));
     } else {
-        _body->setMassProps(_mass, ToBt(_inertia * _mass));
+        _link.body->setMassProps(_mass, ToBt(_link.inertia * _mass));
     }
-    _body->updateInertiaTensor();
+    _link.body->updateInertiaTensor();
     ApplyFactors();
     Activate();
 }
 
 void Rigidbody::ApplyFactors() {
     auto on = [&](RigidbodyConstraints f) { return HasFlag(_constraints, f) ? 0.0f : 1.0f; };
-    _body->setLinearFactor(btVector3(on(RigidbodyConstraints::FreezePositionX), on(RigidbodyConstraints::FreezePositionY),
+    _link.body->setLinearFactor(btVector3(on(RigidbodyConstraints::FreezePositionX), on(RigidbodyConstraints::FreezePositionY),
                                      on(RigidbodyConstraints::FreezePositionZ)));
-    _body->setAngularFactor(btVector3(on(RigidbodyConstraints::FreezeRotationX), on(RigidbodyConstraints::FreezeRotationY),
+    _link.body->setAngularFactor(btVector3(on(RigidbodyConstraints::FreezeRotationX), on(RigidbodyConstraints::FreezeRotationY),
                                       on(RigidbodyConstraints::FreezeRotationZ)));
     // Frozen axes also lose the speed they had.
-    _body->setLinearVelocity(_body->getLinearVelocity() * _body->getLinearFactor());
-    _body->setAngularVelocity(_body->getAngularVelocity() * _body->getAngularFactor());
+    _link.body->setLinearVelocity(_link.body->getLinearVelocity() * _link.body->getLinearFactor());
+    _link.body->setAngularVelocity(_link.body->getAngularVelocity() * _link.body->getAngularFactor());
 }
 
 void Rigidbody::ApplyDamping(float step) {
@@ -137,17 +137,17 @@ void Rigidbody::ApplyDamping(float step) {
         const float kept = std::max(0.0f, 1.0f - drag * step);
         return 1.0f - std::pow(kept, 1.0f / step);
     };
-    _body->setDamping(convert(_drag), convert(_angularDrag));
-    _dampingStep = step;
+    _link.body->setDamping(convert(_drag), convert(_angularDrag));
+    _link.dampingStep = step;
 }
 
 void Rigidbody::Activate() {
-    if (_body && !_isKinematic) _body->activate(true);
+    if (_link.body && !_isKinematic) _link.body->activate(true);
 }
 
 // ---- velocities and forces ----------------------------------------------------------------
 
-Vector3 Rigidbody::GetVelocity() const { return _body ? FromBt(_body->getLinearVelocity()) : _pendingVelocity; }
+Vector3 Rigidbody::GetVelocity() const { return _link.body ? FromBt(_link.body->getLinearVelocity()) : _pendingVelocity; }
 
 void Rigidbody::SetVelocity(const Vector3& velocity) {
     if (!bullet::IsFinite(velocity)) {
@@ -155,14 +155,14 @@ void Rigidbody::SetVelocity(const Vector3& velocity) {
         return;
     }
     _pendingVelocity = velocity;
-    if (_body && !_isKinematic) {
-        _body->setLinearVelocity(ToBt(velocity) * _body->getLinearFactor());
+    if (_link.body && !_isKinematic) {
+        _link.body->setLinearVelocity(ToBt(velocity) * _link.body->getLinearFactor());
         Activate();
     }
 }
 
 Vector3 Rigidbody::GetAngularVelocity() const {
-    return _body ? FromBt(_body->getAngularVelocity()) : _pendingAngularVelocity;
+    return _link.body ? FromBt(_link.body->getAngularVelocity()) : _pendingAngularVelocity;
 }
 
 void Rigidbody::SetAngularVelocity(const Vector3& radiansPerSecond) {
@@ -171,8 +171,8 @@ void Rigidbody::SetAngularVelocity(const Vector3& radiansPerSecond) {
         return;
     }
     _pendingAngularVelocity = radiansPerSecond;
-    if (_body && !_isKinematic) {
-        _body->setAngularVelocity(ToBt(radiansPerSecond) * _body->getAngularFactor());
+    if (_link.body && !_isKinematic) {
+        _link.body->setAngularVelocity(ToBt(radiansPerSecond) * _link.body->getAngularFactor());
         Activate();
     }
 }
@@ -186,12 +186,12 @@ bool RefuseNonFinite(const Vector3& v, const Rigidbody* body) {
 }  // namespace
 
 void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
-    if (RefuseNonFinite(force, this) || !_body || _isKinematic) return;
+    if (RefuseNonFinite(force, this) || !_link.body || _isKinematic) return;
     switch (mode) {
-        case ForceMode::Force: _body->applyCentralForce(ToBt(force)); break;
-        case ForceMode::Acceleration: _body->applyCentralForce(ToBt(force * _mass)); break;
-        case ForceMode::Impulse: _body->applyCentralImpulse(ToBt(force)); break;
-        case ForceMode::VelocityChange: _body->applyCentralImpulse(ToBt(force * _mass)); break;
+        case ForceMode::Force: _link.body->applyCentralForce(ToBt(force)); break;
+        case ForceMode::Acceleration: _link.body->applyCentralForce(ToBt(force * _mass)); break;
+        case ForceMode::Impulse: _link.body->applyCentralImpulse(ToBt(force)); break;
+        case ForceMode::VelocityChange: _link.body->applyCentralImpulse(ToBt(force * _mass)); break;
     }
     Activate();
 }
@@ -201,10 +201,10 @@ void Rigidbody::AddRelativeForce(const Vector3& force, ForceMode mode) {
 }
 
 void Rigidbody::AddTorque(const Vector3& torque, ForceMode mode) {
-    if (RefuseNonFinite(torque, this) || !_body || _isKinematic) return;
+    if (RefuseNonFinite(torque, this) || !_link.body || _isKinematic) return;
     switch (mode) {
-        case ForceMode::Force: _body->applyTorque(ToBt(torque)); break;
-        case ForceMode::Impulse: _body->applyTorqueImpulse(ToBt(torque)); break;
+        case ForceMode::Force: _link.body->applyTorque(ToBt(torque)); break;
+        case ForceMode::Impulse: _link.body->applyTorqueImpulse(ToBt(torque)); break;
         case ForceMode::Acceleration:
         case ForceMode::VelocityChange: {
             // Mass-independent: scale by the inertia about the torque's own axis.
@@ -212,10 +212,10 @@ void Rigidbody::AddTorque(const Vector3& torque, ForceMode mode) {
             const btScalar len = t.length();
             if (len <= 0.0f) return;
             const btVector3 axis = t / len;
-            const btVector3 invI = _body->getInvInertiaTensorWorld() * axis;
+            const btVector3 invI = _link.body->getInvInertiaTensorWorld() * axis;
             const btScalar inertia = invI.dot(axis) > 0.0f ? 1.0f / invI.dot(axis) : 0.0f;
-            if (mode == ForceMode::Acceleration) _body->applyTorque(t * inertia);
-            else _body->applyTorqueImpulse(t * inertia);
+            if (mode == ForceMode::Acceleration) _link.body->applyTorque(t * inertia);
+            else _link.body->applyTorqueImpulse(t * inertia);
             break;
         }
     }
@@ -227,13 +227,13 @@ void Rigidbody::AddRelativeTorque(const Vector3& torque, ForceMode mode) {
 }
 
 void Rigidbody::AddForceAtPosition(const Vector3& force, const Vector3& position, ForceMode mode) {
-    if (RefuseNonFinite(force, this) || RefuseNonFinite(position, this) || !_body || _isKinematic) return;
-    const btVector3 rel = ToBt(position) - _body->getCenterOfMassPosition();
+    if (RefuseNonFinite(force, this) || RefuseNonFinite(position, this) || !_link.body || _isKinematic) return;
+    const btVector3 rel = ToBt(position) - _link.body->getCenterOfMassPosition();
     switch (mode) {
-        case ForceMode::Force: _body->applyForce(ToBt(force), rel); break;
-        case ForceMode::Acceleration: _body->applyForce(ToBt(force * _mass), rel); break;
-        case ForceMode::Impulse: _body->applyImpulse(ToBt(force), rel); break;
-        case ForceMode::VelocityChange: _body->applyImpulse(ToBt(force * _mass), rel); break;
+        case ForceMode::Force: _link.body->applyForce(ToBt(force), rel); break;
+        case ForceMode::Acceleration: _link.body->applyForce(ToBt(force * _mass), rel); break;
+        case ForceMode::Impulse: _link.body->applyImpulse(ToBt(force), rel); break;
+        case ForceMode::VelocityChange: _link.body->applyImpulse(ToBt(force * _mass), rel); break;
     }
     Activate();
 }
@@ -245,10 +245,10 @@ void Rigidbody::MovePosition(const Vector3& position) {
         Log::Error("Rigidbody.MovePosition needs a finite position", this);
         return;
     }
-    if (_isKinematic && _body) {
-        if (!_hasKinematicTarget) _kinematicTargetRotation = GetRotation();
-        _kinematicTargetPosition = position;
-        _hasKinematicTarget = true;
+    if (_isKinematic && _link.body) {
+        if (!_link.hasKinematicTarget) _link.kinematicTargetRotation = GetRotation();
+        _link.kinematicTargetPosition = position;
+        _link.hasKinematicTarget = true;
     } else {
         GetTransform().SetPosition(position);
     }
@@ -259,37 +259,37 @@ void Rigidbody::MoveRotation(const Quaternion& rotation) {
         Log::Error("Rigidbody.MoveRotation needs a finite rotation", this);
         return;
     }
-    if (_isKinematic && _body) {
-        if (!_hasKinematicTarget) _kinematicTargetPosition = GetPosition();
-        _kinematicTargetRotation = glm::normalize(rotation);
-        _hasKinematicTarget = true;
+    if (_isKinematic && _link.body) {
+        if (!_link.hasKinematicTarget) _link.kinematicTargetPosition = GetPosition();
+        _link.kinematicTargetRotation = glm::normalize(rotation);
+        _link.hasKinematicTarget = true;
     } else {
         GetTransform().SetRotation(rotation);
     }
 }
 
 Vector3 Rigidbody::GetPosition() const {
-    return _hasKinematicTarget ? _kinematicTargetPosition : GetTransform().GetPosition();
+    return _link.hasKinematicTarget ? _link.kinematicTargetPosition : GetTransform().GetPosition();
 }
 
 Quaternion Rigidbody::GetRotation() const {
-    return _hasKinematicTarget ? _kinematicTargetRotation : GetTransform().GetRotation();
+    return _link.hasKinematicTarget ? _link.kinematicTargetRotation : GetTransform().GetRotation();
 }
 
 Vector3 Rigidbody::GetWorldCenterOfMass() const {
-    if (_body) return FromBt(_body->getCenterOfMassPosition());
-    return GetTransform().TransformPoint(_comPosition);
+    if (_link.body) return FromBt(_link.body->getCenterOfMassPosition());
+    return GetTransform().TransformPoint(_link.comPosition);
 }
 
-bool Rigidbody::IsSleeping() const { return _body && !_isKinematic && !_body->isActive(); }
+bool Rigidbody::IsSleeping() const { return _link.body && !_isKinematic && !_link.body->isActive(); }
 
 void Rigidbody::WakeUp() { Activate(); }
 
 void Rigidbody::Sleep() {
-    if (_body && !_isKinematic) {
-        _body->setActivationState(ISLAND_SLEEPING);
-        _body->setLinearVelocity(btVector3(0, 0, 0));
-        _body->setAngularVelocity(btVector3(0, 0, 0));
+    if (_link.body && !_isKinematic) {
+        _link.body->setActivationState(ISLAND_SLEEPING);
+        _link.body->setLinearVelocity(btVector3(0, 0, 0));
+        _link.body->setAngularVelocity(btVector3(0, 0, 0));
     }
 }
 

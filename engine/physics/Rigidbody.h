@@ -51,6 +51,39 @@ constexpr bool HasFlag(RigidbodyConstraints set, RigidbodyConstraints flag) {
     return (std::uint32_t(set) & std::uint32_t(flag)) == std::uint32_t(flag);
 }
 
+// What the physics world keeps on a body. The body reads it; only the physics layer's pieces
+// write it, through RigidbodyAccess (engine/physics/PhysicsAccess.h): registration in
+// PhysicsWorld, the Bullet objects in BodyBuilder, the pose sync in PhysicsWorld's step.
+struct RigidbodyLink {
+    // Membership (PhysicsWorld): what moves with the body.
+    std::vector<Collider*> colliders;  // solid colliders, in compound child order
+    std::vector<Collider*> triggers;   // trigger colliders moving with the body
+    std::vector<Joint*> joints;        // joints that use this body (as either side)
+    std::size_t worldIndex = SIZE_MAX;
+    bool registered = false;
+
+    // The Bullet objects (BodyBuilder).
+    std::unique_ptr<btRigidBody> body;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btCollisionShape> emptyShape;
+    Vector3 comPosition{0.0f};  // centre of mass in the object's unscaled frame
+    Quaternion comRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    Vector3 inertia{1.0f};      // per kilogram
+    bool shapeDirty = true;     // rebuilt before the next step
+
+    // Sync with the transform (PhysicsWorld's step and BodyBuilder).
+    std::uint64_t syncedStamp = 0;
+    const void* syncedParent = nullptr;
+    int syncedLayer = 0;
+    int depth = 0;
+    float dampingStep = 0.0f;  // step length the Bullet damping was converted for
+
+    // A kinematic move the next step carries out (set by the body, consumed by the step).
+    Vector3 kinematicTargetPosition{0.0f};
+    Quaternion kinematicTargetRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    bool hasKinematicTarget = false;
+};
+
 class Rigidbody : public Component {
     TETHER_TYPE(Rigidbody, Component)
 
@@ -117,11 +150,8 @@ public:
     void OnDisable() override;
 
 private:
-    friend class PhysicsWorld;
-    friend class Collider;
-    friend class Joint;
+    friend struct RigidbodyAccess;
 
-    bool InWorld() const { return _body != nullptr; }
     void ApplyMassProperties();
     void ApplyDamping(float step);
     void ApplyFactors();
@@ -141,27 +171,7 @@ private:
     Vector3 _pendingVelocity{0.0f};
     Vector3 _pendingAngularVelocity{0.0f};
 
-    // Link state, owned by the world.
-    std::unique_ptr<btRigidBody> _body;
-    std::unique_ptr<btCompoundShape> _compound;
-    std::unique_ptr<btCollisionShape> _emptyShape;
-    std::vector<Collider*> _colliders;  // solid colliders, in compound child order
-    std::vector<Collider*> _triggers;   // trigger colliders moving with the body
-    std::vector<Joint*> _joints;        // joints that use this body (as either side)
-    Vector3 _comPosition{0.0f};         // centre of mass in the object's unscaled frame
-    Quaternion _comRotation{1.0f, 0.0f, 0.0f, 0.0f};
-    Vector3 _inertia{1.0f};
-    Vector3 _kinematicTargetPosition{0.0f};
-    Quaternion _kinematicTargetRotation{1.0f, 0.0f, 0.0f, 0.0f};
-    bool _hasKinematicTarget = false;
-    std::size_t _worldIndex = SIZE_MAX;
-    std::uint64_t _syncedStamp = 0;
-    const void* _syncedParent = nullptr;
-    int _syncedLayer = 0;
-    int _depth = 0;
-    float _dampingStep = 0.0f;  // step length the Bullet damping was converted for
-    bool _shapeDirty = true;
-    bool _registered = false;
+    RigidbodyLink _link;
 };
 
 }  // namespace tether

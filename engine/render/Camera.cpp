@@ -8,6 +8,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/InstanceList.h"
 #include "engine/core/Transform.h"
 
 namespace tether {
@@ -28,23 +29,20 @@ TETHER_REGISTER(Camera) {
 }
 
 namespace {
-std::vector<Camera*>& Registry() {
-    static std::vector<Camera*> all;
+InstanceList<Camera>& Registry() {
+    static InstanceList<Camera> all;
     return all;
 }
 }  // namespace
 
-Camera::~Camera() { std::erase(Registry(), this); }
+Camera::~Camera() { Registry().Remove(this); }
 
-void Camera::OnEnable() {
-    auto& all = Registry();
-    if (std::find(all.begin(), all.end(), this) == all.end()) all.push_back(this);
-}
+void Camera::OnEnable() { Registry().Add(this); }
 
-void Camera::OnDisable() { std::erase(Registry(), this); }
+void Camera::OnDisable() { Registry().Remove(this); }
 
 Camera* Camera::Main() {
-    const auto& all = Registry();
+    const auto& all = Registry().All();
     for (Camera* c : all)
         if (c->GetGameObject().CompareTag("MainCamera")) return c;
     return all.empty() ? nullptr : all.front();
@@ -52,7 +50,7 @@ Camera* Camera::Main() {
 
 const std::vector<Camera*>& Camera::AllCameras() {
     static std::vector<Camera*> sorted;  // reused: drawing a frame allocates nothing
-    sorted.assign(Registry().begin(), Registry().end());
+    sorted.assign(Registry().All().begin(), Registry().All().end());
     // Stable insertion sort: a few cameras, and equal depths keep their enabling order.
     for (std::size_t i = 1; i < sorted.size(); ++i)
         for (std::size_t j = i; j > 0 && sorted[j]->_depth < sorted[j - 1]->_depth; --j) std::swap(sorted[j], sorted[j - 1]);

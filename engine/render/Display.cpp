@@ -334,7 +334,6 @@ private:
 Display::Display() = default;
 
 Display::~Display() {
-    if (_engine && Engine::TryCurrent() == _engine) _engine->Rendering().UnsubscribeAll(this);
     if (gCurrent == this) gCurrent = nullptr;
 }
 
@@ -353,10 +352,7 @@ std::unique_ptr<Display> Display::Open(const DisplayOptions& options) {
 }
 
 void Display::Attach(Engine& engine) {
-    if (_engine && Engine::TryCurrent() == _engine) _engine->Rendering().UnsubscribeAll(this);
-    _engine = &engine;
-    engine.Rendering().UnsubscribeAll(this);
-    engine.Rendering().Subscribe(this, &Display::RenderFrame);
+    _rendering = engine.Rendering().SubscribeScoped(this, &Display::RenderFrame);
     InputSystem::Attach(engine);
 }
 

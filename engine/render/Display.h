@@ -72,7 +72,7 @@ protected:
     static inline ImFont* _uiFont = nullptr;
 
 private:
-    Engine* _engine = nullptr;
+    ScopedSubscription _rendering;  // on the attached engine
     std::uint64_t _lastCounter = 0;
 };
 

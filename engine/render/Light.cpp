@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "engine/core/EngineLifetime.h"
+#include "engine/core/InstanceList.h"
 #include "engine/core/Transform.h"
 
 namespace tether {
@@ -27,25 +29,25 @@ TETHER_REGISTER(RenderSettings) {
 TETHER_REGISTER(EnvironmentSettings) { type.Field("settings", &EnvironmentSettings::_settings); }
 
 namespace {
-std::vector<Light*>& Registry() {
-    static std::vector<Light*> all;
+InstanceList<Light>& Registry() {
+    static InstanceList<Light> all;
     return all;
 }
 }  // namespace
 
-Light::~Light() { std::erase(Registry(), this); }
-void Light::OnEnable() {
-    auto& all = Registry();
-    if (std::find(all.begin(), all.end(), this) == all.end()) all.push_back(this);
-}
-void Light::OnDisable() { std::erase(Registry(), this); }
-Light* Light::Main() { return Registry().empty() ? nullptr : Registry().front(); }
+Light::~Light() { Registry().Remove(this); }
+void Light::OnEnable() { Registry().Add(this); }
+void Light::OnDisable() { Registry().Remove(this); }
+Light* Light::Main() { return Registry().First(); }
 Vector3 Light::Direction() const { return GetTransform().Forward(); }
 
 RenderSettings& RenderSettings::Current() {
     static RenderSettings settings;
     return settings;
 }
+
+// An environment of the last run does not light the next one.
+TETHER_ENGINE_RESET(RenderSettings) { RenderSettings::Current() = RenderSettings{}; }
 
 void EnvironmentSettings::SetSettings(const RenderSettings& s) {
     _settings = s;

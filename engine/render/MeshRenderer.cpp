@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/core/Engine.h"
+#include "engine/core/InstanceList.h"
 #include "engine/core/Transform.h"
 
 namespace tether {
@@ -16,22 +17,19 @@ TETHER_REGISTER(MeshRenderer) {
 }
 
 namespace {
-std::vector<MeshRenderer*>& Registry() {
-    static std::vector<MeshRenderer*> all;
+InstanceList<MeshRenderer>& Registry() {
+    static InstanceList<MeshRenderer> all;
     return all;
 }
 }  // namespace
 
-const std::vector<MeshRenderer*>& MeshRenderer::All() { return Registry(); }
+const std::vector<MeshRenderer*>& MeshRenderer::All() { return Registry().All(); }
 
-MeshRenderer::~MeshRenderer() { std::erase(Registry(), this); }
+MeshRenderer::~MeshRenderer() { Registry().Remove(this); }
 
-void MeshRenderer::OnEnable() {
-    auto& all = Registry();
-    if (std::find(all.begin(), all.end(), this) == all.end()) all.push_back(this);
-}
+void MeshRenderer::OnEnable() { Registry().Add(this); }
 
-void MeshRenderer::OnDisable() { std::erase(Registry(), this); }
+void MeshRenderer::OnDisable() { Registry().Remove(this); }
 
 void MeshRenderer::SetSharedMaterial(Material* m) {
     if (_materials.empty()) _materials.emplace_back(m);

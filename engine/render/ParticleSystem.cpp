@@ -7,7 +7,9 @@
 #include <numbers>
 
 #include "engine/core/Engine.h"
+#include "engine/core/EngineLifetime.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/InstanceList.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 
@@ -55,8 +57,8 @@ TETHER_REGISTER(ParticleSystem) {
 }
 
 namespace {
-std::vector<ParticleSystem*>& Registry() {
-    static std::vector<ParticleSystem*> all;
+InstanceList<ParticleSystem>& Registry() {
+    static InstanceList<ParticleSystem> all;
     return all;
 }
 ParticleSystem::CollisionQuery& Query() {
@@ -64,25 +66,29 @@ ParticleSystem::CollisionQuery& Query() {
     return query;
 }
 constexpr float kGravity = -9.81f;
-std::uint32_t gSeed = 12345;
+constexpr std::uint32_t kFirstSeed = 12345;
+std::uint32_t gSeed = kFirstSeed;
 }  // namespace
 
-const std::vector<ParticleSystem*>& ParticleSystem::All() { return Registry(); }
+// The next engine's particles draw the same numbers as the first's, and query nothing stale.
+TETHER_ENGINE_RESET(ParticleSystemState) {
+    gSeed = kFirstSeed;
+    Query() = nullptr;
+}
+
+const std::vector<ParticleSystem*>& ParticleSystem::All() { return Registry().All(); }
 void ParticleSystem::SetCollisionQuery(CollisionQuery q) { Query() = std::move(q); }
 
 ParticleSystem::ParticleSystem() : _random(gSeed++) {}
-ParticleSystem::~ParticleSystem() { std::erase(Registry(), this); }
+ParticleSystem::~ParticleSystem() { Registry().Remove(this); }
 
 void ParticleSystem::Awake() {
     if (playOnAwake) Play();
 }
 
-void ParticleSystem::OnEnable() {
-    auto& all = Registry();
-    if (std::find(all.begin(), all.end(), this) == all.end()) all.push_back(this);
-}
+void ParticleSystem::OnEnable() { Registry().Add(this); }
 
-void ParticleSystem::OnDisable() { std::erase(Registry(), this); }
+void ParticleSystem::OnDisable() { Registry().Remove(this); }
 
 void ParticleSystem::Play() {
     if (!_playing) {

@@ -9,6 +9,7 @@
 #include <map>
 #include <vector>
 
+#include "engine/core/EngineLifetime.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
@@ -31,9 +32,16 @@ struct Font {
     bool ok = false;
 };
 
-const Font& LoadFont(const std::string& path) {
+std::map<std::string, Font>& FontCache() {
     static std::map<std::string, Font> cache;
-    auto [it, inserted] = cache.try_emplace(path);
+    return cache;
+}
+
+// Read again by the next engine: a font file may have changed between runs.
+TETHER_ENGINE_RESET(ParticleTextFonts) { FontCache().clear(); }
+
+const Font& LoadFont(const std::string& path) {
+    auto [it, inserted] = FontCache().try_emplace(path);
     Font& f = it->second;
     if (inserted) {
         std::ifstream in(path, std::ios::binary);

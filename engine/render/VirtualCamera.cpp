@@ -8,6 +8,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/InstanceList.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 
@@ -26,8 +27,8 @@ TETHER_REGISTER(VirtualCamera) {
 }
 
 namespace {
-std::vector<VirtualCamera*>& Registry() {
-    static std::vector<VirtualCamera*> all;
+InstanceList<VirtualCamera>& Registry() {
+    static InstanceList<VirtualCamera> all;
     return all;
 }
 std::uint64_t gEnableCounter = 0;
@@ -45,19 +46,18 @@ Quaternion LookRotationOf(const Vector3& forward, const Vector3& up) {
 }
 }  // namespace
 
-VirtualCamera::~VirtualCamera() { std::erase(Registry(), this); }
+VirtualCamera::~VirtualCamera() { Registry().Remove(this); }
 
 void VirtualCamera::OnEnable() {
     _enableOrder = ++gEnableCounter;
-    auto& all = Registry();
-    if (std::find(all.begin(), all.end(), this) == all.end()) all.push_back(this);
+    Registry().Add(this);
 }
 
-void VirtualCamera::OnDisable() { std::erase(Registry(), this); }
+void VirtualCamera::OnDisable() { Registry().Remove(this); }
 
 VirtualCamera* VirtualCamera::Live() {
     VirtualCamera* best = nullptr;
-    for (VirtualCamera* v : Registry())
+    for (VirtualCamera* v : Registry().All())
         if (!best || v->_priority > best->_priority || (v->_priority == best->_priority && v->_enableOrder > best->_enableOrder))
             best = v;
     return best;

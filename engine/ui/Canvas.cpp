@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "engine/core/Application.h"
+#include "engine/core/EngineLifetime.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/InstanceList.h"
 #include "engine/core/Transform.h"
 #include "engine/reflect/Serializer.h"
 #include "engine/render/Camera.h"
@@ -33,23 +35,24 @@ TETHER_REGISTER(CanvasGroup) {
 }
 
 namespace {
-std::vector<Canvas*>& Registry() {
-    static std::vector<Canvas*> all;
+InstanceList<Canvas>& Registry() {
+    static InstanceList<Canvas> all;
     return all;
 }
 std::uint64_t gEnableCounter = 0;
 }  // namespace
 
-Canvas::~Canvas() { std::erase(Registry(), this); }
+TETHER_ENGINE_RESET(CanvasEnableOrder) { gEnableCounter = 0; }
+
+Canvas::~Canvas() { Registry().Remove(this); }
 
 void Canvas::OnEnable() {
     _enableOrder = ++gEnableCounter;
-    auto& all = Registry();
-    if (std::find(all.begin(), all.end(), this) == all.end()) all.push_back(this);
+    Registry().Add(this);
     EventSystem::EnsureExists();
 }
 
-void Canvas::OnDisable() { std::erase(Registry(), this); }
+void Canvas::OnDisable() { Registry().Remove(this); }
 
 Camera* Canvas::WorldCamera() const {
     if (Camera* c = _worldCamera.Get()) return c;
@@ -131,7 +134,7 @@ void Canvas::UpdateLayout() {
 const std::vector<Canvas*>& Canvas::RootCanvases() {
     static std::vector<Canvas*> roots;  // reused: the per-frame walks allocate nothing
     roots.clear();
-    for (Canvas* c : Registry())
+    for (Canvas* c : Registry().All())
         if (c->IsRootCanvas()) roots.push_back(c);
     auto depth = [](const Canvas* c) {
         const Camera* cam = c->WorldCamera();

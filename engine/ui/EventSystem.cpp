@@ -4,6 +4,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/InstanceList.h"
 #include "engine/input/InputSystem.h"
 #include "engine/reflect/Serializer.h"
 #include "engine/ui/Canvas.h"
@@ -19,8 +20,8 @@ TETHER_REGISTER(EventSystem) {
 
 namespace {
 
-std::vector<EventSystem*>& Registry() {
-    static std::vector<EventSystem*> all;
+InstanceList<EventSystem>& Registry() {
+    static InstanceList<EventSystem> all;
     return all;
 }
 
@@ -42,16 +43,13 @@ H* FindHandler(GameObject* start, GameObject** owner = nullptr) {
 
 }  // namespace
 
-EventSystem::~EventSystem() { std::erase(Registry(), this); }
+EventSystem::~EventSystem() { Registry().Remove(this); }
 
-void EventSystem::OnEnable() {
-    auto& all = Registry();
-    if (std::find(all.begin(), all.end(), this) == all.end()) all.push_back(this);
-}
+void EventSystem::OnEnable() { Registry().Add(this); }
 
-void EventSystem::OnDisable() { std::erase(Registry(), this); }
+void EventSystem::OnDisable() { Registry().Remove(this); }
 
-EventSystem* EventSystem::Current() { return Registry().empty() ? nullptr : Registry().front(); }
+EventSystem* EventSystem::Current() { return Registry().First(); }
 
 EventSystem& EventSystem::EnsureExists() {
     if (EventSystem* e = Current()) return *e;

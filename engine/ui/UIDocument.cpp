@@ -22,7 +22,7 @@ UIDocument::UIDocument() : _container(std::make_unique<UIElement>("document")) {
     _root = &_container->Add(std::make_unique<UIElement>("root"));
 }
 
-UIDocument::~UIDocument() { Display::OverlayDrawing().UnsubscribeAll(this); }
+UIDocument::~UIDocument() = default;
 
 void UIDocument::OnEnable() {
     if (!_built) {
@@ -31,11 +31,10 @@ void UIDocument::OnEnable() {
         if (StyleSheet* own = _styleSheet.Get()) _container->AddStyleSheet(*own);
         if (const UITreeAsset* tree = _visualTree.Get()) tree->Build(*_root);
     }
-    Display::OverlayDrawing().UnsubscribeAll(this);
-    Display::OverlayDrawing().Subscribe(this, &UIDocument::DrawOverlay);
+    _overlay = Display::OverlayDrawing().SubscribeScoped(this, &UIDocument::DrawOverlay);
 }
 
-void UIDocument::OnDisable() { Display::OverlayDrawing().UnsubscribeAll(this); }
+void UIDocument::OnDisable() { _overlay.Reset(); }
 
 void UIDocument::DrawOverlay() {
     if (!_root->IsDisplayed()) return;

@@ -42,6 +42,7 @@ private:
     bool _built = false;
     Vector4 _panelRect{0.0f, 0.35f, 1.0f, 0.65f};
     float _fontSize = 20.0f;
+    ScopedSubscription _overlay;  // while enabled
 };
 
 }  // namespace tether

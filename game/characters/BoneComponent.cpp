@@ -26,12 +26,12 @@ Ref<Character> BoneComponent::GetRopeCharacter() const {
     return character ? character->Owner() : nullptr;
 }
 
-void BoneComponent::RegisterRope(Rope& rope, const Connection&, const ConnectedPoint& point) {
+void BoneComponent::RegisterRope(IRope& rope, const Connection&, const ConnectedPoint& point) {
     if (_breaked) return;
     if (DamagableCharacter* character = _damagableCharacter.Get()) character->RegisterRope(rope, this, point);
 }
 
-void BoneComponent::UnregisterRope(Rope& rope, const Connection&, const ConnectedPoint& point) {
+void BoneComponent::UnregisterRope(IRope& rope, const Connection&, const ConnectedPoint& point) {
     if (_breaked) return;
     if (DamagableCharacter* character = _damagableCharacter.Get()) character->UnregisterRope(rope, this, point);
 }

@@ -4,8 +4,8 @@
 #include "engine/core/CallbackList.h"
 #include "engine/core/Component.h"
 #include "game/characters/Bone.h"
-#include "game/characters/Damage.h"
-#include "game/player/IRopeAgent.h"
+#include "game/roles/Damage.h"
+#include "game/roles/IRopeAgent.h"
 
 namespace tether {
 
@@ -21,6 +21,7 @@ public:
     static BoneComponent& AttachToBone(RigController& rig, const Bone& bone);
 
     const tether::Bone& Bone() const { return _bone; }
+    // "Breaked" (here and in BoneBreaked) is the description's spelling: keep it.
     bool Breaked() const { return _breaked; }
     RigController* GetRigController() const { return _rigController.Get(); }
     // Found on the rig's object or above it when attached; null for a rig outside an enemy.
@@ -36,8 +37,8 @@ public:
     ConnectionConfig GetConnectionConfig() const override { return ConnectionConfig(false, 0.25f, 0.0f); }
     // A rope end attached to or left this bone: forwarded to the character while the bone is
     // attached.
-    void RegisterRope(Rope& rope, const Connection& connection, const ConnectedPoint& point) override;
-    void UnregisterRope(Rope& rope, const Connection& connection, const ConnectedPoint& point) override;
+    void RegisterRope(IRope& rope, const Connection& connection, const ConnectedPoint& point) override;
+    void UnregisterRope(IRope& rope, const Connection& connection, const ConnectedPoint& point) override;
 
     // The joint broke with this force (or torque).
     CallbackSink<BoneComponent&, float>& BoneBreaked() { return _boneBreaked; }

@@ -8,7 +8,7 @@
 #include "game/characters/ActiveRagdoll.h"
 #include "game/characters/DamagableCharacter.h"
 #include "game/characters/RigController.h"
-#include "game/player/Rope.h"
+#include "game/roles/IRope.h"
 
 namespace tether {
 namespace {
@@ -56,7 +56,7 @@ const RigDismemberingConfig& CharacterDismembering::CurrentConfig() const {
         _ropesScratch.clear();
         character->EnumerateConnectedRopes(_ropesScratch);
         // A rope still running from the gun has not been finished by the player: it does not count.
-        for (const Rope* rope : _ropesScratch)
+        for (const IRope* rope : _ropesScratch)
             if (rope->IsFiniteConnection()) ++count;
         _ropesScratch.clear();
     }

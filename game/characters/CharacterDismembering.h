@@ -10,7 +10,7 @@
 namespace tether {
 
 class DamagableCharacter;
-class Rope;
+class IRope;
 
 class CharacterDismembering final : public CharacterModule {
     TETHER_TYPE(CharacterDismembering, CharacterModule)
@@ -42,7 +42,7 @@ private:
                                                             RigDismemberingConfig::Default(),
                                                             RigDismemberingConfig::Default()};
     Ref<DamagableCharacter> _damagableCharacter;
-    mutable std::vector<Rope*> _ropesScratch;
+    mutable std::vector<IRope*> _ropesScratch;
 };
 
 }  // namespace tether

@@ -4,9 +4,7 @@
 #include "engine/reflect/Serializer.h"
 #include "game/characters/BoneComponent.h"
 #include "game/characters/DamagableCharacter.h"
-#include "game/player/Extenstions.h"
-#include "game/player/Rope.h"
-#include "game/player/StaticRopeMesh.h"
+#include "game/roles/IRope.h"
 
 namespace tether {
 
@@ -21,13 +19,11 @@ void CharacterRopeFeedbacks::OnDestroy() {
         character->RopeConnected().Unsubscribe(this, &CharacterRopeFeedbacks::OnRopeConnected);
 }
 
-void CharacterRopeFeedbacks::OnRopeConnected(Rope& rope, BoneComponent& bone, const ConnectedPoint& point) {
+void CharacterRopeFeedbacks::OnRopeConnected(IRope& rope, BoneComponent& bone, const ConnectedPoint& point) {
     const Template* model = _ropeAnchorModel.Get();
     if (!_spawnRopeAnchorPoint || !model) return;
-    StaticRopeMesh* knot = nullptr;
-    if (!Extenstions::TrySpawn(*model, point, knot)) return;
-    knot->GetTransform().SetLocalScale(Vector3(_anchorScales.GetConfigForBone(bone.Bone().boneType())));
-    knot->ApplySkin(rope);
+    if (Component* knot = rope.SpawnEndMesh(*model, point))
+        knot->GetTransform().SetLocalScale(Vector3(_anchorScales.GetConfigForBone(bone.Bone().boneType())));
 }
 
 TETHER_REGISTER_RIG_CONFIG_OVERRIDE(float, "CharacterRopeFeedbacks.AnchorPointsConfig.Override");

@@ -8,7 +8,7 @@ namespace tether {
 
 class BoneComponent;
 class DamagableCharacter;
-class Rope;
+class IRope;
 struct ConnectedPoint;
 
 class CharacterRopeFeedbacks final : public CharacterModule {
@@ -38,7 +38,7 @@ protected:
     void Init() override;
 
 private:
-    void OnRopeConnected(Rope& rope, BoneComponent& bone, const ConnectedPoint& point);
+    void OnRopeConnected(IRope& rope, BoneComponent& bone, const ConnectedPoint& point);
 
     bool _spawnRopeAnchorPoint = true;
     Ref<Template> _ropeAnchorModel;

@@ -39,6 +39,8 @@ CallbackList<DamagableCharacter&, const DamageResult&>& DamagableCharacter::sDie
     return list;
 }
 
+TETHER_ENGINE_RESET_CLASS(DamagableCharacter) { DamagableCharacter::sDiedList().Clear(); }
+
 void DamagableCharacter::Awake() {
     const Character* character = GetGameObject().GetComponentInParent<Character>(true);
     const Transform& scaled = character ? character->GetTransform() : GetTransform();
@@ -132,7 +134,7 @@ DamagableCharacter::BoneRopes* DamagableCharacter::FindRopes(const BoneComponent
     return nullptr;
 }
 
-void DamagableCharacter::RegisterRope(Rope& rope, BoneComponent* boneComponent, const ConnectedPoint& point) {
+void DamagableCharacter::RegisterRope(IRope& rope, BoneComponent* boneComponent, const ConnectedPoint& point) {
     if (!boneComponent) throw std::invalid_argument("Can't register rope without BoneComponent!");
     if (BoneRopes* entry = FindRopes(boneComponent)) {
         if (std::find(entry->ropes.begin(), entry->ropes.end(), &rope) != entry->ropes.end()) return;
@@ -143,7 +145,7 @@ void DamagableCharacter::RegisterRope(Rope& rope, BoneComponent* boneComponent, 
     _ropeConnected.Invoke(rope, *boneComponent, point);
 }
 
-void DamagableCharacter::UnregisterRope(Rope& rope, BoneComponent* boneComponent, const ConnectedPoint& point) {
+void DamagableCharacter::UnregisterRope(IRope& rope, BoneComponent* boneComponent, const ConnectedPoint& point) {
     if (!boneComponent) throw std::invalid_argument("Can't unregister rope without BoneComponent!");
     BoneRopes* entry = FindRopes(boneComponent);
     if (!entry) return;
@@ -166,7 +168,7 @@ bool DamagableCharacter::IsRopeConnectedToBone(HumanBone bone) const {
     return false;
 }
 
-void DamagableCharacter::EnumerateConnectedRopes(std::vector<Rope*>& out) const {
+void DamagableCharacter::EnumerateConnectedRopes(std::vector<IRope*>& out) const {
     for (const BoneRopes& e : _connectedRopes) out.insert(out.end(), e.ropes.begin(), e.ropes.end());
 }
 

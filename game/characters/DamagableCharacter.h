@@ -11,9 +11,10 @@
 
 #include "engine/animation/HumanBone.h"
 #include "engine/core/CallbackList.h"
+#include "engine/core/EngineLifetime.h"
 #include "game/characters/BoneBreakConfig.h"
 #include "game/characters/CharacterModule.h"
-#include "game/characters/Damage.h"
+#include "game/roles/Damage.h"
 #include "mvvm/LocalProperty.h"
 #include "tweening/Timer.h"
 
@@ -23,13 +24,13 @@ class BoneComponent;
 struct ConnectedPoint;
 class Material;
 class MeshRenderer;
-class Rope;
+class IRope;
 
 class DamagableCharacter final : public CharacterModule, public IDamagable {
     TETHER_TYPE(DamagableCharacter, CharacterModule)
 
 public:
-    using RopeCallbackSink = CallbackSink<Rope&, BoneComponent&, const ConnectedPoint&>;
+    using RopeCallbackSink = CallbackSink<IRope&, BoneComponent&, const ConnectedPoint&>;
 
     // Current health; observers get the old and the new value on every change.
     IReadOnlyProperty<float>& Health() { return _health; }
@@ -52,12 +53,12 @@ public:
 
     // Called by a bone component when a rope end attaches to or leaves that bone. Throws
     // without a bone component.
-    void RegisterRope(Rope& rope, BoneComponent* boneComponent, const ConnectedPoint& point);
-    void UnregisterRope(Rope& rope, BoneComponent* boneComponent, const ConnectedPoint& point);
+    void RegisterRope(IRope& rope, BoneComponent* boneComponent, const ConnectedPoint& point);
+    void UnregisterRope(IRope& rope, BoneComponent* boneComponent, const ConnectedPoint& point);
     // A rope is registered on that bone, which the physics rig still holds.
     bool IsRopeConnectedToBone(HumanBone bone) const;
     // Every registered rope, bone by bone, appended to `out`; a rope on two bones is listed twice.
-    void EnumerateConnectedRopes(std::vector<Rope*>& out) const;
+    void EnumerateConnectedRopes(std::vector<IRope*>& out) const;
 
     CallbackSink<const DamageResult&>& Died() { return _died; }
     CallbackSink<const DamageResult&>& Damaged() { return _damaged; }
@@ -78,12 +79,13 @@ protected:
 private:
     struct BoneRopes {
         BoneComponent* bone;
-        std::vector<Rope*> ropes;
+        std::vector<IRope*> ropes;
     };
 
     void Die();
     void OnBoneBreaked(BoneComponent& component, float breakForce);
     BoneRopes* FindRopes(const BoneComponent* bone);
+    friend struct ClassWideReset<DamagableCharacter>;
     static CallbackList<DamagableCharacter&, const DamageResult&>& sDiedList();
 
     std::vector<HumanBone> _ignoredBones;
@@ -105,8 +107,8 @@ private:
     CallbackList<const DamageResult&> _died;
     CallbackList<const DamageResult&> _damaged;
     CallbackList<BoneComponent&> _boneDismembered;
-    CallbackList<Rope&, BoneComponent&, const ConnectedPoint&> _ropeConnected;
-    CallbackList<Rope&, BoneComponent&, const ConnectedPoint&> _ropeDisconnected;
+    CallbackList<IRope&, BoneComponent&, const ConnectedPoint&> _ropeConnected;
+    CallbackList<IRope&, BoneComponent&, const ConnectedPoint&> _ropeDisconnected;
 };
 
 }  // namespace tether

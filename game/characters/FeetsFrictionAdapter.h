@@ -12,6 +12,7 @@ namespace tether {
 
 class RigController;
 
+// Registered and authored as "FeetsFrictionAdapter": keep the spelling.
 class FeetsFrictionAdapter final : public CharacterModule {
     TETHER_TYPE(FeetsFrictionAdapter, CharacterModule)
 

@@ -6,10 +6,10 @@
 #include "game/level/Activatable.h"
 #include "game/level/WorldTargetTutorial.h"
 #include "game/player/Connection.h"
-#include "game/player/Extenstions.h"
 #include "game/player/Rope.h"
 #include "game/player/StaticRopeMesh.h"
-#include "tweening/TweeningExtentions.h"
+#include "game/player/StaticRopeMeshSpawner.h"
+#include "tweening/TweeningExt.h"
 
 namespace tether {
 
@@ -31,7 +31,7 @@ void ActivateLever::OnActorActivated() {
     if (WorldTargetTutorial* tutorial = _tutorial.Get()) tutorial->Activate();
 }
 
-void ActivateLever::RegisterRope(Rope& rope, const Connection& connection, const ConnectedPoint& point) {
+void ActivateLever::RegisterRope(IRope&, const Connection& connection, const ConnectedPoint& point) {
     if (const Template* mesh = _staticRopeMesh.Get()) {
         StaticRopeMesh* decoration = nullptr;
         Extenstions::TrySpawn(*mesh, point, decoration);
@@ -42,7 +42,7 @@ void ActivateLever::RegisterRope(Rope& rope, const Connection& connection, const
     DelayedCall::WaitForSeconds(*this, _fxDealy, [fx = _activationFX] {
         if (ParticleSystem* system = fx.Get()) system->Play();
     });
-    _lastRope = &rope;
+    _lastRope = point.rope;
     for (const Ref<Activatable>& a : _activatable) {
         if (!a) continue;
         a->OnLeverActivate();

@@ -10,14 +10,15 @@
 #include "engine/assets/Template.h"
 #include "engine/core/CallbackList.h"
 #include "engine/core/Component.h"
-#include "game/level/ILevelActor.h"
 #include "game/level/WorldTargetTutorial.h"
-#include "game/player/IRopeAgent.h"
+#include "game/roles/ILevelActor.h"
+#include "game/roles/IRopeAgent.h"
 #include "tweening/TweenHandleOf.h"
 
 namespace tether {
 
 class Activatable;
+class Rope;
 class ParticleSystem;
 class TweenRunnerBase;
 class WorldTargetTutorial;
@@ -38,8 +39,8 @@ public:
 
     IRopeAgent* GetRopetAgent() override { return this; }
     ConnectionConfig GetConnectionConfig() const override { return {false, 1.0f, 0.0f}; }
-    void RegisterRope(Rope& rope, const Connection& connection, const ConnectedPoint& point) override;
-    void UnregisterRope(Rope&, const Connection&, const ConnectedPoint&) override {}
+    void RegisterRope(IRope& rope, const Connection& connection, const ConnectedPoint& point) override;
+    void UnregisterRope(IRope&, const Connection&, const ConnectedPoint&) override {}
 
     void OnSectionEnter(LevelSection&) override {}
     void OnSectionExit(LevelSection&) override {}
@@ -59,6 +60,7 @@ private:
     bool _retract = false;
     Ref<Template> _staticRopeMesh;
     Ref<ParticleSystem> _activationFX;
+    // Authored as "fxDealy": keep the spelling.
     float _fxDealy = 0.2f;
     Ref<WorldTargetTutorial> _tutorial;
     std::vector<Ref<Activatable>> _activatable;

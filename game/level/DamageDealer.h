@@ -10,7 +10,7 @@
 
 #include "engine/core/CallbackList.h"
 #include "engine/core/Component.h"
-#include "game/characters/Damage.h"
+#include "game/roles/Damage.h"
 
 namespace tether {
 

@@ -2,7 +2,7 @@
 // Kills whatever falls into it, whatever its health or invulnerability. Its body turns kinematic
 // and its collider a trigger at creation.
 #include "engine/core/Component.h"
-#include "game/characters/Damage.h"
+#include "game/roles/Damage.h"
 
 namespace tether {
 

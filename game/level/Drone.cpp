@@ -12,9 +12,9 @@
 #include "engine/reflect/Serializer.h"
 #include "game/level/WorldTargetTutorial.h"
 #include "game/player/Connection.h"
-#include "game/player/Extenstions.h"
 #include "game/player/Rope.h"
 #include "game/player/StaticRopeMesh.h"
+#include "game/player/StaticRopeMeshSpawner.h"
 #include "tweening/TweenRunnerBase.h"
 
 namespace tether {
@@ -41,7 +41,7 @@ void Drone::OnActorActivated() {
     if (WorldTargetTutorial* tutorial = _tutorial.Get()) tutorial->Activate();
 }
 
-void Drone::RegisterRope(Rope& rope, const Connection& connection, const ConnectedPoint& point) {
+void Drone::RegisterRope(IRope&, const Connection& connection, const ConnectedPoint& point) {
     if (const Template* mesh = _staticRopeMesh.Get()) {
         StaticRopeMesh* decoration = nullptr;
         Extenstions::TrySpawn(*mesh, point, decoration);
@@ -49,7 +49,7 @@ void Drone::RegisterRope(Rope& rope, const Connection& connection, const Connect
     if (WorldTargetTutorial* tutorial = _tutorial.Get()) tutorial->Deactivate();
     if (_activated || !connection.isFinite()) return;
 
-    _lastRope = &rope;
+    _lastRope = point.rope;
     _activated = true;
     std::vector<Collider*> colliders;
     GetGameObject().GetComponentsInChildren(colliders);

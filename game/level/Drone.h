@@ -7,13 +7,14 @@
 #include "engine/core/Component.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Math.h"
-#include "game/level/ILevelActor.h"
-#include "game/player/IRopeAgent.h"
+#include "game/roles/ILevelActor.h"
+#include "game/roles/IRopeAgent.h"
 #include "tweening/TweenHandleOf.h"
 #include "tweening/Timer.h"
 
 namespace tether {
 
+class Rope;
 class TweenRunnerBase;
 class WorldTargetTutorial;
 
@@ -33,8 +34,8 @@ public:
 
     IRopeAgent* GetRopetAgent() override { return this; }
     ConnectionConfig GetConnectionConfig() const override { return _connectionConfig; }
-    void RegisterRope(Rope& rope, const Connection& connection, const ConnectedPoint& point) override;
-    void UnregisterRope(Rope&, const Connection&, const ConnectedPoint&) override {}
+    void RegisterRope(IRope& rope, const Connection& connection, const ConnectedPoint& point) override;
+    void UnregisterRope(IRope&, const Connection&, const ConnectedPoint&) override {}
 
     void OnSectionEnter(LevelSection&) override {}
     void OnSectionExit(LevelSection&) override {}

@@ -3,7 +3,7 @@
 // its spin capped, and rope ends tied to the body turn with it.
 #include "engine/core/Component.h"
 #include "engine/physics/Rigidbody.h"
-#include "game/player/IRopeAgent.h"
+#include "game/roles/IRopeAgent.h"
 
 namespace tether {
 
@@ -17,8 +17,8 @@ public:
 
     IRopeAgent* GetRopetAgent() override { return this; }
     ConnectionConfig GetConnectionConfig() const override { return _connectionConfig; }
-    void RegisterRope(Rope&, const Connection&, const ConnectedPoint&) override {}
-    void UnregisterRope(Rope&, const Connection&, const ConnectedPoint&) override {}
+    void RegisterRope(IRope&, const Connection&, const ConnectedPoint&) override {}
+    void UnregisterRope(IRope&, const Connection&, const ConnectedPoint&) override {}
 
     void FixedUpdate() override;
 

@@ -11,8 +11,8 @@
 #include "engine/reflect/Serializer.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/characters/Enemy.h"
-#include "game/level/ILevelActor.h"
-#include "game/level/ISectionTransition.h"
+#include "game/roles/ILevelActor.h"
+#include "game/roles/ISectionTransition.h"
 
 namespace tether {
 
@@ -24,6 +24,11 @@ CallbackList<LevelSection&>& LevelSection::sSectionActivatedList() {
 CallbackList<LevelSection&>& LevelSection::sSectionDeactivatedList() {
     static CallbackList<LevelSection&> list;
     return list;
+}
+
+TETHER_ENGINE_RESET_CLASS(LevelSection) {
+    LevelSection::sSectionActivatedList().Clear();
+    LevelSection::sSectionDeactivatedList().Clear();
 }
 
 void LevelSection::Awake() {
@@ -100,13 +105,13 @@ void LevelSection::SetTransformToStartPoint(Transform& t) const {
 }
 
 std::vector<ILevelActor*>& LevelSection::QueryActors(Collider& other) {
-    _actorsCache.clear();
-    other.GetGameObject().GetComponentsInParent(_actorsCache);
-    std::erase_if(_actorsCache, [](ILevelActor* actor) {
+    _actorsScratch.clear();
+    other.GetGameObject().GetComponentsInParent(_actorsScratch);
+    std::erase_if(_actorsScratch, [](ILevelActor* actor) {
         const auto* component = dynamic_cast<const Component*>(actor);
         return component && !component->IsActiveAndEnabled();
     });
-    return _actorsCache;
+    return _actorsScratch;
 }
 
 bool LevelSection::HasActor(const ILevelActor& actor) const {

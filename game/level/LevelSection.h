@@ -9,6 +9,7 @@
 
 #include "engine/core/CallbackList.h"
 #include "engine/core/Component.h"
+#include "engine/core/EngineLifetime.h"
 #include "engine/math/Bounds.h"
 
 namespace tether {
@@ -73,9 +74,10 @@ public:
 
 private:
     // Fills the scratch list with the active actors on `other`'s object and its ancestors.
-    static std::vector<ILevelActor*>& QueryActors(Collider& other);
+    std::vector<ILevelActor*>& QueryActors(Collider& other);
     bool HasActor(const ILevelActor& actor) const;
     void ForgetDestroyedActors();
+    friend struct ClassWideReset<LevelSection>;
     static CallbackList<LevelSection&>& sSectionActivatedList();
     static CallbackList<LevelSection&>& sSectionDeactivatedList();
 
@@ -91,11 +93,11 @@ private:
     Ref<Component> _transition;
     Ref<BoxCollider> _collider;
     std::vector<ActorEntry> _currentActors;
+    std::vector<ILevelActor*> _actorsScratch;  // QueryActors' answer, reused between contacts
     CallbackList<LevelSection&> _sectionActivated;
     CallbackList<LevelSection&> _sectionDeactivated;
 
     static inline Ref<LevelSection> _activeSection;
-    static inline std::vector<ILevelActor*> _actorsCache;
 };
 
 }  // namespace tether

@@ -23,9 +23,12 @@ std::vector<StaticRopeMesh*> Saw::WindingsOf(const Rope& rope) const {
     return meshes;
 }
 
-void Saw::RegisterRope(Rope& rope, const Connection&, const ConnectedPoint& point) {
+void Saw::RegisterRope(IRope&, const Connection&, const ConnectedPoint& point) {
+    // The windings take their look from the concrete rope that made the end.
+    Rope* rope = point.rope.Get();
     Transform* hub = _rotationalGumModelsParent.Get();
-    const RopeSkin* skin = rope.GetCurrentSkin();
+    if (!rope) return;
+    const RopeSkin* skin = rope->GetCurrentSkin();
     const Template* mesh = skin && skin->OverrideSawStaticMesh() ? skin->SawStaticMesh() : _rotationRopeMesh.Get();
     if (!hub || !mesh) return;
     GameObject* clone = Instantiate(*mesh, hub);
@@ -34,19 +37,19 @@ void Saw::RegisterRope(Rope& rope, const Connection&, const ConnectedPoint& poin
         if (clone) Destroy(clone);
         return;
     }
-    winding->ApplySkin(rope);
+    winding->ApplySkin(*rope);
     // Slide the winding along the hub's axis to where the rope end holds.
     Transform& t = winding->GetTransform();
     Vector3 local = t.GetLocalPosition();
     local.x = hub->InverseTransformPoint(point.originalPoint.worldPoint()).x;
     t.SetLocalPosition(local);
 
-    auto it = std::find_if(_ropes.begin(), _ropes.end(), [&rope](const Windings& w) { return w.rope.Get() == &rope; });
-    if (it == _ropes.end()) it = _ropes.insert(_ropes.end(), Windings{&rope, {}});
+    auto it = std::find_if(_ropes.begin(), _ropes.end(), [rope](const Windings& w) { return w.rope.Get() == rope; });
+    if (it == _ropes.end()) it = _ropes.insert(_ropes.end(), Windings{rope, {}});
     it->meshes.emplace_back(winding);
 }
 
-void Saw::UnregisterRope(Rope& rope, const Connection&, const ConnectedPoint&) {
+void Saw::UnregisterRope(IRope& rope, const Connection&, const ConnectedPoint&) {
     auto it = std::find_if(_ropes.begin(), _ropes.end(), [&rope](const Windings& w) { return w.rope.Get() == &rope; });
     if (it == _ropes.end()) return;
     for (const Ref<StaticRopeMesh>& m : it->meshes)

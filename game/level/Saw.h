@@ -6,10 +6,11 @@
 #include "engine/assets/Template.h"
 #include "engine/core/Component.h"
 #include "engine/core/Transform.h"
-#include "game/player/IRopeAgent.h"
+#include "game/roles/IRopeAgent.h"
 
 namespace tether {
 
+class Rope;
 class StaticRopeMesh;
 class Transform;
 
@@ -29,8 +30,8 @@ public:
         config.ForceHideAnchorPoint = true;
         return config;
     }
-    void RegisterRope(Rope& rope, const Connection& connection, const ConnectedPoint& point) override;
-    void UnregisterRope(Rope& rope, const Connection& connection, const ConnectedPoint& point) override;
+    void RegisterRope(IRope& rope, const Connection& connection, const ConnectedPoint& point) override;
+    void UnregisterRope(IRope& rope, const Connection& connection, const ConnectedPoint& point) override;
 
 private:
     struct Windings {

@@ -12,8 +12,8 @@
 #include "game/characters/DamagableCharacter.h"
 #include "game/characters/Enemy.h"
 #include "game/characters/RigController.h"
-#include "game/level/ILevelPlayer.h"
-#include "game/level/ISectionTransition.h"
+#include "game/roles/ILevelPlayer.h"
+#include "game/roles/ISectionTransition.h"
 #include "game/level/LevelSection.h"
 #include "scenes/WorldGraphManager.h"
 
@@ -57,6 +57,11 @@ CallbackList<>& SectionsManager::LevelFailedList() {
     return list;
 }
 
+TETHER_ENGINE_RESET_CLASS(SectionsManager) {
+    SectionsManager::LevelFailedList().Clear();
+    SectionsManager::SetCurrentSectionEnemiesBounds(Bounds(Vector3(0.0f), Vector3(1.0f)));
+}
+
 void SectionsManager::Awake() {
     // Unauthored progress properties are a level without a heads-up display, not an error.
     if (_levelKills.GetReference()) _levelKills.SetValue(0);
@@ -73,29 +78,20 @@ void SectionsManager::Awake() {
     _currentEnemiesCount = _allEnemiesCount;
 
     if (_levelStartEvent.GetReference())
-        _levelStartSubscription = _levelStartEvent.Invoked().Subscribe([this] { LevelStartEventOnInvoked(); });
+        _subscriptions.push_back(_levelStartEvent.Invoked().SubscribeScoped([this] { LevelStartEventOnInvoked(); }));
     if (ILevelPlayer* player = ILevelPlayer::Instance()) _firstSection->SetTransformToStartPoint(player->PlayerTransform());
 
-    LevelSection::sSectionActivated().Subscribe(this, &SectionsManager::OnSectionActivated);
-    DamagableCharacter::sDied().Subscribe(this, &SectionsManager::DamagableCharacterOnDeath);
-    ILevelPlayer::sDied().Subscribe(this, &SectionsManager::PlayerOnDied);
-    _subscribed = true;
+    _subscriptions.push_back(LevelSection::sSectionActivated().SubscribeScoped(this, &SectionsManager::OnSectionActivated));
+    _subscriptions.push_back(DamagableCharacter::sDied().SubscribeScoped(this, &SectionsManager::DamagableCharacterOnDeath));
+    _subscriptions.push_back(ILevelPlayer::sDied().SubscribeScoped(this, &SectionsManager::PlayerOnDied));
 
     _firstSection->Deactivate();
     _firstSection->Activate();
     UpdateLevelProgress();
 }
 
-void SectionsManager::OnDestroy() {
-    if (_levelStartSubscription && _levelStartEvent.GetReference())
-        _levelStartEvent.Invoked().Unsubscribe(_levelStartSubscription);
-    _levelStartSubscription = 0;
-    if (!_subscribed) return;
-    LevelSection::sSectionActivated().Unsubscribe(this, &SectionsManager::OnSectionActivated);
-    DamagableCharacter::sDied().Unsubscribe(this, &SectionsManager::DamagableCharacterOnDeath);
-    ILevelPlayer::sDied().Unsubscribe(this, &SectionsManager::PlayerOnDied);
-    _subscribed = false;
-}
+// Deaf from here on: others destroyed in the same frame may still die or activate sections.
+void SectionsManager::OnDestroy() { _subscriptions.clear(); }
 
 void SectionsManager::LevelStartEventOnInvoked() {
     if (LevelSection* first = _firstSection.Get()) first->ActivateActors();
@@ -176,7 +172,7 @@ void SectionsManager::FixedUpdate() {
     Bounds bounds = start ? *start : Bounds(Vector3(0.0f), Vector3(1.0f));
     for (const Ref<Enemy>& enemy : _currentSectionEnemies)
         if (const Bounds* b = enemy ? PhysicsRigBounds(*enemy) : nullptr) bounds.Encapsulate(*b);
-    _currentSectionEnemiesBounds = bounds;
+    SetCurrentSectionEnemiesBounds(bounds);
 }
 
 TETHER_REGISTER(SectionsManager) {

@@ -10,8 +10,9 @@
 
 #include "engine/core/CallbackList.h"
 #include "engine/core/Component.h"
+#include "engine/core/EngineLifetime.h"
 #include "engine/core/Routine.h"
-#include "engine/math/Bounds.h"
+#include "game/roles/ISectionsManager.h"
 #include "mvvm/Event.h"
 #include "mvvm/Property.h"
 
@@ -22,15 +23,12 @@ class Enemy;
 class LevelSection;
 struct DamageResult;
 
-class SectionsManager final : public Component {
+class SectionsManager final : public Component, public ISectionsManager {
     TETHER_TYPE(SectionsManager, Component)
 
 public:
     // The section marked as start section.
     LevelSection* FirstSection() const { return _firstSection.Get(); }
-    // Box around the living enemies of the active section, refreshed every physics step; a unit
-    // box at the origin when there are none.
-    static const Bounds& CurrentSectionEnemiesBounds() { return _currentSectionEnemiesBounds; }
     // Raised when the level fails.
     static CallbackSink<>& LevelFailed() { return LevelFailedList(); }
 
@@ -67,10 +65,9 @@ private:
     std::vector<Ref<LevelSection>> _sections;
     std::vector<Ref<Enemy>> _currentSectionEnemies;
     Ref<LevelSection> _firstSection;
-    SubscriptionId _levelStartSubscription = 0;
-    bool _subscribed = false;
+    std::vector<ScopedSubscription> _subscriptions;
 
-    static inline Bounds _currentSectionEnemiesBounds{Vector3(0.0f), Vector3(1.0f)};
+    friend struct ClassWideReset<SectionsManager>;
 };
 
 }  // namespace tether

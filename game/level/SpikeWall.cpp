@@ -18,9 +18,8 @@ void SpikeWall::SetDamageDealer(DamageDealer* dealer) {
 }
 
 void SpikeWall::Follow(DamageDealer* dealer) {
-    if (DamageDealer* old = _followed.Get()) old->DamagedDealt().Unsubscribe(_subscription);
-    _followed = dealer;
-    _subscription = dealer ? dealer->DamagedDealt().Subscribe([this](const DamageResult& r) { OnDamageDealt(r); }) : 0;
+    _subscription = dealer ? dealer->DamagedDealt().SubscribeScoped([this](const DamageResult& r) { OnDamageDealt(r); })
+                           : ScopedSubscription();
 }
 
 void SpikeWall::OnDestroy() { Follow(nullptr); }

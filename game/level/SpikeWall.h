@@ -46,8 +46,7 @@ private:
     std::vector<Rigidbody*> _rigidbodiesCache;
     // Never emptied; a destroyed victim's entry reads as gone.
     std::vector<Victim> _damagables;
-    Ref<DamageDealer> _followed;
-    SubscriptionId _subscription = 0;
+    ScopedSubscription _subscription;  // on the dealer followed
 };
 
 }  // namespace tether

@@ -6,6 +6,13 @@ namespace tether {
 
 TETHER_REGISTER(AimInputPanel) {}
 
+TETHER_ENGINE_RESET_CLASS(AimInputPanel) {
+    AimInputPanel::sPointerDown.Clear();
+    AimInputPanel::sPointerMove.Clear();
+    AimInputPanel::sPointerDrag.Clear();
+    AimInputPanel::sPointerUp.Clear();
+}
+
 void AimInputPanel::Awake() {
     if (_instance && _instance.Get() != this) throw std::logic_error("AimInputPanel can't exist in more than one instance");
     _instance = this;

@@ -4,6 +4,7 @@
 // panel.
 #include "engine/core/CallbackList.h"
 #include "engine/core/Component.h"
+#include "engine/core/EngineLifetime.h"
 #include "engine/ui/PointerEventData.h"
 
 namespace tether {
@@ -38,6 +39,7 @@ public:
 private:
     bool _pointerDown = false;
 
+    friend struct ClassWideReset<AimInputPanel>;
     static inline Ref<AimInputPanel> _instance;
     static inline PointerEventCallback sPointerDown;
     static inline PointerEventCallback sPointerMove;

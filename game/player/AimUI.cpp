@@ -24,16 +24,15 @@ void AimUI::OnEnable() {
     Transform* parent = _aim ? _aim->GetTransform().GetParent() : nullptr;
     _parent = parent ? parent->GetGameObject().GetComponent<RectTransform>() : nullptr;
     if (_aim) _aim->GetGameObject().SetActive(false);
-    _down = AimInputPanel::PointerDown().Subscribe([this](const PointerEventData& e) { Show(e); });
-    _drag = AimInputPanel::PointerDrag().Subscribe([this](const PointerEventData& e) { Move(e); });
-    _up = AimInputPanel::PointerUp().Subscribe([this](const PointerEventData& e) { Hide(e); });
+    _down = AimInputPanel::PointerDown().SubscribeScoped([this](const PointerEventData& e) { Show(e); });
+    _drag = AimInputPanel::PointerDrag().SubscribeScoped([this](const PointerEventData& e) { Move(e); });
+    _up = AimInputPanel::PointerUp().SubscribeScoped([this](const PointerEventData& e) { Hide(e); });
 }
 
 void AimUI::OnDisable() {
-    AimInputPanel::PointerDown().Unsubscribe(_down);
-    AimInputPanel::PointerDrag().Unsubscribe(_drag);
-    AimInputPanel::PointerUp().Unsubscribe(_up);
-    _down = _drag = _up = 0;
+    _down.Reset();
+    _drag.Reset();
+    _up.Reset();
 }
 
 void AimUI::Show(const PointerEventData& e) {

@@ -34,9 +34,7 @@ private:
     // Run time.
     Ref<RectTransform> _parent;
     Ref<Camera> _camera;
-    SubscriptionId _down = 0;
-    SubscriptionId _drag = 0;
-    SubscriptionId _up = 0;
+    ScopedSubscription _down, _drag, _up;  // the aim panel's pointer, while enabled
 };
 
 }  // namespace tether

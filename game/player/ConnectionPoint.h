@@ -3,7 +3,7 @@
 // transform (static), the surface normal there, and the agent that owns it.
 #include "engine/core/Object.h"
 #include "engine/math/Math.h"
-#include "game/player/IRopeAgent.h"
+#include "game/roles/IRopeAgent.h"
 
 namespace tether {
 

@@ -25,6 +25,8 @@ TETHER_REGISTER(Gun) {
     type.Field("skin", &Gun::_skin);
 }
 
+TETHER_ENGINE_RESET_CLASS(Gun) { Gun::sShootedList.Clear(); }
+
 namespace {
 
 ParticleSystem* CloneEffect(Template* effect, Transform* parent) {
@@ -58,10 +60,9 @@ void Gun::OnDestroy() {
 }
 
 void Gun::SetHalfTied(Rope* rope) {
-    if (Rope* old = _currentRope.Get()) old->ConnectionDestroyed().Unsubscribe(_currentRopeDestroyed);
-    _currentRopeDestroyed = 0;
+    _currentRopeDestroyed.Reset();
     _currentRope = rope;
-    if (rope) _currentRopeDestroyed = rope->ConnectionDestroyed().Subscribe(this, &Gun::OnCurrentRopeDestroyed);
+    if (rope) _currentRopeDestroyed = rope->ConnectionDestroyed().SubscribeScoped(this, &Gun::OnCurrentRopeDestroyed);
 }
 
 // A half-tied rope cut by anything else goes back to the pool and may be handed to another

@@ -5,7 +5,8 @@
 #include "core/Optional.h"
 #include "engine/core/CallbackList.h"
 #include "engine/core/Component.h"
-#include "game/player/IRopeAgent.h"
+#include "engine/core/EngineLifetime.h"
+#include "game/roles/IRopeAgent.h"
 #include "game/player/Rope.h"
 #include "pooling/PoolObjectReference.h"
 #include "tweening/BaseTweenData.h"
@@ -39,8 +40,8 @@ public:
     // The muzzle end is a thin, hidden end that sits exactly at the muzzle.
     ConnectionConfig GetConnectionConfig() const override { return ConnectionConfig(false, 0.1f, 0.0f); }
     IRopeAgent* GetRopetAgent() override { return this; }
-    void RegisterRope(Rope&, const Connection&, const ConnectedPoint&) override {}
-    void UnregisterRope(Rope&, const Connection&, const ConnectedPoint&) override {}
+    void RegisterRope(IRope&, const Connection&, const ConnectedPoint&) override {}
+    void UnregisterRope(IRope&, const Connection&, const ConnectedPoint&) override {}
 
     void Awake() override;
     void OnDestroy() override;
@@ -80,8 +81,10 @@ private:
     Ref<ParticleSystem> _ropeConnectionFX;
     TweenHandle _shootTweenHandle;
     Ref<Rope> _currentRope;
-    SubscriptionId _currentRopeDestroyed = 0;
+    ScopedSubscription _currentRopeDestroyed;
     CallbackList<> _shooted;
+
+    friend struct ClassWideReset<Gun>;
     static inline CallbackList<> sShootedList;
 };
 

@@ -4,9 +4,9 @@
 // hazards and everything else never hurt it.
 #include "engine/core/CallbackList.h"
 #include "game/characters/CharacterModule.h"
-#include "game/characters/Damage.h"
-#include "game/level/ILevelActor.h"
-#include "game/level/ILevelPlayer.h"
+#include "game/roles/Damage.h"
+#include "game/roles/ILevelActor.h"
+#include "game/roles/ILevelPlayer.h"
 
 namespace tether {
 

@@ -6,15 +6,15 @@
 #include "engine/math/Rotation.h"
 #include "engine/reflect/Serializer.h"
 #include "engine/render/Camera.h"
-#include "game/level/SectionsManager.h"
 #include "game/player/AimInputPanel.h"
 #include "game/player/GunHand.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerWeaponController.h"
+#include "game/roles/ISectionsManager.h"
 
 namespace tether {
 
-TETHER_REGISTER(PlayerCamera::Axis) {
+TETHER_REGISTER_NAMED(PlayerCamera::Axis, "PlayerCamera.Axis") {
     type.Field("transform", &PlayerCamera::Axis::transform);
     type.Field("anglesRange", &PlayerCamera::Axis::anglesRange);
 }
@@ -62,15 +62,15 @@ void PlayerCamera::Init() {
 }
 
 void PlayerCamera::OnEnable() {
-    _down = AimInputPanel::PointerDown().Subscribe([this](const PointerEventData& e) { OnPointerDown(e); });
-    _drag = AimInputPanel::PointerDrag().Subscribe([this](const PointerEventData& e) { OnPointerDrag(e); });
-    _up = AimInputPanel::PointerUp().Subscribe([this](const PointerEventData& e) { OnPointerUp(e); });
+    _down = AimInputPanel::PointerDown().SubscribeScoped([this](const PointerEventData& e) { OnPointerDown(e); });
+    _drag = AimInputPanel::PointerDrag().SubscribeScoped([this](const PointerEventData& e) { OnPointerDrag(e); });
+    _up = AimInputPanel::PointerUp().SubscribeScoped([this](const PointerEventData& e) { OnPointerUp(e); });
 }
 
 void PlayerCamera::OnDisable() {
-    AimInputPanel::PointerDown().Unsubscribe(_down);
-    AimInputPanel::PointerDrag().Unsubscribe(_drag);
-    AimInputPanel::PointerUp().Unsubscribe(_up);
+    _down.Reset();
+    _drag.Reset();
+    _up.Reset();
     _aiming = false;
 }
 
@@ -118,7 +118,7 @@ void PlayerCamera::UpdatePivot(float dt) {
     if (!pivot) return;
     Quaternion wanted = GetTransform().GetRotation();
     if (AdaptiveCameraActive()) {
-        const Vector3 toEnemies = SectionsManager::CurrentSectionEnemiesBounds().Center() - pivot->GetPosition();
+        const Vector3 toEnemies = ISectionsManager::CurrentSectionEnemiesBounds().Center() - pivot->GetPosition();
         // Standing at the centre itself there is no direction to look in.
         if (glm::dot(toEnemies, toEnemies) > 1e-12f) wanted = LookRotation(toEnemies);
     }

@@ -8,7 +8,7 @@
 #include "engine/reflect/TypeInfo.h"
 #include "engine/ui/PointerEventData.h"
 #include "game/characters/CharacterModule.h"
-#include "game/level/ILevelActor.h"
+#include "game/roles/ILevelActor.h"
 
 namespace tether {
 
@@ -98,7 +98,7 @@ private:
     Ray _cameraDragRay;
     Ray _targetLookRay;
     bool _aiming = false;
-    SubscriptionId _down = 0, _drag = 0, _up = 0;
+    ScopedSubscription _down, _drag, _up;  // the aim panel's pointer, while enabled
 };
 
 }  // namespace tether

@@ -23,6 +23,8 @@ TETHER_REGISTER(PlayerWeaponController) {
     type.Field("haptic", &PlayerWeaponController::_haptic);
 }
 
+TETHER_ENGINE_RESET_CLASS(PlayerWeaponController) { PlayerWeaponController::sHapticRequested.Clear(); }
+
 namespace {
 constexpr int kMinRopes = 1;
 constexpr int kMaxRopes = 32;
@@ -58,14 +60,10 @@ void PlayerWeaponController::MountGun() {
 }
 
 void PlayerWeaponController::OnEnable() {
-    _pointerUp = AimInputPanel::PointerUp().Subscribe(
-        [this](const PointerEventData& e) { OnPointerUp(e); });
+    _pointerUp = AimInputPanel::PointerUp().SubscribeScoped([this](const PointerEventData& e) { OnPointerUp(e); });
 }
 
-void PlayerWeaponController::OnDisable() {
-    AimInputPanel::PointerUp().Unsubscribe(_pointerUp);
-    _pointerUp = 0;
-}
+void PlayerWeaponController::OnDisable() { _pointerUp.Reset(); }
 
 void PlayerWeaponController::OnDestroy() {
     for (const Ref<Rope>& rope : _currentRopesQueue)

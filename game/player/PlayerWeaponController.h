@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "engine/core/CallbackList.h"
+#include "engine/core/EngineLifetime.h"
 #include "engine/math/Math.h"
 #include "engine/physics/Physics.h"
 #include "engine/ui/PointerEventData.h"
@@ -89,8 +90,9 @@ private:
     std::unordered_set<const Rope*> _currentRopes;
     std::deque<Ref<Rope>> _currentRopesQueue;
     bool _canShoot = true;
-    SubscriptionId _pointerUp = 0;
+    ScopedSubscription _pointerUp;
 
+    friend struct ClassWideReset<PlayerWeaponController>;
     static inline CallbackList<const std::string&> sHapticRequested;
 };
 

@@ -17,6 +17,8 @@
 #include "engine/render/MeshRenderer.h"
 #include "game/player/AnchorPoint.h"
 #include "game/player/RopeSegment.h"
+#include "game/player/StaticRopeMesh.h"
+#include "game/player/StaticRopeMeshSpawner.h"
 #include "game/player/ThreeDRopeUtility.h"
 
 namespace tether {
@@ -38,6 +40,8 @@ TETHER_REGISTER(Rope) {
     type.Field("continiousAttractionCurve", &Rope::_continiousAttractionCurve);
     type.Field("defaultSkin", &Rope::_defaultSkin);
 }
+
+TETHER_ENGINE_RESET_CLASS(Rope) { Rope::sConnectionMade.Clear(); }
 
 float Rope::Point::GetFinalWidth(const Rope& rope) const {
     const RopeSkin* skin = rope.GetCurrentSkin();
@@ -234,6 +238,11 @@ void Rope::DestroyConnectionAndReturnToPool() {
     if (!_currentConnection) return;
     DestroyConnection();
     ReturnToPool();
+}
+
+Component* Rope::SpawnEndMesh(const Template& mesh, const ConnectedPoint& point) {
+    StaticRopeMesh* instance = nullptr;
+    return Extenstions::TrySpawn(mesh, point, instance) ? instance : nullptr;
 }
 
 void Rope::OnGetInPool() {

@@ -8,10 +8,12 @@
 
 #include "engine/assets/Template.h"
 #include "engine/core/CallbackList.h"
+#include "engine/core/EngineLifetime.h"
 #include "engine/math/AnimationCurve.h"
 #include "game/player/Connection.h"
 #include "game/player/ForcesConfig.h"
 #include "game/player/RopeSkin.h"
+#include "game/roles/IRope.h"
 #include "pooling/PoolElementBehaviour.h"
 
 namespace tether {
@@ -21,7 +23,7 @@ class LatticeDeformer;
 class MeshRenderer;
 class RopeSegment;
 
-class Rope : public PoolElementBehaviour {
+class Rope : public PoolElementBehaviour, public IRope {
     TETHER_TYPE(Rope, PoolElementBehaviour)
 
 public:
@@ -68,7 +70,8 @@ public:
     void DestroyConnectionAndReturnToPool();
 
     const Connection* GetCurrentConnection() const { return _currentConnection.get(); }
-    bool IsFiniteConnection() const { return _currentConnection && _currentConnection->isFinite(); }
+    bool IsFiniteConnection() const override { return _currentConnection && _currentConnection->isFinite(); }
+    Component* SpawnEndMesh(const Template& mesh, const ConnectedPoint& point) override;
 
     bool GetAttractionEnabled() const { return _attractionEnabled; }
     void SetAttractionEnabled(bool enabled) { _attractionEnabled = enabled; }
@@ -145,6 +148,7 @@ private:
     Ref<RopeSegment> _startSegment;
     Ref<Transform> _ropeModel;
     Ref<Template> _segmentTemplate;
+    // Authored as "3dWidthMutliplier": the spelling is the content's, keep it.
     float _3dWidthMutliplier = 0.5f;
     int _startLength = 10;
     float _distanceBetweenSegments = 1.0f;
@@ -174,6 +178,8 @@ private:
 
     CallbackList<Rope&> _connectionDestroyed;
     CallbackList<> _ropeLengthChanged;
+
+    friend struct ClassWideReset<Rope>;
     static inline ConnectionCallback sConnectionMade;
 };
 

@@ -14,6 +14,7 @@ namespace ThreeDRopeUtility {
 
 // Places the model between the path's ends and stretches the lattice along the deformer's local
 // y axis from end to end, its cross-section 2 * width * widthMutliplier wide around the path.
+// (widthMutliplier is spelled as the rope's authored key: keep it.)
 void UpdateDeformer(const std::vector<Vector3>& ropePoints, Transform& ropeModel, LatticeDeformer& deformer,
                     const AnimationCurve& ropeWidth, float widthMutliplier);
 // The model at the midpoint of the first and last positions, looking from the last to the first.

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "app/CommandLine.h"
+#include "engine/core/Application.h"
 
 namespace tether::app {
 namespace {
@@ -36,10 +40,47 @@ TEST(CommandLineTest, BadInputNamesTheProblem) {
         {{"--frames"}, "--frames"},          {{"--frames", "ten"}, "ten"},     {{"--frames", "5x"}, "5x"},
         {{"--frames", "-1"}, "-1"},          {{"--data-dir"}, "--data-dir"}, {{"--fly"}, "--fly"},
         {{"--screenshot", ""}, "--screenshot"},
+        // Longer runs than the maximum are mistakes, not soak tests: refused with the limit.
+        {{"--frames", "100000001"}, "100000000"}, {{"--frames", "99999999999"}, "100000000"},
+        {{"--frames", "99999999999999999999"}, "100000000"},
     };
     for (const auto& c : cases) {
         auto r = Parse(c.args);
         EXPECT_NE(r.error.find(c.mentions), std::string::npos) << r.error;
+    }
+}
+
+TEST(CommandLineTest, FramesUpToTheMaximumAreAccepted) {
+    EXPECT_EQ(Parse({"--frames", "0"}).options.frames, 0);
+    EXPECT_EQ(Parse({"--frames", std::to_string(kMaxFrames)}).options.frames, kMaxFrames);
+    EXPECT_NE(HelpText().find(std::to_string(kMaxFrames)), std::string::npos);
+}
+
+TEST(CommandLineTest, FoldersThatCannotServeSayWhy) {
+    namespace fs = std::filesystem;
+    const fs::path base = fs::path(tether::Application::PersistentDataPath()) / "folders";
+    fs::create_directories(base / "folder");
+    std::ofstream(base / "file") << "x";
+    struct Case {
+        fs::path path;
+        bool mustExist;
+        const char* problem;  // empty when the folder serves
+    } cases[] = {
+        {base / "folder", true, ""},
+        {base / "missing", true, "does not exist"},
+        {base / "missing", false, ""},  // made when it is used
+        {base / "file", true, "is not a folder"},
+        {base / "file", false, "is not a folder"},
+    };
+    for (const auto& c : cases) {
+        const std::string problem = FolderProblem(c.path.string(), "the content folder", c.mustExist);
+        SCOPED_TRACE(c.path.string());
+        if (*c.problem == '\0') {
+            EXPECT_EQ(problem, "");
+        } else {
+            EXPECT_NE(problem.find(c.problem), std::string::npos) << problem;
+            EXPECT_NE(problem.find("the content folder '" + c.path.string() + "'"), std::string::npos) << problem;
+        }
     }
 }
 

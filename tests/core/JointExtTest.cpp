@@ -7,7 +7,6 @@
 
 #include "core/JointExt.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/math/Rotation.h"
 #include "engine/physics/BoxCollider.h"
@@ -15,6 +14,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "tests/support/EngineTest.h"
+#include "tests/support/LogCapture.h"
 
 namespace tether {
 namespace {
@@ -142,23 +142,19 @@ TEST_F(JointDriveTest, DrivenBodiesReachTheirTargetRotation) {
 }
 
 TEST_F(JointDriveTest, TheWrongSpaceIsLoggedAndTheTargetSetAnyway) {
-    std::vector<std::string> errors;
-    const SubscriptionId id = Log::MessageReceived().Subscribe([&](const std::string& m, const std::string&, LogLevel l) {
-        if (l == LogLevel::Error) errors.push_back(m);
-    });
+    const test::LogCapture errors(LogLevel::Error);
     ConfigurableJoint& local = DrivenBox({0, 0, 0}, kQuaternionIdentity, kVector3Right, kVector3Up, false);
     ConfigurableJoint& world = DrivenBox({5, 0, 0}, kQuaternionIdentity, kVector3Right, kVector3Up, true);
     const Quaternion target = EulerDegrees({0, 45, 0});
     JointExt::SetTargetRotation(local, target, kQuaternionIdentity);
     JointExt::SetTargetRotationLocal(world, target, kQuaternionIdentity);
-    Log::MessageReceived().Unsubscribe(id);
 
-    EXPECT_EQ(errors, (std::vector<std::string>{
-                          "SetTargetRotation must be used with joints that are configured in world space. For local "
-                          "space joints, use SetTargetRotationLocal.",
-                          "SetTargetRotationLocal should not be used with joints that are configured in world space. "
-                          "For world space joints, use SetTargetRotation.",
-                      }));
+    EXPECT_EQ(errors.Messages(), (std::vector<std::string>{
+                                     "SetTargetRotation must be used with joints that are configured in world space. "
+                                     "For local space joints, use SetTargetRotationLocal.",
+                                     "SetTargetRotationLocal should not be used with joints that are configured in "
+                                     "world space. For world space joints, use SetTargetRotation.",
+                                 }));
     EXPECT_GT(DegreesBetween(local.GetTargetRotation(), kQuaternionIdentity), 40.0f);
     EXPECT_GT(DegreesBetween(world.GetTargetRotation(), kQuaternionIdentity), 40.0f);
 }

@@ -13,10 +13,10 @@
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
 #include "engine/core/Startup.h"
 #include "engine/scene/Boot.h"
 #include "tests/support/EngineTest.h"
+#include "tests/support/LogCapture.h"
 
 namespace tether {
 
@@ -106,15 +106,10 @@ TEST_F(SubSystemsTest, AnEmptyEntryStopsStageBAtItsIndex) {
     // Through the boot the error is logged and the other hooks go on; the sub-system that was
     // never started is neither referenced nor stopped.
     log.clear();
-    std::vector<std::string> errors;
-    const SubscriptionId id =
-        Log::MessageReceived().Subscribe([&](const std::string& message, const std::string&, LogLevel level) {
-            if (level == LogLevel::Exception) errors.push_back(message);
-        });
+    const test::LogCapture exceptions(LogLevel::Exception);
     StartupHooks::Run(StartupStage::B);
-    Log::MessageReceived().Unsubscribe(id);
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].find("SubSystem at index 1 is null! Check your project settings."), std::string::npos);
+    ASSERT_EQ(exceptions.Lines().size(), 1u) << exceptions.All();
+    EXPECT_TRUE(exceptions.Has("SubSystem at index 1 is null! Check your project settings.")) << exceptions.All();
     SubSystemsInitializer::SpawnInstance();
     engine.reset();
     EXPECT_EQ(log, (std::vector<std::string>{"system0 init", "system0 setup", "system0 destroy"}));
@@ -203,16 +198,11 @@ TEST_F(SettingsFilesTest, LoadedSettingsRegisterAndNameTheirSubSystems) {
 
 TEST_F(SubSystemsTest, TheShippedContentBoots) {
     AssetDatabase::ResetMain(Application::ContentPath());
-    std::vector<std::string> problems;
-    const SubscriptionId id =
-        Log::MessageReceived().Subscribe([&](const std::string& message, const std::string&, LogLevel level) {
-            if (level != LogLevel::Info) problems.push_back(message);
-        });
+    const test::LogCapture problems(LogLevel::Warning);
     Scene* first = Boot();
-    Log::MessageReceived().Unsubscribe(id);
 
     EXPECT_NE(first, nullptr);
-    EXPECT_TRUE(problems.empty()) << problems.front();
+    EXPECT_TRUE(problems.Empty()) << problems.All();
     ASSERT_NE(SubSystemsProjectSettings::Get(), nullptr);
     EXPECT_EQ(SubSystemsProjectSettings::Get()->GetPath(), "settings/SubSystems.json");
     const GameObject* updater = GameObject::Find("subsystems_updater");

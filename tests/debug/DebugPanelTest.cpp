@@ -13,6 +13,7 @@
 #include "engine/ui/UIListView.h"
 #include "engine/ui/UIToggle.h"
 #include "tests/debug/DebugTestSupport.h"
+#include "tests/support/LogCapture.h"
 
 namespace tether {
 
@@ -21,7 +22,7 @@ TETHER_REGISTER(LambdaContentProvider) {}
 namespace {
 
 using test::DebugPanelTest;
-using test::ErrorRecorder;
+using test::LogCapture;
 
 TEST_F(DebugPanelTest, BuildsTabsGroupsAndControlsWithTheirClasses) {
     int pressed = 0;
@@ -123,9 +124,9 @@ TEST_F(DebugPanelTest, UnbalancedBuildersAreLoggedAndThePanelStillWorks) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ErrorRecorder log;
+        const LogCapture log(LogLevel::Error);
         DebugPanel& panel = MakePanel(c.build);
-        EXPECT_EQ(log.errors, c.errors);
+        EXPECT_EQ(log.Messages(), c.errors);
         EXPECT_EQ(panel.GetCurrentGroup(), panel.mainTabGroup());
         panel.AddButton("after", {});  // still builds into the main tab
         EXPECT_NE(panel.mainTabGroup()->Q<UIButton>(), nullptr);
@@ -207,14 +208,14 @@ TEST_F(DebugPanelTest, ConsoleListsTheLogAndClearEmptiesIt) {
 }
 
 TEST_F(DebugPanelTest, ATreeWithoutTheNamedContainersIsAnError) {
-    ErrorRecorder log;
+    const LogCapture log(LogLevel::Error);
     GameObject& go = GameObject::Create("Panel");
     go.SetActive(false);
     auto& doc = go.AddComponent<UIDocument>();
     doc.RootVisualElement().Add(std::make_unique<UIElement>("Something"));
     go.AddComponent<DebugPanel>();
     go.SetActive(true);
-    EXPECT_EQ(log.errors, (std::vector<std::string>{"Query element with name ContentContainer not found"}));
+    EXPECT_EQ(log.Messages(), (std::vector<std::string>{"Query element with name ContentContainer not found"}));
 }
 
 TEST_F(DebugPanelTest, SettingUpAgainReplacesTheEarlierBuild) {

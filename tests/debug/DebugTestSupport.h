@@ -1,14 +1,10 @@
 #pragma once
-// A debug panel on an object of its own, filled by a provider the test writes, and a recorder
-// of the engine log's errors.
+// A debug panel on an object of its own, filled by a provider the test writes.
 #include <functional>
-#include <string>
-#include <vector>
 
 #include "debug/ContentProvider.h"
 #include "debug/DebugPanel.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
 #include "tests/support/EngineTest.h"
 
 namespace tether {
@@ -24,24 +20,6 @@ public:
 };
 
 namespace test {
-
-class ErrorRecorder {
-public:
-    ErrorRecorder() {
-        Log::SetEchoToStderr(false);
-        _id = Log::MessageReceived().Subscribe([this](const std::string& m, const std::string&, LogLevel level) {
-            if (level == LogLevel::Error) errors.push_back(m);
-        });
-    }
-    ~ErrorRecorder() {
-        Log::MessageReceived().Unsubscribe(_id);
-        Log::SetEchoToStderr(true);
-    }
-    std::vector<std::string> errors;
-
-private:
-    SubscriptionId _id;
-};
 
 class DebugPanelTest : public EngineTest {
 protected:

@@ -7,6 +7,7 @@
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIDocument.h"
 #include "tests/debug/DebugTestSupport.h"
+#include "tests/support/LogCapture.h"
 
 namespace tether {
 
@@ -29,7 +30,7 @@ TETHER_REGISTER(Cheats) {
 namespace {
 
 using test::DebugPanelTest;
-using test::ErrorRecorder;
+using test::LogCapture;
 
 std::vector<SerializableMethodInfo> Methods(std::initializer_list<const char*> names) {
     std::vector<SerializableMethodInfo> out;
@@ -60,10 +61,13 @@ protected:
 };
 
 TEST_F(StaticBindingTest, ResolvesThroughTheRegistryAndSkipsWhatDoesNotResolve) {
-    ErrorRecorder quiet;
+    const LogCapture log(LogLevel::Warning);
     auto methods = Methods({"Run", "Unnamed", "Plain", "Missing"});
     methods.push_back({"elsewhere", "Cheats", "Run"});
     DebugPanelStaticBinder::Init_Build(methods);
+    EXPECT_EQ(log.Messages(), (std::vector<std::string>{"Debug panel: Cheats.Plain is not marked as a debug-panel button",
+                                                         "Debug panel: static method Cheats.Missing (tether) not found",
+                                                         "Debug panel: static method Cheats.Run (elsewhere) not found"}));
     ASSERT_NE(DebugPanelStaticBinder::GetBindingsForPanel("Other"), nullptr);
     EXPECT_EQ(DebugPanelStaticBinder::GetBindingsForPanel("Other")->size(), 1u);
     // An unknown panel name falls back to the buttons for any panel.
@@ -95,10 +99,10 @@ TEST_F(StaticBindingTest, ButtonsLandOnTheirTabIgnoringCaseAndMakeTheirGroups) {
 
 TEST_F(StaticBindingTest, MissingHierarchyWithoutNewGroupsIsLoggedAndAddsNothing) {
     DebugPanelStaticBinder::Init_Build(Methods({"Strict"}));
-    ErrorRecorder log;
+    const LogCapture log(LogLevel::Error);
     DebugPanel& panel = PanelWithLevelTab();
-    EXPECT_EQ(log.errors, (std::vector<std::string>{
-                              "Missing hierarchy for Tablevel/A/B/Strict. You might want to enable _allowToCreateNewGroups"}));
+    EXPECT_EQ(log.Messages(), (std::vector<std::string>{"Missing hierarchy for Tablevel/A/B/Strict. You might want "
+                                                         "to enable _allowToCreateNewGroups"}));
     UIElement& root = panel.document()->RootVisualElement();
     EXPECT_EQ(root.Q<GroupElement>("GroupA"), nullptr);
     EXPECT_EQ(root.Q<UIButton>("", "debug-panel-button")->Text(), "Clear");  // only the console's own

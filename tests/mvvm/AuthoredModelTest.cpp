@@ -7,7 +7,11 @@
 #include "engine/assets/Instantiate.h"
 #include "engine/assets/Template.h"
 #include "engine/reflect/Serializer.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Sprite.h"
 #include "mvvm/BindingUtil.h"
+#include "mvvm/CollectionMembers.h"
+#include "mvvm/CollectionProperty.h"
 #include "mvvm/DataModel.h"
 #include "mvvm/DataModelApplicator.h"
 #include "mvvm/DataModelInterface.h"
@@ -21,6 +25,7 @@
 #include "mvvm/ValueProvider.h"
 #include "tests/support/ContentFolder.h"
 #include "tests/support/EngineTest.h"
+#include "tests/support/LogCapture.h"
 
 namespace tether {
 
@@ -96,15 +101,15 @@ public:
 };
 
 TEST(AuthoredModel, TheShippedSceneManagerModelLoadsWithItsMemberGuids) {
-    test::LogCapture logs;
+    const test::LogCapture logs(LogLevel::Error);
     auto* model = AssetDatabase::Main().Load<DataModel>("models/SceneManagerModel.json");
     ASSERT_NE(model, nullptr);
-    EXPECT_TRUE(logs.errors.empty()) << logs.errors.front();
+    EXPECT_TRUE(logs.Empty()) << logs.All();
     EXPECT_EQ(model->GUID(), "9029d2dc-359f-fcb4-d89b-af599560acdf");
     ASSERT_EQ(model->MemberCount(), 7u);
 
     SceneManagerModelInterface facade(model);
-    EXPECT_TRUE(logs.errors.empty());
+    EXPECT_TRUE(logs.Empty());
     EXPECT_EQ(facade.CurrentLevelNumber.Value(), 1);
     EXPECT_EQ(facade.CompletedLevelsCount.GetReference()->GetName(), "CompletedLevelsCount");
     EXPECT_EQ(facade.BeforeLevelLoaded.GetReference()->Model(), model);
@@ -197,15 +202,15 @@ TEST_F(AuthoredUiTest, AModelFileHoldsMembersValuesAndAMissingEntry) {
 }
 
 TEST_F(AuthoredUiTest, TwoCopiesOfAnAuthoredTemplateShowIndependentClones) {
-    test::LogCapture logs;
+    const test::LogCapture logs(LogLevel::Error);
     auto* hud = content.Assets().Load<Template>("templates/Hud.json");
     ASSERT_NE(hud, nullptr);
     GameObject* a = Instantiate(*hud);
     GameObject* b = Instantiate(*hud);
     ASSERT_TRUE(a && b);
     // The validator cleared the float field authored against the int member, once per load.
-    EXPECT_THAT(logs.errors, ::testing::Contains(HasSubstr("DataModelFieldValidator: invalid type reference, "
-                                                           "actual type was int, and target type is float")));
+    EXPECT_THAT(logs.Messages(), ::testing::Contains(HasSubstr("DataModelFieldValidator: invalid type reference, "
+                                                               "actual type was int, and target type is float")));
     Frames(1);
 
     auto* binderA = a->GetComponent<DataModelBinder>();
@@ -247,26 +252,72 @@ TEST_F(AuthoredUiTest, AnAuthoredHubRunsItsStaticResponses) {
     ASSERT_NE(hub, nullptr);
     GameObject* object = Instantiate(*hub);
     ASSERT_NE(object, nullptr);
-    test::LogCapture logs;
+    const test::LogCapture logs(LogLevel::Error);
     HubCounter::calls = 0;
     Event<>(content.Assets().Load<DataModel>("models/Hud.json")->MemberAt(2)).Invoke();  // the preset event
     EXPECT_EQ(HubCounter::calls, 1);
-    EXPECT_THAT(logs.errors, ElementsAre("EventsHub: no static operation HubCounter.Gone"));
+    EXPECT_THAT(logs.Messages(), ElementsAre("EventsHub: no static operation HubCounter.Gone"));
+}
+
+// Sprites are assets and can be authored; cameras live in scenes, so a model file leaves them
+// empty and game code fills them. None of them is ever saved, whatever the save flag says.
+TEST_F(AuthoredUiTest, SpriteAndCameraMembersHoldEngineObjectsAndAreNeverSaved) {
+    content.Write("sprites/a.json", R"({"type": "Sprite"})");
+    content.Write("sprites/b.json", R"({"type": "Sprite"})");
+    content.Write("models/Looks.json", R"({"type": "DataModel", "members": [
+        {"type": "SpriteProperty", "guid": "66666666-aaaa-4aaa-8aaa-666666666666", "saveState": true,
+         "value": "sprites/a.json", "defaultValue": "sprites/b.json"},
+        {"type": "SpriteCollectionProperty", "guid": "77777777-aaaa-4aaa-8aaa-777777777777", "saveState": true,
+         "value": ["sprites/b.json", "sprites/a.json"]},
+        {"type": "CameraProperty", "guid": "88888888-aaaa-4aaa-8aaa-888888888888", "saveState": true, "value": null}
+    ]})");
+    test::LogCapture logs;
+    auto* model = content.Assets().Load<DataModel>("models/Looks.json");
+    ASSERT_NE(model, nullptr);
+    ASSERT_TRUE(logs.Empty()) << logs.All();
+    auto* a = content.Assets().Load<Sprite>("sprites/a.json");
+    auto* b = content.Assets().Load<Sprite>("sprites/b.json");
+
+    Property<Ref<Sprite>> icon(model->MemberAt(0));
+    CollectionProperty<Ref<Sprite>> frames(model->MemberAt(1));
+    Property<Ref<Camera>> view(model->MemberAt(2));
+    EXPECT_TRUE(icon.HasReference() && frames.HasReference() && view.HasReference());
+    EXPECT_EQ(icon.Value(), a);
+    EXPECT_EQ(static_cast<SpriteProperty*>(model->MemberAt(0))->DefaultValue(), b);
+    ASSERT_EQ(frames.Count(), 2u);
+    EXPECT_EQ(frames[0], b);
+    EXPECT_EQ(frames[1], a);
+    EXPECT_EQ(view.Value(), nullptr);
+    Camera& camera = GameObject::Create("Camera").AddComponent<Camera>();
+    view = Ref<Camera>(&camera);
+    EXPECT_EQ(model->MemberAt(2)->Model(), model);
+    EXPECT_EQ(view.Value(), &camera);
+
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_FALSE(model->MemberAt(i)->SaveState()) << i;
+    EXPECT_TRUE(model->GetState().empty());
+    auto clone = model->Clone();
+    EXPECT_EQ(Property<Ref<Sprite>>(clone->MemberAt(0)).Value(), a);
+    EXPECT_EQ(Property<Ref<Camera>>(clone->MemberAt(2)).Value(), &camera);
+
+    Property<Ref<Sprite>> wrong(model->MemberAt(2));  // a sprite field authored against the camera
+    wrong.OnAfterDeserialize();
+    EXPECT_FALSE(wrong.HasReference());
+    EXPECT_TRUE(logs.Has("DataModelFieldValidator: invalid type reference"));
 }
 
 TEST_F(AuthoredUiTest, BadReferenceDataIsReportedWithItsFieldAndLeftUnbound) {
     content.Write("templates/Broken.json", R"({"type": "Template", "object": {"components": [
         {"type": "TaggedView", "coins": {"guid": "99999999-aaaa-4aaa-8aaa-999999999999"},
          "scale": {"mode": "Sideways"}}]}})");
-    test::LogCapture logs;
+    const test::LogCapture logs(LogLevel::Error);
     auto* broken = content.Assets().Load<Template>("templates/Broken.json");
     ASSERT_NE(broken, nullptr);
     GameObject* object = Instantiate(*broken);
     ASSERT_NE(object, nullptr);
     auto* view = object->GetComponent<TaggedView>();
     EXPECT_FALSE(view->coins.HasReference());
-    EXPECT_THAT(logs.errors, ::testing::Contains(HasSubstr("coins")));
-    EXPECT_THAT(logs.errors, ::testing::Contains(HasSubstr("scale.mode")));
+    EXPECT_THAT(logs.Messages(), ::testing::Contains(HasSubstr("coins")));
+    EXPECT_THAT(logs.Messages(), ::testing::Contains(HasSubstr("scale.mode")));
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include "mvvm/CollectionProperty.h"
 #include "mvvm/DataModel.h"
 #include "mvvm/PropertyMembers.h"
-#include "tests/mvvm/LogCapture.h"
+#include "tests/support/LogCapture.h"
 
 namespace tether {
 namespace {
@@ -111,14 +111,14 @@ TEST(CollectionProperty, UnboundCountsZeroAndWrongItemTypeIsCleared) {
     DataModel model;
     auto& texts = model.AddMember<StringCollectionProperty>();
     auto& plain = model.AddMember<IntProperty>();
-    LogCapture logs;
+    const test::LogCapture logs(LogLevel::Error);
     CollectionProperty<int> wrong(&texts);
     wrong.OnAfterDeserialize();
     EXPECT_FALSE(wrong.HasReference());
     CollectionProperty<int> notACollection(&plain);  // an int property is not a list of ints
     notACollection.OnAfterDeserialize();
     EXPECT_FALSE(notACollection.HasReference());
-    EXPECT_EQ(logs.Errors().size(), 2u);
+    EXPECT_EQ(logs.Messages().size(), 2u);
 }
 
 TEST(CollectionProperty, StateIsTheListAndRestoresThroughTheSetter) {

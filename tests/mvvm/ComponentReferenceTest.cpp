@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/GameObject.h"
+#include "mvvm/CollectionMembers.h"
 #include "mvvm/ComponentReference.h"
 #include "mvvm/ComponentReferenceLink.h"
-#include "mvvm/CollectionMembers.h"
 #include "mvvm/DataModel.h"
-#include "mvvm/MVVMExtensions.h"
+#include "mvvm/MVVMExt.h"
 #include "mvvm/MembersSets.h"
 #include "mvvm/PropertyMembers.h"
 #include "tests/support/EngineTest.h"

@@ -8,7 +8,7 @@
 #include "mvvm/BindingUtil.h"
 #include "mvvm/DataModelApplicator.h"
 #include "mvvm/DataModelBinder.h"
-#include "mvvm/MVVMExtensions.h"
+#include "mvvm/MVVMExt.h"
 #include "mvvm/Property.h"
 #include "mvvm/PropertyMembers.h"
 #include "tests/support/EngineTest.h"

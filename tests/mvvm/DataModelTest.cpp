@@ -9,12 +9,12 @@
 #include "mvvm/DataModel.h"
 #include "mvvm/DataModelInterface.h"
 #include "mvvm/LocalProperty.h"
-#include "mvvm/MVVMExtensions.h"
+#include "mvvm/MVVMExt.h"
 #include "mvvm/MVVMHashUtility.h"
 #include "mvvm/Property.h"
 #include "mvvm/PropertyMembers.h"
 #include "mvvm/ValueProvider.h"
-#include "tests/mvvm/LogCapture.h"
+#include "tests/support/LogCapture.h"
 
 namespace tether {
 namespace {
@@ -108,6 +108,28 @@ TEST(PropertyNotification, NestedSetFromACallbackRunsANestedNotification) {
     EXPECT_THAT(log, ElementsAre("first 0->1", "first 1->2", "second 1->2", "second 0->1"));
 }
 
+// A void listener that sets the value again runs a nested set before the (old, new) listeners
+// of the outer one: each set still reports its own pair.
+template <typename P>
+std::vector<std::string> SetFiveWhileAVoidListenerTurnsFiveIntoHundred(P& property) {
+    std::vector<std::string> log;
+    property.VoidValueChanged().Subscribe([&] {
+        if (property.Value() == 5) property.SetValue(100);
+    });
+    property.ValueChanged().Subscribe(
+        [&](int o, int n) { log.push_back(std::to_string(o) + "->" + std::to_string(n)); });
+    property.SetValue(5);
+    EXPECT_EQ(property.Value(), 100);
+    return log;
+}
+
+TEST(PropertyNotification, ASetFromAVoidListenerLeavesTheOuterPairAlone) {
+    Fixture f;
+    EXPECT_THAT(SetFiveWhileAVoidListenerTurnsFiveIntoHundred(f.score), ElementsAre("5->100", "0->5"));
+    LocalProperty<int> local;
+    EXPECT_THAT(SetFiveWhileAVoidListenerTurnsFiveIntoHundred(local), ElementsAre("5->100", "0->5"));
+}
+
 TEST(PropertyReference, UnboundFieldRaisesAndWrongTypeIsClearedByTheValidator) {
     Property<int> unbound;
     EXPECT_FALSE(unbound.HasReference());
@@ -115,13 +137,13 @@ TEST(PropertyReference, UnboundFieldRaisesAndWrongTypeIsClearedByTheValidator) {
     EXPECT_THROW(unbound.VoidValueChanged(), UnboundReferenceException);
 
     Fixture f;
-    LogCapture logs;
+    const test::LogCapture logs(LogLevel::Error);
     Property<float> wrong(&f.score);  // a float field authored against an int member
     EXPECT_TRUE(wrong.HasReference());
     wrong.OnAfterDeserialize();
     EXPECT_FALSE(wrong.HasReference());
-    EXPECT_THAT(logs.Errors(), ElementsAre("DataModelFieldValidator: invalid type reference, actual type was int, "
-                                           "and target type is float"));
+    EXPECT_THAT(logs.Messages(), ElementsAre("DataModelFieldValidator: invalid type reference, actual type was int, "
+                                             "and target type is float"));
 
     Property<int> right(&f.score);
     right.OnAfterDeserialize();
@@ -262,18 +284,18 @@ TEST(Lookup, DuplicateGuidsLogOnceAndTheFirstMemberWins) {
     f.score.SetValueWithoutNotify(1);
     f.model.AddMissingMember();
 
-    LogCapture logs;
+    test::LogCapture logs(LogLevel::Error);
     DataModelMember* found = nullptr;
     ASSERT_TRUE(f.model.TryGetMember(kScoreGuid, found));
     EXPECT_EQ(found, &f.score);
     ASSERT_TRUE(f.model.TryGetMember(kNameGuid, found));  // the table is not rebuilt
-    EXPECT_THAT(logs.Errors(),
+    EXPECT_THAT(logs.Messages(),
                 ElementsAre(std::string("Multiple members with guid ") + kScoreGuid + " in model Progress (DataModel)"));
 
     logs.Clear();
     const auto state = f.model.GetState();
-    EXPECT_THAT(logs.Errors(), ElementsAre(std::string("Duplicate guid for member ScoreCopy (IntProperty) with guid ") +
-                                           kScoreGuid + ". Its state won't be serialized"));
+    EXPECT_THAT(logs.Messages(), ElementsAre(std::string("Duplicate guid for member ScoreCopy (IntProperty) with guid ") +
+                                             kScoreGuid + ". Its state won't be serialized"));
     ASSERT_EQ(state.size(), 2u);
     EXPECT_EQ(state[0], (MemberSave{kScoreGuid, 1}));
     EXPECT_EQ(state[1], (MemberSave{kNameGuid, ""}));
@@ -340,8 +362,33 @@ TEST(State, SetStateWritesEntriesIgnoresUnknownGuidsAndRejectsWrongKinds) {
 
     const std::vector<MemberSave> wrong{{kScoreGuid, "ten"}};
     EXPECT_THROW(f.model.SetState(wrong), DataModelException);
-    const std::vector<MemberSave> overflow{{kScoreGuid, 1ll << 40}};
-    EXPECT_THROW(f.model.SetState(overflow), DataModelException);
+}
+
+TEST(State, SavedDataOfAnotherTypeIsRefusedAndChangesNothing) {
+    Fixture f;
+    auto& precise = f.model.AddMember<DoubleProperty>({}, "Precise");
+    f.score.SetValue(3);
+    f.ratio.SetValue(0.5f);
+    precise.SetValue(0.25);
+    f.name.SetValue("ada");
+    struct Case {
+        IDataModelMember& member;
+        MemberState data;
+    } cases[] = {
+        {f.score, "ten"}, {f.score, 1ll << 40}, {f.score, 2.5}, {f.score, nullptr},
+        {f.ratio, "0.5"}, {f.ratio, nullptr},   {precise, nullptr}, {precise, true},
+        {f.name, 3},      {f.name, nullptr},
+    };
+    for (auto& c : cases) EXPECT_THROW(c.member.SetState(c.data), DataModelException) << c.data.dump();
+    EXPECT_EQ(f.score.Value(), 3);
+    EXPECT_EQ(f.ratio.Value(), 0.5f);
+    EXPECT_EQ(precise.Value(), 0.25);
+    EXPECT_EQ(f.name.Value(), "ada");
+
+    // A NaN is a number, and its state reads back as one.
+    f.ratio.SetValue(std::nanf(""));
+    f.ratio.SetState(f.ratio.State());
+    EXPECT_TRUE(std::isnan(f.ratio.Value()));
 }
 
 class ProgressFacade : public DataModelInterface {
@@ -360,13 +407,13 @@ public:
 
 TEST(Facade, CachesMembersByGuidAndLogsTheMissingOne) {
     Fixture f;
-    LogCapture logs;
+    const test::LogCapture logs(LogLevel::Error);
     ProgressFacade facade(&f.model);
     EXPECT_EQ(facade.Score.GetReference(), &f.score);
     EXPECT_EQ(facade.Name.GetReference(), &f.name);
     EXPECT_FALSE(facade.Missing.HasReference());
-    EXPECT_THAT(logs.Errors(), ElementsAre("<b>DataModelInterface</b>: Can't restore reference to member with guid "
-                                           "0000dead-0000-4000-8000-000000000000 (tether::Property<int>)"));
+    EXPECT_THAT(logs.Messages(), ElementsAre("<b>DataModelInterface</b>: Can't restore reference to member with guid "
+                                             "0000dead-0000-4000-8000-000000000000 (tether::Property<int>)"));
 
     auto clone = f.model.Clone();
     facade.SetModel(clone.get());
@@ -394,10 +441,10 @@ TEST(Hash, StableOverGuidsAndNamesAndLogsMissingEntries) {
     b->MemberAt(0)->SetName("Renamed");
     EXPECT_NE(MVVMHashUtility::ScriptGenerationSensitiveHash(*b), before);
 
-    LogCapture logs;
+    const test::LogCapture logs(LogLevel::Error);
     a.model.AddMissingMember();
     MVVMHashUtility::ScriptGenerationSensitiveHash(a.model);
-    EXPECT_THAT(logs.Errors(), ElementsAre("Member on index 4 is missing in model Progress (DataModel)"));
+    EXPECT_THAT(logs.Messages(), ElementsAre("Member on index 4 is missing in model Progress (DataModel)"));
 }
 
 TEST(Guid, NewGuidsAreLowercaseVersionFourAndDistinct) {

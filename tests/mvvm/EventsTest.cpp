@@ -13,8 +13,8 @@
 #include "mvvm/MVVMEventInvokeButton.h"
 #include "mvvm/PropertyMembers.h"
 #include "mvvm/UIControls.h"
-#include "tests/mvvm/LogCapture.h"
 #include "tests/support/EngineTest.h"
+#include "tests/support/LogCapture.h"
 
 namespace tether {
 namespace {
@@ -58,12 +58,12 @@ TEST(Events, PresetRaiseDeliversThePresetAndEventsHaveNoState) {
 TEST(Events, TypedReferenceToAnotherPayloadIsClearedAndUnboundReferenceRaises) {
     DataModel model;
     auto& floats = model.AddMember<FloatEvent>();
-    LogCapture logs;
+    const test::LogCapture logs(LogLevel::Error);
     Event<int> wrong(&floats);
     wrong.OnAfterDeserialize();
     EXPECT_FALSE(wrong.HasReference());
-    EXPECT_THAT(logs.Errors(), ElementsAre("DataModelFieldValidator: invalid type reference, actual type was float, "
-                                           "and target type is int"));
+    EXPECT_THAT(logs.Messages(), ElementsAre("DataModelFieldValidator: invalid type reference, actual type was float, "
+                                             "and target type is int"));
     Event<> untyped(&floats);
     untyped.OnAfterDeserialize();
     EXPECT_TRUE(untyped.HasReference());

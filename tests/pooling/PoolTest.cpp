@@ -18,6 +18,7 @@
 #include "pooling/PoolParentProvider.h"
 #include "pooling/PoolableParticle.h"
 #include "tests/support/EngineTest.h"
+#include "tests/support/LogCapture.h"
 
 namespace tether {
 
@@ -276,17 +277,13 @@ TEST_F(PoolTest, RecordPoolReleaseAllThenGetReuses) {
 }
 
 TEST_F(PoolTest, RecordPoolDiscardedWithActiveElementsReportsThem) {
-    std::vector<std::string> errors;
-    auto id = Log::MessageReceived().Subscribe([&](const std::string& m, const std::string&, LogLevel level) {
-        if (level == LogLevel::Error) errors.push_back(m);
-    });
+    const test::LogCapture errors(LogLevel::Error);
     {
         ComponentRecordPool<CountingElement> pool(source, nullptr);
         pool.Get();
     }
-    Log::MessageReceived().Unsubscribe(id);
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0], "Active elements in CountingElement pool (Element) were not released!");
+    EXPECT_EQ(errors.Messages(),
+              std::vector<std::string>{"Active elements in CountingElement pool (Element) were not released!"});
 }
 
 TEST_F(PoolTest, AssetPoolsMakeBlankInstancesOrCopies) {

@@ -20,7 +20,7 @@ namespace {
 // The state n held by one file, or none when it does not decode to one whole state.
 std::optional<int> StateOf(const fs::path& file, bool container, std::string& why) {
     std::vector<std::uint8_t> bytes;
-    if (!SaveFileIO::ReadAll(file, bytes, 1u << 26, why)) return std::nullopt;
+    if (SaveFileIO::ReadAll(file, bytes, 1u << 26, why) != SaveFileIO::ReadResult::Read) return std::nullopt;
     SaveValue value;
     BinaryFormatter::DecodeError error;
     if (!SaveSystem::Core::binaryFormatter().Deserialize(bytes, value, error)) {

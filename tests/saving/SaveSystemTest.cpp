@@ -3,9 +3,11 @@
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
+#include <functional>
 
 #include "mvvm/EventMembers.h"
 #include "saving/SaveFileName.h"
@@ -223,7 +225,7 @@ TEST_F(SaveTest, ADamagedFileNeverStopsStartUpAndIsKept) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove_all(Root());
-        log.clear();
+        log.Clear();
         Write(SaveFile("progress"), c.bytes);
         Model a("model-a", 4);
         a.score.SetValue(77);
@@ -242,6 +244,98 @@ TEST_F(SaveTest, ADamagedFileNeverStopsStartUpAndIsKept) {
         EXPECT_EQ(Bytes(Root() / "save" / files[2]), c.bytes);
         EXPECT_TRUE(game.system.LoadFile("progress").has_value());
     }
+}
+
+// A progress save with score 99, kept outside the save folder where a link may point at it.
+fs::path SaveElsewhere() {
+    const fs::path data = Application::PersistentDataPath();
+    const fs::path elsewhere = data / "elsewhere.save";
+    Model m("model-a");
+    Game g({&m.model});
+    g.system.SetLogEvents(false);
+    g.system.Init();
+    m.score.SetValue(99);
+    g.system.SaveAll();
+    fs::rename(data / "saves" / "save" / "progress.save", elsewhere);
+    fs::remove_all(data / "saves");
+    return elsewhere;
+}
+
+// What sits at a save's name but is no save file is never followed or opened: it is moved
+// aside with the reason, the defaults load, and the next save writes a file in its place.
+TEST_F(SaveTest, WhatIsNoSaveFileIsMovedAsideWithTheReason) {
+    const fs::path elsewhere = SaveElsewhere();
+    const auto elsewhereBytes = Bytes(elsewhere);
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        const char* reason;
+        fs::file_type kind;
+    };
+    const std::vector<Case> cases = {
+        {"too large", [](const fs::path& p) { std::ofstream{p}; fs::resize_file(p, 70u << 20); },
+         "it is 73400320 bytes, more than a save can be", fs::file_type::regular},
+        {"link to a save", [&](const fs::path& p) { fs::create_symlink(elsewhere, p); },
+         "it is a symbolic link", fs::file_type::symlink},
+        {"dangling link", [](const fs::path& p) { fs::create_symlink("nowhere", p); }, "it is a symbolic link",
+         fs::file_type::symlink},
+        {"folder", [](const fs::path& p) { fs::create_directories(p / "inside"); }, "it is a folder",
+         fs::file_type::directory},
+        {"named pipe", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, "it is a named pipe",
+         fs::file_type::fifo},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(Root());
+        log.Clear();
+        fs::create_directories(Root() / "save");
+        c.make(SaveFile("progress"));
+        Model a("model-a", 4);
+        Game game({&a.model});
+        game.system.Init();
+        EXPECT_EQ(a.score.Value(), 4);
+        EXPECT_FALSE(game.progress.SuccessfulyLoaded());
+        EXPECT_EQ(Count(SaveFile("progress").string() + " cannot be read: " + c.reason, LogLevel::Error), 1);
+
+        game.system.SaveAll();
+        EXPECT_EQ(Last("SaveSystem: Next Saves is saved: "), "SaveSystem: Next Saves is saved: \nSTATIC_CONTAINER\nprogress\n");
+        const auto files = FilesIn(Root() / "save");
+        ASSERT_EQ(files.size(), 3u);
+        ASSERT_TRUE(files[2].starts_with("progress.save.damaged-")) << files[2];
+        EXPECT_EQ(fs::symlink_status(Root() / "save" / files[2]).type(), c.kind);
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(SaveFile("progress"))));
+        EXPECT_EQ(Bytes(elsewhere), elsewhereBytes);
+    }
+}
+
+// Neither is a link read as a backup, nor does a link become one.
+TEST_F(SaveTest, ALinkNeverBecomesTheBackupNorIsReadAsOne) {
+    const fs::path elsewhere = SaveElsewhere();
+    const auto elsewhereBytes = Bytes(elsewhere);
+    const fs::path backup = SaveFileIO::BackupPath(SaveFile("progress"));
+    {
+        Model a("model-a", 4);
+        Game game({&a.model});
+        game.system.Init();
+        game.system.SaveAll();
+        // Something puts a link in the save's place while the game runs.
+        fs::remove(SaveFile("progress"));
+        fs::create_symlink(elsewhere, SaveFile("progress"));
+        game.system.SaveAll();
+        EXPECT_FALSE(fs::is_symlink(backup));
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(SaveFile("progress"))));
+    }
+    Write(SaveFile("progress"), {'d', 'a', 'm', 'a', 'g', 'e', 'd'});
+    fs::remove(backup);
+    fs::create_symlink(elsewhere, backup);
+    log.Clear();
+    Model a("model-a", 4);
+    Game game({&a.model});
+    game.system.Init();
+    EXPECT_EQ(a.score.Value(), 4);  // not the 99 the link points at
+    EXPECT_EQ(Count(backup.string() + " cannot be read: it is a symbolic link", LogLevel::Error), 1);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(backup)));
+    EXPECT_EQ(Bytes(elsewhere), elsewhereBytes);
 }
 
 TEST_F(SaveTest, ADamagedFileFallsBackToTheLastGoodOne) {

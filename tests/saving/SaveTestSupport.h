@@ -1,5 +1,6 @@
 #pragma once
-// A running engine with an empty save folder, a log recorder, and saves built in code.
+// A running engine with an empty save folder (each test has a data folder of its own), the log
+// lines of the test, and saves built in code.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,7 +11,6 @@
 #include <vector>
 
 #include "engine/core/Application.h"
-#include "engine/core/Log.h"
 #include "mvvm/DataModel.h"
 #include "mvvm/PropertyMembers.h"
 #include "saving/DataModelSave.h"
@@ -18,30 +18,18 @@
 #include "saving/SaveSystem.h"
 #include "saving/StaticContainer.h"
 #include "tests/support/EngineTest.h"
+#include "tests/support/LogCapture.h"
 
 namespace tether::test {
 
 namespace fs = std::filesystem;
 
-struct LogLine {
-    LogLevel level;
-    std::string text;
-};
-
 class SaveTest : public EngineTest {
 protected:
     SaveTest() {
-        fs::remove_all(Root());
-        Log::SetEchoToStderr(false);
-        _logSubscription = Log::MessageReceived().Subscribe(
-            [this](const std::string& m, const std::string&, LogLevel level) { log.push_back({level, m}); });
         SaveFileIO::SetSync(false);  // the crash test and the benchmark cover durability
     }
-    ~SaveTest() override {
-        Log::MessageReceived().Unsubscribe(_logSubscription);
-        Log::SetEchoToStderr(true);
-        SaveFileIO::SetSync(true);
-    }
+    ~SaveTest() override { SaveFileIO::SetSync(true); }
 
     static fs::path Root() { return fs::path(Application::PersistentDataPath()) / "saves"; }
     static fs::path SaveFile(const std::string& id, const std::string& folder = "save") {
@@ -68,20 +56,18 @@ protected:
     // Lines at `level` or above that contain `text`.
     int Count(const std::string& text, LogLevel level = LogLevel::Info) const {
         int n = 0;
-        for (const auto& line : log)
-            if (line.level >= level && line.text.find(text) != std::string::npos) ++n;
+        for (const auto& line : log.Lines())
+            if (line.level >= level && line.message.find(text) != std::string::npos) ++n;
         return n;
     }
     std::string Last(const std::string& startsWith) const {
-        for (auto it = log.rbegin(); it != log.rend(); ++it)
-            if (it->text.starts_with(startsWith)) return it->text;
+        const auto& lines = log.Lines();
+        for (auto it = lines.rbegin(); it != lines.rend(); ++it)
+            if (it->message.starts_with(startsWith)) return it->message;
         return {};
     }
 
-    std::vector<LogLine> log;
-
-private:
-    SubscriptionId _logSubscription = 0;
+    LogCapture log;
 };
 
 // A data model with a saved int and a saved text.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 
 #include "engine/assets/AssetDatabase.h"
@@ -44,8 +45,8 @@ TEST_F(SaveTest, OlderAuthoredDataNamesTheModelsEditorModels) {
         ASSERT_EQ(save->Models().size(), 1u) << file;
         EXPECT_EQ(save->Models()[0].Get(), assets.Load<DataModel>("model.json")) << file;
     }
-    for (const auto& line : log)
-        if (line.level >= LogLevel::Warning) ADD_FAILURE() << line.text;
+    for (const auto& line : log.Lines())
+        if (line.level >= LogLevel::Warning) ADD_FAILURE() << line.message;
 }
 
 TEST_F(SaveTest, RuntimeModelsAreSavedButLoadedOnlyWhenAsked) {
@@ -101,6 +102,10 @@ TEST_F(SaveTest, MemberValuesKeepTheirKinds) {
     const auto state = model.GetState();
     const auto back = DataModelSave::ValueToState(DataModelSave::StateToValue(state));
     EXPECT_EQ(back, state);
+
+    f.SetValue(std::nanf(""));  // a number all the same
+    model.SetState(DataModelSave::ValueToState(DataModelSave::StateToValue(model.GetState())));
+    EXPECT_TRUE(std::isnan(f.Value()));
 }
 
 TEST_F(SaveTest, StaticContainerGetSetDelete) {
@@ -256,6 +261,24 @@ TETHER_REGISTER(Provided) {
     type.Field("start", &Provided::start, {AdaptedValueProviderAttribute("level")});
 }
 
+// One walk over the members in the order the class reports them, both steps at each member:
+// a declared default after a provider of the same field wins over it.
+class Ordered final : public AdaptableClass {
+    TETHER_TYPE(Ordered, AdaptableClass)
+public:
+    int seed = 7;
+    int first = 0;
+    int relay = 0;
+    int last = 0;
+};
+
+TETHER_REGISTER(Ordered) {
+    type.Field("seed", &Ordered::seed, {AdaptedValueProviderAttribute("first")});
+    type.Field("first", &Ordered::first, {AdaptedValueAttribute(1)});
+    type.Field("relay", &Ordered::relay, {AdaptedValueAttribute(2), AdaptedValueProviderAttribute("last")});
+    type.Field("last", &Ordered::last);
+}
+
 class BadProvider final : public AdaptableClass {
     TETHER_TYPE(BadProvider, AdaptableClass)
 };
@@ -266,6 +289,10 @@ TEST(AdaptableClassTest, ProvidersFillTheirTargetAndOnlyFieldsMayProvide) {
     Provided p;
     p.ApplyAdaptedValues();
     EXPECT_EQ(p.level, 4);
+    Ordered o;
+    o.ApplyAdaptedValues();
+    EXPECT_EQ(o.first, 1);  // seed gave it 7 first
+    EXPECT_EQ(o.last, 2);   // relay's own default, put in place before it provides
     BadProvider bad;
     try {
         bad.ApplyAdaptedValues();

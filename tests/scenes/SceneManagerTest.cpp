@@ -11,6 +11,7 @@
 #include "scenes/WorldGraphManager.h"
 #include "tests/scenes/LevelContent.h"
 #include "tests/support/EngineTest.h"
+#include "tests/support/LogCapture.h"
 
 namespace tether {
 
@@ -63,8 +64,8 @@ TEST_F(SceneManagerTest, AnInitGraphOfOneSceneLoadsNothingAndTheModulesGetAllFou
     BootWith(content, "graphs/Init.json");
     Frames(3);
     EXPECT_EQ(recorder.steps, (std::vector<std::string>{"init", "before scenes/Boot.json", "after scenes/Boot.json"}));
-    ASSERT_NE(SceneManager::Engine::Instance(), nullptr);
-    EXPECT_EQ(SceneManager::Engine::Instance()->GetGameObject().GetName(), "scene_manager_engine");
+    ASSERT_NE(SceneManager::Host::Instance(), nullptr);
+    EXPECT_EQ(SceneManager::Host::Instance()->GetGameObject().GetName(), "scene_manager_engine");
     engine.reset();
     EXPECT_EQ(recorder.steps.back(), "destruct");
 }
@@ -101,16 +102,17 @@ TEST_F(SceneManagerTest, LoadCallbacksAreKeyedByTheExactPath) {
     exact.SetBuildPath("scenes/Extra.json");
     otherCase.SetBuildPath("scenes/EXTRA.json");
     int exactCalls = 0, otherCalls = 0;
-    LogCapture log;  // the other-case file does not exist; its load is refused
-    SceneManager::Engine::RunRoutine(SceneManager::LoadSceneAsync(otherCase, LoadSceneMode::Additive,
+    const LogCapture log(LogLevel::Error);  // the other-case file does not exist; its load is refused
+    SceneManager::Host::RunRoutine(SceneManager::LoadSceneAsync(otherCase, LoadSceneMode::Additive,
                                                                   [&](Scene&, LoadSceneMode) { ++otherCalls; }));
-    SceneManager::Engine::RunRoutine(SceneManager::LoadSceneAsync(exact, LoadSceneMode::Additive,
+    SceneManager::Host::RunRoutine(SceneManager::LoadSceneAsync(exact, LoadSceneMode::Additive,
                                                                   [&](Scene&, LoadSceneMode) { ++exactCalls; }));
-    SceneManager::Engine::RunRoutine(SceneManager::LoadSceneAsync(exact, LoadSceneMode::Additive,
+    SceneManager::Host::RunRoutine(SceneManager::LoadSceneAsync(exact, LoadSceneMode::Additive,
                                                                   [&](Scene&, LoadSceneMode) { ++exactCalls; }));
     Frames(10);
     EXPECT_EQ(exactCalls, 2) << "both requests are answered by the first completed load";
     EXPECT_EQ(otherCalls, 0);
+    EXPECT_TRUE(log.Has("scenes/EXTRA.json")) << log.All();
     EXPECT_TRUE(SceneManager::Compare(otherCase, "scenes/extra.json"));
 }
 
@@ -133,13 +135,11 @@ TEST_F(SceneManagerTest, ActiveHandleFollowsTheActiveScene) {
 
     SceneHandle missing;
     missing.SetBuildPath("scenes/Nowhere.json");
-    int notFound = 0;
-    const auto id = Log::MessageReceived().Subscribe([&](const std::string& m, const std::string&, LogLevel) {
-        if (m.starts_with("SceneManager (SceneManager): Scene for handle") && m.ends_with("not found!")) ++notFound;
-    });
+    const LogCapture log;
     EXPECT_FALSE(SceneManager::SetActiveScene(missing));
-    Log::MessageReceived().Unsubscribe(id);
-    EXPECT_EQ(notFound, 1);
+    ASSERT_EQ(log.Lines().size(), 1u) << log.All();
+    EXPECT_TRUE(log.Lines()[0].message.starts_with("SceneManager (SceneManager): Scene for handle")) << log.All();
+    EXPECT_TRUE(log.Lines()[0].message.ends_with("not found!")) << log.All();
 
     SceneHandle unbuilt;
     unbuilt.SetBuildPath("scenes/Extra.json", false);
@@ -164,15 +164,11 @@ TEST_F(SceneManagerTest, AManagerWithoutGraphStopsTheModuleInitialisation) {
     settings.SetUseGraphs(true);
     settings.SetManagers({&graphless, &recorder});
     settings.Register();
-    std::vector<std::string> exceptions;
-    const auto id = Log::MessageReceived().Subscribe([&](const std::string& m, const std::string&, LogLevel level) {
-        if (level == LogLevel::Exception) exceptions.push_back(m);
-    });
+    const LogCapture exceptions(LogLevel::Exception);
     ASSERT_NE(Boot(), nullptr);
     Frames(3);
-    Log::MessageReceived().Unsubscribe(id);
-    ASSERT_EQ(exceptions.size(), 1u);
-    EXPECT_NE(exceptions[0].find("Graph not assigned!."), std::string::npos) << exceptions[0];
+    ASSERT_EQ(exceptions.Lines().size(), 1u) << exceptions.All();
+    EXPECT_TRUE(exceptions.Has("Graph not assigned!.")) << exceptions.All();
     EXPECT_TRUE(recorder.steps.empty()) << "the error ends the pass before the next module";
 }
 

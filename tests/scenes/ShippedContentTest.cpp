@@ -20,6 +20,7 @@
 #include "scenes/WorldGraphManagerGUI.h"
 #include "tests/support/ContentFolder.h"
 #include "tests/support/EngineTest.h"
+#include "tests/support/LogCapture.h"
 
 namespace tether::test {
 namespace {
@@ -62,7 +63,7 @@ protected:
 // the overlay's "Complete" stores the next level in the scene-manager model, and the next start
 // resumes there.
 TEST_F(ShippedContentTest, SavedLevelLoadsCompletesFromTheOverlayAndTheNextStartResumes) {
-    LogCapture log;
+    const LogCapture log(LogLevel::Error);
     SceneManagerModelInterface model(Model());
 
     ASSERT_NE(Boot(), nullptr);
@@ -89,20 +90,19 @@ TEST_F(ShippedContentTest, SavedLevelLoadsCompletesFromTheOverlayAndTheNextStart
     EXPECT_EQ(WorldGraphManager::Level().Handle->GUID(), saved);
     EXPECT_EQ(SceneManager::GetActiveScene()->GetPath(), "environments/TestEnvironment2.json");
     EXPECT_EQ(model.CurrentLevelNumber.GetValue(), 1);
-    EXPECT_TRUE(log.errors.empty()) << log.All();
+    EXPECT_TRUE(log.Empty()) << log.All();
 }
 
 TEST_F(ShippedContentTest, OverlayWritesEveryCallbackAndNamesTheLoadedScenes) {
-    std::vector<std::string> lines;
-    const auto id = Log::MessageReceived().Subscribe([&](const std::string& m, const std::string&, LogLevel) {
-        if (m.starts_with("<b><color=yellow>")) lines.push_back(m);
-    });
+    const LogCapture log;
     ASSERT_NE(Boot(), nullptr);
-    ASSERT_TRUE(RunUntilLevel("scenes/TestLevel1.json"));
+    ASSERT_TRUE(RunUntilLevel("scenes/TestLevel1.json")) << log.All();
     RunOverlayOperation("Reload");
     EXPECT_TRUE(WorldGraphManager::IsLoading());
-    ASSERT_TRUE(RunUntilLevel("scenes/TestLevel1.json"));
-    Log::MessageReceived().Unsubscribe(id);
+    ASSERT_TRUE(RunUntilLevel("scenes/TestLevel1.json")) << log.All();
+    std::vector<std::string> lines;
+    for (const LogCapture::Line& line : log.Lines())
+        if (line.message.starts_with("<b><color=yellow>")) lines.push_back(line.message);
 
     // The overlay lives in the boot scene, which stays open: it hears the whole reload.
     const std::string level = WorldGraphManager::Level().Handle->ToString();

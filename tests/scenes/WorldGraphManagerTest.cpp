@@ -14,6 +14,7 @@
 #include "scenes/WorldGraphManager.h"
 #include "tests/scenes/LevelContent.h"
 #include "tests/support/EngineTest.h"
+#include "tests/support/LogCapture.h"
 
 namespace tether::test {
 namespace {
@@ -69,16 +70,16 @@ TEST_F(WorldGraphManagerTest, TwoQuickLoadNextPressesStartOneLoad) {
     WriteLevels(content, 3, false);
     ASSERT_NE(Boot(), nullptr);
     ASSERT_TRUE(RunUntil([] { return LevelLoaded(1); }));
-    int refused = 0, levelLoads = 0;
-    const auto id = Log::MessageReceived().Subscribe([&](const std::string& m, const std::string&, LogLevel) {
-        if (m == "WorldGraphManager (Levels): Level scenes/L2.json cannot be loaded, due to another loading operation") ++refused;
-    });
+    int levelLoads = 0;
+    const LogCapture log;
     const auto loads = WorldGraphManager::Level().AfterLoad.Subscribe([&](WorldGraphManager&, SceneHandle*, Scene*) { ++levelLoads; });
     WorldGraphManager::TryLoadNextLevel();
     EXPECT_EQ(Manager().Data().NextLevelGUID.Value(), LevelGuid(1)) << "the unload comes first";
     WorldGraphManager::TryLoadNextLevel();
-    Log::MessageReceived().Unsubscribe(id);
-    EXPECT_EQ(refused, 1);
+    EXPECT_EQ(log.Count("WorldGraphManager (Levels): Level scenes/L2.json cannot be loaded, "
+                        "due to another loading operation"),
+              1)
+        << log.All();
     ASSERT_TRUE(RunUntil([] { return LevelLoaded(2); }));
     Frames(10);
     WorldGraphManager::Level().AfterLoad.Unsubscribe(loads);
@@ -223,8 +224,7 @@ TEST_F(WorldGraphManagerTest, MissingNeighboursAndReloadWithoutLevelLoadNothing)
     WriteLevels(content, 2, false);
     ASSERT_NE(Boot(), nullptr);
     ASSERT_TRUE(RunUntil([] { return LevelLoaded(1); }));
-    std::vector<std::string> lines;
-    const auto id = Log::MessageReceived().Subscribe([&](const std::string& m, const std::string&, LogLevel) { lines.push_back(m); });
+    const LogCapture log;
     WorldGraphManager::TryLoadPreviousLevel();  // L1 is the entry of an ending chain
     EXPECT_FALSE(WorldGraphManager::IsLoading());
     WorldGraphManager::Level().Scene = nullptr;  // as between an unload and the next arrival
@@ -232,8 +232,7 @@ TEST_F(WorldGraphManagerTest, MissingNeighboursAndReloadWithoutLevelLoadNothing)
     const auto reload = WorldGraphManager::BeforeLevelReload.Subscribe([&](WorldGraphManager&, SceneHandle*, Scene*) { ++reloads; });
     WorldGraphManager::TryReloadLevel();
     WorldGraphManager::BeforeLevelReload.Unsubscribe(reload);
-    Log::MessageReceived().Unsubscribe(id);
-    EXPECT_EQ(lines, std::vector<std::string>{"WorldGraphManager (Levels): Previous level not found"});
+    EXPECT_EQ(log.Messages(), std::vector<std::string>{"WorldGraphManager (Levels): Previous level not found"});
     EXPECT_EQ(reloads, 0);
     EXPECT_FALSE(WorldGraphManager::IsLoading());
 }
@@ -253,10 +252,9 @@ TEST_F(WorldGraphManagerTest, TheEntryLevelIsTheFirstBootScenePathOfTheGraphInAn
         {{"scenes/Boot.json", "scenes/E1.json"}, nullptr, nullptr},
     };
     for (const Case& c : cases) {
-        std::vector<std::string> lines;
-        const auto id = Log::MessageReceived().Subscribe([&](const std::string& m, const std::string&, LogLevel) { lines.push_back(m); });
+        const LogCapture log;
         Manager().BeforeStartScenesLoad(c.paths);
-        Log::MessageReceived().Unsubscribe(id);
+        const auto lines = log.Messages();
         if (c.entry) {
             ASSERT_NE(Manager().EntryLevel(), nullptr);
             EXPECT_EQ(Manager().EntryLevel()->GUID(), LevelGuid(std::stoi(c.entry)));

@@ -6,6 +6,7 @@
 
 #include "scenes/LinearResolver.h"
 #include "tests/support/ContentFolder.h"
+#include "tests/support/LogCapture.h"
 
 namespace tether {
 
@@ -169,10 +170,10 @@ TEST(LinearResolver, GraphWithoutEntryAndSingleScene) {
 TEST(LinearResolver, ALoopThatMissesTheEntryEndsTheWalkWithAnError) {
     Chain chain("ABCB");  // A→B→C→B: the loop never returns to A
     LinearResolver resolver(chain.graph);
-    LogCapture log;
+    const LogCapture log(LogLevel::Error);
     EXPECT_EQ(Chain::Letters(resolver.CollectScenes(false)), "ABC");
     EXPECT_EQ(Chain::Letters(resolver.CollectScenes(true)), "ABC");
-    EXPECT_EQ(log.errors.size(), 2u);
+    EXPECT_EQ(log.Lines().size(), 2u);
     EXPECT_EQ(Name(resolver.ResolvePrevious(&chain.Handle('C'))), "B");
     EXPECT_FALSE(resolver.ResolvePrevious(&chain.Handle('A')));
 }
@@ -205,13 +206,10 @@ TEST(WorldGraph, DuplicateNodesAreLoggedOnceEachAndTheFirstWins) {
     for (SceneHandle* h : chain.graph.GetAllSceneHandles()) nodes.emplace_back(h, chain.graph.GetConnections(h));
     nodes.emplace_back(&chain.Handle('A'), std::vector<WorldGraph::Connection>{});
     nodes.emplace_back(&chain.Handle('A'), std::vector<WorldGraph::Connection>{});
-    int lines = 0;
-    const auto id = Log::MessageReceived().Subscribe([&](const std::string& m, const std::string&, LogLevel) {
-        if (m == "There is duplicate entries of SceneHandle's in nodes list, they will be ignored") ++lines;
-    });
+    const LogCapture log;
     chain.graph.SetNodes(std::move(nodes));
-    Log::MessageReceived().Unsubscribe(id);
-    EXPECT_EQ(lines, 2);
+    EXPECT_EQ(log.Messages(), std::vector<std::string>(2, "There is duplicate entries of SceneHandle's in nodes list, "
+                                                          "they will be ignored"));
     EXPECT_EQ(chain.graph.GetAllSceneHandles().size(), 3u);
     EXPECT_EQ(Name(LinearResolver(chain.graph).ResolveNext(&chain.Handle('A'))), "B");
 }
@@ -237,10 +235,10 @@ TEST(WorldGraph, LoadsFromContentWithPassagesOwnedByTheirHandles) {
                                                              "to": {"guid": "aaaaaaaa-0000-4000-8000-0000000000b1"}}]},
           {"sceneHandle": "handles/B.json", "connections": [{"from": {"guid": "aaaaaaaa-0000-4000-8000-0000000000b1"},
                                                              "to": {"guid": "aaaaaaaa-0000-4000-8000-0000000000a1"}}]}]})");
-    LogCapture log;
+    const LogCapture log(LogLevel::Error);
     auto* graph = content.Assets().Load<WorldGraph>("graphs/AB.json");
     ASSERT_NE(graph, nullptr) << log.All();
-    EXPECT_TRUE(log.errors.empty()) << log.All();
+    EXPECT_TRUE(log.Empty()) << log.All();
     EXPECT_EQ(Chain::Letters(LinearResolver::CollectScenes(*graph, false)), "AB");
     EXPECT_EQ(graph->GetAllSceneHandles()[1]->GUID(), "aaaaaaaa-0000-4000-8000-000000000002");
 }

@@ -6,7 +6,7 @@
 #include "tweening/ScaleModule.h"
 #include "tweening/TweenRunner.h"
 #include "tweening/TweenSequenceRunner.h"
-#include "tweening/TweeningExtentions.h"
+#include "tweening/TweeningExt.h"
 
 namespace tether {
 
@@ -260,7 +260,7 @@ TEST_F(AuthoredTweenTest, TweenAssetLoadsFromAContentFileAndPlays) {
     runner.Run();
     Step(1.0f);
     ExpectNear(target.GetPosition(), {1, 4, 1});
-    EXPECT_TRUE(errors.empty()) << errors.front();
+    EXPECT_TRUE(errors.Empty()) << errors.All();
 }
 
 TEST_F(AuthoredTweenTest, InlineTweenCopiesItsModulesAndReadsFromJson) {

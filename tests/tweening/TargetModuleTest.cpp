@@ -414,7 +414,7 @@ TEST_F(TargetModuleTest, AuthoredModulesBindTheirTargetsFromTheBlackboard) {
     EXPECT_FLOAT_EQ(face.GetBlendShapeWeight(1), 40.0f);
     ExpectNear(mover.GetPosition(), {0, 2, 0});
     ExpectNear(mover.Forward(), {0, 1, 0});
-    EXPECT_TRUE(errors.empty()) << errors.front();
+    EXPECT_TRUE(errors.Empty()) << errors.All();
 
     // A plain renderer cannot serve a blend-shape module: building the tween says so.
     blackboard.rendererTarget = &Renderer("plain", {&shared});

@@ -5,8 +5,9 @@
 #include "engine/core/Application.h"
 #include "tests/tweening/TweeningTest.h"
 #include "tweening/SegmentedEngine.h"
-#include "tweening/UpdateEngine.h"
 #include "tweening/TweenHandle.h"
+#include "tweening/TweenSequence.h"
+#include "tweening/UpdateEngine.h"
 
 namespace tether::test {
 namespace {
@@ -121,6 +122,39 @@ TEST_F(TweeningTest, StopAllTweensCompletesEachOnceAndEnginesReleaseThem) {
     EXPECT_EQ(Engine().RunningCount(), 0);
     TweenEngines::StopAllTweens(true);
     EXPECT_EQ(completes, 3);
+}
+
+// One step of the engine of `type`, as its moment of the frame runs it.
+void StepEngine(UpdateType type) {
+    ITweenEngine& engine = TweenEngines::GetEngine(type);
+    if (type == UpdateType::Segmented) dynamic_cast<SegmentedEngine&>(engine).Update();
+    else dynamic_cast<EngineBase&>(engine).UpdateTweens(0.1f, 0.1f);
+}
+
+// Completing from outside leaves a sequential sequence completed but not stopped; every engine
+// drops it after its next step, without stepping its members on or completing it again.
+TEST_F(TweeningTest, EveryEngineDropsACompletedSequenceAfterItsNextStep) {
+    enum class Completed { TheSequence, ItsLastMember };
+    for (UpdateType type : {UpdateType::Update, UpdateType::FixedUpdate, UpdateType::LateUpdate, UpdateType::Segmented}) {
+        for (Completed completed : {Completed::TheSequence, Completed::ItsLastMember}) {
+            SCOPED_TRACE(std::string(UpdateTypeName(type)) +
+                         (completed == Completed::TheSequence ? ", the sequence" : ", its last member"));
+            int steps = 0, completes = 0;
+            TweenHandle first = Tween::Create(1.0f), last = Tween::Create(1.0f);
+            TweenSequenceHandle sequence = TweenSequence::Create({first, last});
+            sequence.AddOnUpdate([&] { ++steps; }).AddOnComplete([&] { ++completes; });
+            sequence.Push(type);
+            if (completed == Completed::TheSequence) sequence.CompleteIfAlive();
+            else last.CompleteIfAlive();
+
+            StepEngine(type);
+            EXPECT_FALSE(sequence.IsAlive());
+            EXPECT_EQ(TweenEngines::GetEngine(type).RunningCount(), 0);
+            for (int i = 0; i < 20; ++i) StepEngine(type);
+            EXPECT_EQ(steps, 2);  // the push step and the one that found it completed
+            EXPECT_EQ(completes, 0);
+        }
+    }
 }
 
 TEST(TweeningProjectSettingsTest, TheShippedAssetLoadsWithTheDefaults) {

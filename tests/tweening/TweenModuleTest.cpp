@@ -169,20 +169,24 @@ TEST_F(TweeningTest, LinkValidationStopsTheTweenBeforeOtherModulesRun) {
     EXPECT_EQ(completes, 0);
 }
 
-// Whatever mix of block-made and single modules comes back, the pool keeps at most kMaxKept.
+// Whatever mix of block-made, single and plain-copied modules comes back, the pool keeps at
+// most kMaxKept and counts every module it holds. A plain copy is made outside the pool and
+// becomes the pool's when it is released, below the limit or at it.
 TEST_F(TweeningTest, ModulePoolKeepsAtMostItsLimitOfReleasedModules) {
     using Pool = ModulePool<ValueModule<double>>;
     auto& pool = ValueModule<double>::Pool();
     ASSERT_EQ(pool.CountActive(), 0u);
     for (int round = 0; round < 2; ++round) {
-        std::vector<TweenModulePtr<ValueModule<double>>> held;
+        std::vector<TweenModulePtr<>> held;
         for (std::size_t i = 0; i < Pool::kMaxKept + 100; ++i) held.push_back(ValueModule<double>::GetInstance());
+        for (int i = 0; i < 10; ++i) held.push_back(held.front()->Copy());
         EXPECT_EQ(pool.CountActive(), Pool::kMaxKept + 100) << round;
         // Released in an order that mixes single modules into the block ones.
         for (std::size_t i = 0; i < held.size(); i += 2) held[i].reset();
         for (std::size_t i = 1; i < held.size(); i += 2) held[i].reset();
         EXPECT_EQ(pool.CountInactive(), Pool::kMaxKept) << round;
         EXPECT_EQ(pool.CountAll(), Pool::kMaxKept) << round;
+        EXPECT_EQ(pool.CountActive(), 0u) << round;
     }
 }
 

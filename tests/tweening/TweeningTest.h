@@ -12,8 +12,8 @@
 
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/Application.h"
-#include "engine/core/Log.h"
 #include "tests/support/EngineTest.h"
+#include "tests/support/LogCapture.h"
 #include "tweening/EngineBase.h"
 #include "tweening/TweenEngines.h"
 #include "tweening/TweeningProjectSettings.h"
@@ -27,14 +27,6 @@ protected:
         ConfigureSettings(_settings);
         _settings.Register();
         TweenEngines::InitRuntimeEngines();
-        _logSubscription = Log::MessageReceived().Subscribe(
-            [this](const std::string& message, const std::string&, LogLevel level) {
-                if (level != LogLevel::Info) errors.push_back(message);
-            });
-    }
-    void TearDown() override {
-        Log::MessageReceived().Unsubscribe(_logSubscription);
-        EngineTest::TearDown();
     }
     // The capacities the engines are made with; the defaults unless a test changes them.
     virtual void ConfigureSettings(TweeningProjectSettings&) {}
@@ -55,16 +47,18 @@ protected:
         return _content->Load<T>(file);
     }
 
+    // How many warnings or worse read exactly `text`.
     int CountErrors(const std::string& text) const {
-        return static_cast<int>(std::count(errors.begin(), errors.end(), text));
+        const auto& lines = errors.Lines();
+        return static_cast<int>(
+            std::count_if(lines.begin(), lines.end(), [&](const LogCapture::Line& l) { return l.message == text; }));
     }
 
-    std::vector<std::string> errors;
+    LogCapture errors{LogLevel::Warning};
 
 private:
     TweeningProjectSettings _settings;
     std::unique_ptr<AssetDatabase> _content;
-    SubscriptionId _logSubscription = 0;
 };
 
 }  // namespace tether::test

@@ -7,7 +7,6 @@
 #include <memory>
 #include <vector>
 
-#include "bench/support/AllocationCounter.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/Instantiate.h"
 #include "engine/assets/Template.h"
@@ -18,6 +17,7 @@
 #include "game/characters/ActiveRagdoll.h"
 #include "game/characters/Character.h"
 #include "game/characters/RigController.h"
+#include "tests/support/AllocationCounter.h"
 #include "tweening/TweenEngines.h"
 #include "tweening/TweeningProjectSettings.h"
 
@@ -57,13 +57,13 @@ void BM_ActiveRagdollStep12Robots(benchmark::State& state) {
         }
     };
     step();
-    const long before = bench::gAllocations.load();
+    const long long before = AllocationCount();
     std::size_t steps = 0;
     for (auto _ : state) {
         step();
         ++steps;
     }
-    state.counters["allocs/step"] = double(bench::gAllocations.load() - before) / double(steps ? steps : 1);
+    state.counters["allocs/step"] = double(AllocationCount() - before) / double(steps ? steps : 1);
     state.counters["robots"] = kRobots;
 }
 BENCHMARK(BM_ActiveRagdollStep12Robots)->Unit(benchmark::kMicrosecond);

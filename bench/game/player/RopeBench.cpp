@@ -5,7 +5,6 @@
 
 #include <vector>
 
-#include "bench/support/AllocationCounter.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -15,6 +14,7 @@
 #include "game/player/Rope.h"
 #include "pooling/PoolObject.h"
 #include "pooling/PoolObjectReference.h"
+#include "tests/support/AllocationCounter.h"
 
 namespace tether {
 namespace {
@@ -48,13 +48,13 @@ void BM_FiveRopesStep(benchmark::State& state) {
     }
     for (int frame = 0; frame < 10; ++frame) engine.Tick();
 
-    const long before = bench::gAllocations.load();
+    const long long before = AllocationCount();
     for (auto _ : state) {
         for (Rope* rope : tied) rope->FixedUpdate();
         benchmark::ClobberMemory();
     }
     state.counters["allocs/step"] =
-        benchmark::Counter(double(bench::gAllocations.load() - before) / double(state.iterations()));
+        benchmark::Counter(double(AllocationCount() - before) / double(state.iterations()));
     for (Rope* rope : tied) rope->DestroyConnectionAndReturnToPool();
     AssetDatabase::ResetMain(TETHER_BENCH_CONTENT_DIR);
 }

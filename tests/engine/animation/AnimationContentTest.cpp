@@ -17,6 +17,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "tests/engine/animation/RigFixture.h"
+#include "tests/support/LogCapture.h"
 
 namespace tether::test {
 
@@ -41,16 +42,11 @@ class AnimationContentTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        problems.clear();
-        _subscription = Log::MessageReceived().Subscribe([this](const std::string& m, const std::string&, LogLevel l) {
-            if (l != LogLevel::Info) problems.push_back(m);
-        });
         database = std::make_unique<AssetDatabase>(Application::ContentPath());
     }
     void TearDown() override {
         EngineTest::TearDown();
         database.reset();
-        Log::MessageReceived().Unsubscribe(_subscription);
     }
 
     // A figure with one object per rig path, and an animator playing `controller` on it.
@@ -83,16 +79,13 @@ protected:
     }
 
     std::unique_ptr<AssetDatabase> database;
-    std::vector<std::string> problems;
+    LogCapture problems{LogLevel::Warning};
     ShippedEventLog* events = nullptr;
-
-private:
-    SubscriptionId _subscription = 0;
 };
 
 TEST_F(AnimationContentTest, EveryFileLoadsWithoutProblems) {
     EXPECT_GE(database->Preload("animation"), 14u);
-    EXPECT_TRUE(problems.empty()) << problems.front();
+    EXPECT_TRUE(problems.Empty()) << problems.All();
     for (const char* path : {"animation/robot/Robot.controller.json", "animation/player/PlayerArm.controller.json"}) {
         auto* controller = database->Load<AnimatorController>(path);
         ASSERT_TRUE(controller) << path;
@@ -141,7 +134,7 @@ TEST_F(AnimationContentTest, RobotWalksAttacksWithEitherArmAndDies) {
     Frames(60);
     EXPECT_TRUE(robot.GetCurrentStateInfo().IsName("Death"));
     EXPECT_EQ(events->attacks, 2);
-    EXPECT_TRUE(problems.empty()) << problems.front();
+    EXPECT_TRUE(problems.Empty()) << problems.All();
 }
 
 TEST_F(AnimationContentTest, PlayerArmShootsWalksAndJumps) {
@@ -168,7 +161,7 @@ TEST_F(AnimationContentTest, PlayerArmShootsWalksAndJumps) {
     arm.SetFloat("Speed", 0.0f);
     Frames(30);
     EXPECT_TRUE(arm.GetCurrentStateInfo().IsName("Idle"));
-    EXPECT_TRUE(problems.empty()) << problems.front();
+    EXPECT_TRUE(problems.Empty()) << problems.All();
 }
 
 TEST_F(AnimationContentTest, CopiesOfAFigureKeepTheirAnimatorAndConstraints) {
@@ -204,20 +197,21 @@ TEST_F(AnimationContentTest, CopiesOfAFigureKeepTheirAnimatorAndConstraints) {
     ASSERT_EQ(copiedFollow->GetSources().size(), 1u);
     EXPECT_EQ(copiedFollow->GetSources()[0].transform.Get(), animator->GetBoneTransform(HumanBone::Hips));
     EXPECT_EQ(&copiedFollow->GetConstrainedObject(), copy.GetTransform().Find("Hips/Spine"));
-    EXPECT_TRUE(problems.empty()) << problems.front();
+    EXPECT_TRUE(problems.Empty()) << problems.All();
 }
 
 TEST_F(AnimationContentTest, BrokenClipNamesTheFileAndTheField) {
-    const auto folder = std::filesystem::path(::testing::TempDir()) / "tether-animation-content";
+    const auto folder = std::filesystem::path(Application::PersistentDataPath()) / "animation-content";
     std::filesystem::create_directories(folder / "animation");
     std::ofstream(folder / "animation" / "Bad.clip.json") << R"({"type": "AnimationClip", "loop": true,
         "tracks": [{"bone": "Tail", "rotations": [{"time": 0, "value": [0, 90, 0]}]},
                    {"bone": "Head", "rotations": [{"time": 0.5, "value": [0, 90, 0]}]}]})";
     AssetDatabase local(folder);
     auto* clip = local.Load<AnimationClip>("animation/Bad.clip.json");
-    ASSERT_FALSE(problems.empty());
-    EXPECT_NE(problems.front().find("Bad.clip.json"), std::string::npos) << problems.front();
-    EXPECT_NE(problems.front().find("tracks[0].bone"), std::string::npos) << problems.front();
+    ASSERT_FALSE(problems.Empty());
+    const std::string& first = problems.Lines().front().message;
+    EXPECT_NE(first.find("Bad.clip.json"), std::string::npos) << first;
+    EXPECT_NE(first.find("tracks[0].bone"), std::string::npos) << first;
     // What could be read still plays; the unreadable track animates nothing.
     ASSERT_TRUE(clip);
     EXPECT_EQ(clip->RotationMask(), HumanBoneBit(HumanBone::Head));

@@ -6,8 +6,8 @@
 #include "engine/animation/AnimationEventReceivers.h"
 #include "engine/animation/Animator.h"
 #include "engine/animation/AnimatorOverrideController.h"
-#include "engine/core/Log.h"
 #include "tests/engine/animation/RigFixture.h"
+#include "tests/support/LogCapture.h"
 
 namespace tether::test {
 
@@ -255,14 +255,11 @@ TEST_F(AnimatorTest, RigBonesThatAreMissingAndEventsNobodyReceivesAreReported) {
     loop->AddEvent(lost);
     auto& c = NewController();
     c.AddState("Loop", loop);
-    std::vector<std::string> warnings;
-    auto id = Log::MessageReceived().Subscribe([&](const std::string& m, const std::string&, LogLevel level) {
-        if (level == LogLevel::Warning) warnings.push_back(m);
-    });
+    const LogCapture log(LogLevel::Warning);
     animator->SetController(&c);
     animator->Rebind();
     Run(2.0f, 0.1f);  // four passes of the event
-    Log::MessageReceived().Unsubscribe(id);
+    const auto warnings = log.Messages();
     EXPECT_EQ(animator->GetBoneTransform(HumanBone::Head), nullptr);
     EXPECT_EQ(animator->GetBoneTransform(HumanBone::Spine), spine);  // the rest of the rig still plays
     ASSERT_EQ(warnings.size(), 2u);
@@ -353,16 +350,12 @@ TEST_F(AnimatorTest, WrongParametersWarnOnceAndChangeNothing) {
     c.AddParameter("Flag", AnimatorParameterType::Bool);
     c.AddState("A", Pose(0.0f));
     animator->SetController(&c);
-    int warnings = 0;
-    auto id = Log::MessageReceived().Subscribe([&](const std::string&, const std::string&, LogLevel level) {
-        if (level == LogLevel::Warning) ++warnings;
-    });
+    const LogCapture warnings(LogLevel::Warning);
     for (int i = 0; i < 3; ++i) {
         animator->SetFloat("Missing", 1.0f);
         animator->SetFloat("Flag", 1.0f);  // a bool, not a float
     }
-    Log::MessageReceived().Unsubscribe(id);
-    EXPECT_EQ(warnings, 2);
+    EXPECT_EQ(warnings.Lines().size(), 2u) << warnings.All();
     EXPECT_FALSE(animator->GetBool("Flag"));
     EXPECT_EQ(animator->GetFloat("Missing"), 0.0f);
     EXPECT_FALSE(animator->HasParameter(AnimationHash("Missing")));
@@ -376,14 +369,11 @@ TEST_F(AnimatorTest, BrokenTransitionsAreReportedAndNeverFire) {
     c.AddTransition(a, "Nowhere").conditions.push_back({AnimatorConditionMode::If, "Go", 0.0f});
     c.AddTransition(a, "B").conditions.push_back({AnimatorConditionMode::If, "Unknown", 0.0f});
     c.AddTransition(a, "B");  // neither conditions nor exit time
-    std::vector<std::string> warnings;
-    auto id = Log::MessageReceived().Subscribe([&](const std::string& m, const std::string&, LogLevel level) {
-        if (level == LogLevel::Warning) warnings.push_back(m);
-    });
+    const LogCapture log(LogLevel::Warning);
     animator->SetController(&c);
     animator->SetBool("Go", true);
     Run(0.5f);
-    Log::MessageReceived().Unsubscribe(id);
+    const auto warnings = log.Messages();
     EXPECT_TRUE(InState("A"));
     ASSERT_EQ(warnings.size(), 3u);
     EXPECT_NE(warnings[0].find("unknown state 'Nowhere'"), std::string::npos) << warnings[0];

@@ -6,6 +6,7 @@
 #include "tests/engine/assets/TestAssets.h"
 #include "tests/support/ContentFolder.h"
 #include "tests/support/EngineTest.h"
+#include "tests/support/LogCapture.h"
 
 namespace tether::test {
 
@@ -49,7 +50,7 @@ void WriteSettings(ContentFolder& content) {
 TEST(AssetDatabase, LoadsOnDemandCachesAndResolvesReferencesBetweenFiles) {
     ContentFolder content;
     WriteSettings(content);
-    LogCapture log;
+    const LogCapture log(LogLevel::Error);
     AssetDatabase& db = content.Assets();
 
     auto* audio = db.Load<TestSettings>("settings/Audio.json");
@@ -74,7 +75,7 @@ TEST(AssetDatabase, LoadsOnDemandCachesAndResolvesReferencesBetweenFiles) {
     EXPECT_EQ(video, db.Loaded("settings/Video.json"));
     EXPECT_EQ(video->other.Get(), audio);
     EXPECT_EQ(db.Find<TestSettings>(*Guid::Parse(kVideoGuid)), video);
-    EXPECT_TRUE(log.errors.empty()) << log.All();
+    EXPECT_TRUE(log.Empty()) << log.All();
 }
 
 TEST(AssetDatabase, FindByGuidLoadsTheFileThatHoldsIt) {
@@ -87,7 +88,7 @@ TEST(AssetDatabase, FindByGuidLoadsTheFileThatHoldsIt) {
     EXPECT_FLOAT_EQ(sfx->value, 0.25f);
     EXPECT_NE(db.Loaded("settings/Audio.json"), nullptr);
 
-    LogCapture log;
+    const LogCapture log(LogLevel::Error);
     EXPECT_EQ(db.Find<TestSettings>(*Guid::Parse(kSfxGuid)), nullptr);  // wrong type
     EXPECT_TRUE(log.Has("is a TestMember, not a TestSettings")) << log.All();
 }
@@ -126,7 +127,7 @@ TEST_P(AssetErrors, AreLoggedWithFileAndField) {
     ContentFolder content;
     content.Write("bad/Doc.json", d.file);
     content.Write("bad/Fine.json", R"({"type": "TestSettings", "volume": 3})");
-    LogCapture log;
+    const LogCapture log(LogLevel::Error);
     Asset* loaded = content.Assets().LoadAsset(d.name == std::string("missing file") ? "bad/Nope.json" : "bad/Doc.json");
     EXPECT_TRUE(log.Has(d.expected)) << log.All();
     // Whatever was fine still loaded; broken documents give no asset.

@@ -8,6 +8,7 @@
 #include "tests/engine/assets/TestAssets.h"
 #include "tests/support/ContentFolder.h"
 #include "tests/support/EngineTest.h"
+#include "tests/support/LogCapture.h"
 
 namespace tether::test {
 namespace {
@@ -80,7 +81,7 @@ protected:
 };
 
 TEST_F(InstantiateTest, RepointsReferencesInsideTheCopyAndKeepsThoseOutside) {
-    LogCapture log;
+    const LogCapture log(LogLevel::Error);
     GameObject& copy = Instantiate(*machine);
     ASSERT_NE(&copy, machine);
     EXPECT_EQ(copy.GetName(), "Machine");
@@ -105,7 +106,7 @@ TEST_F(InstantiateTest, RepointsReferencesInsideTheCopyAndKeepsThoseOutside) {
     // The original is untouched.
     EXPECT_EQ(spinner->wheel.Get(), wheel);
     EXPECT_EQ(wheel->owner.Get(), spinner);
-    EXPECT_TRUE(log.errors.empty()) << log.All();
+    EXPECT_TRUE(log.Empty()) << log.All();
 }
 
 TEST_F(InstantiateTest, CopyOfAComponentUnderAParentAndAtAPose) {
@@ -154,13 +155,13 @@ TEST_F(InstantiateTest, TemplatesMakeIndependentCopiesWithTheirOwnReferences) {
                           "components": [{"type": "Wheel", "owner": {"ref": "spin"}}]}]
         }
     })");
-    LogCapture log;
+    const LogCapture log(LogLevel::Error);
     auto* source = content.Assets().Load<Template>("templates/Machine.json");
     ASSERT_NE(source, nullptr) << log.All();
     GameObject* a = Instantiate(*source);
     GameObject* b = Instantiate(*source, Vector3(0), kQuaternionIdentity);
     ASSERT_TRUE(a && b);
-    EXPECT_TRUE(log.errors.empty()) << log.All();
+    EXPECT_TRUE(log.Empty()) << log.All();
 
     auto* sa = a->GetComponent<Spinner>();
     auto* sb = b->GetComponent<Spinner>();

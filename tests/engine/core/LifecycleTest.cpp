@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "Recorder.h"
+#include "engine/core/Application.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "tests/support/EngineTest.h"
 
 namespace tether::test {
@@ -197,6 +199,85 @@ TEST_F(LifecycleTest, ApplicationNotificationsReachTheComponentsThatImplementThe
     EXPECT_EQ(disabled.seen, listener.seen);
     EXPECT_FALSE(Application::IsFocused());
 }
+
+// ---- a moment that throws -------------------------------------------------------------------
+
+class Bomb : public Component {
+    TETHER_TYPE(Bomb, Component)
+public:
+    // The moment the next Bomb made throws in (once), and whether it throws something that is
+    // not a std::exception.
+    static inline std::string nextMoment;
+    static inline bool nextThrowsInt = false;
+    std::string moment = nextMoment;
+    bool throwsInt = nextThrowsInt;
+
+    void Awake() override { Blow("Awake"); }
+    void OnEnable() override { Blow("OnEnable"); }
+    void Start() override { Blow("Start"); }
+    void Update() override { Blow("Update"); }
+    void LateUpdate() override { Blow("LateUpdate"); }
+    void FixedUpdate() override { Blow("FixedUpdate"); }
+    void OnDisable() override { Blow("OnDisable"); }
+    void OnDestroy() override { Blow("OnDestroy"); }
+    void OnApplicationQuit() override { Blow("OnApplicationQuit"); }
+
+private:
+    void Blow(const char* now) {
+        if (moment != now) return;
+        moment.clear();
+        if (throwsInt) throw 42;
+        throw std::runtime_error("boom");
+    }
+};
+
+}  // namespace
+TETHER_REGISTER(Bomb) {}
+namespace {
+
+struct ThrowingMoment {
+    const char* moment;
+    bool throwsInt;
+    const char* line;
+};
+void PrintTo(const ThrowingMoment& c, std::ostream* os) { *os << c.moment; }
+
+class MomentExceptionTest : public LifecycleTest, public ::testing::WithParamInterface<ThrowingMoment> {};
+
+TEST_P(MomentExceptionTest, IsLoggedNamingComponentObjectAndMomentAndTheFrameGoesOn) {
+    const ThrowingMoment& c = GetParam();
+    std::vector<std::pair<std::string, LogLevel>> lines;
+    ScopedSubscription capture = Log::MessageReceived().SubscribeScoped(
+        [&](const std::string& m, const std::string&, LogLevel l) { lines.emplace_back(m, l); });
+    Bomb::nextMoment = c.moment;
+    Bomb::nextThrowsInt = c.throwsInt;
+    GameObject& crate = GameObject::Create("Crate");
+    crate.AddComponent<Bomb>();
+    Make("witness", &crate);
+    Frames(3);  // two physics steps among them
+    Application::NotifyQuit();
+    engine->Destroy(crate);
+    Frames(1);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].first, c.line);
+    EXPECT_EQ(lines[0].second, LogLevel::Exception);
+    // The other component on the same object missed nothing.
+    EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "witness.Update"), 4);
+    EXPECT_EQ(Journal().back(), "witness.OnDestroy");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moments, MomentExceptionTest,
+    ::testing::Values(ThrowingMoment{"Awake", false, "Awake of Bomb on \"Crate\" threw: boom"},
+                      ThrowingMoment{"OnEnable", false, "OnEnable of Bomb on \"Crate\" threw: boom"},
+                      ThrowingMoment{"Start", false, "Start of Bomb on \"Crate\" threw: boom"},
+                      ThrowingMoment{"Update", true, "Update of Bomb on \"Crate\" threw"},
+                      ThrowingMoment{"LateUpdate", false, "LateUpdate of Bomb on \"Crate\" threw: boom"},
+                      ThrowingMoment{"FixedUpdate", false, "FixedUpdate of Bomb on \"Crate\" threw: boom"},
+                      ThrowingMoment{"OnDisable", false, "OnDisable of Bomb on \"Crate\" threw: boom"},
+                      ThrowingMoment{"OnDestroy", false, "OnDestroy of Bomb on \"Crate\" threw: boom"},
+                      ThrowingMoment{"OnApplicationQuit", false, "OnApplicationQuit of Bomb on \"Crate\" threw: boom"}),
+    [](const ::testing::TestParamInfo<ThrowingMoment>& c) { return std::string(c.param.moment); });
 
 }  // namespace
 }  // namespace tether::test

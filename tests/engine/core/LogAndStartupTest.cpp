@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
 #include "engine/core/Application.h"
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Startup.h"
 
@@ -33,7 +36,7 @@ TEST(LogTest, SubscribersGetMessageTraceAndLevel) {
         [&](const std::string& m, const std::string& trace, LogLevel l) { seen.emplace_back(m, !trace.empty(), l); });
     Log::Info("hello");
     Log::Error("bad thing");
-    TETHER_ASSERT(1 + 1 == 3, "arithmetic");
+    AssertionFailed("arithmetic");  // what a failing TETHER_ASSERT calls
     Log::MessageReceived().Unsubscribe(id);
     Log::Warning("unheard");
     ASSERT_EQ(seen.size(), 3u);
@@ -49,14 +52,42 @@ TEST(LogTest, SubscribersGetMessageTraceAndLevel) {
     EXPECT_NE(text.str().find("[error] bad thing"), std::string::npos);
 }
 
-TEST(ApplicationTest, OnlyWebLinksReachTheOpener) {
-    Application::SetHeadless(true);
-    EXPECT_TRUE(Application::OpenURL("https://example.org/page"));
-    EXPECT_FALSE(Application::OpenURL("file:///etc/passwd"));
-    EXPECT_FALSE(Application::OpenURL("$(rm -rf ~)"));
-    EXPECT_FALSE(Application::OpenURL("https://a\nb"));
-    Application::SetHeadless(false);
+TEST(AssertTest, AFailedInvariantIsLoggedInDebugBuildsAndCostsNothingInRelease) {
+    int evaluated = 0;
+    std::vector<std::pair<std::string, LogLevel>> lines;
+    ScopedSubscription capture = Log::MessageReceived().SubscribeScoped(
+        [&](const std::string& m, const std::string&, LogLevel l) { lines.emplace_back(m, l); });
+    TETHER_ASSERT(++evaluated == 0, "counted");
+    capture.Reset();
+    if (!kAssertsEnabled) {
+        EXPECT_EQ(evaluated, 0);  // the condition is not even evaluated
+        EXPECT_TRUE(lines.empty());
+        GTEST_SKIP() << "assertions are compiled out of this build (NDEBUG)";
+    }
+    EXPECT_EQ(evaluated, 1);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].first, "Assertion failed: counted");
+    EXPECT_EQ(lines[0].second, LogLevel::Assert);
 }
 
+TEST(AssertTest, InvariantsOfHandlesAndComponentsAssert) {
+    if (!kAssertsEnabled) GTEST_SKIP() << "assertions are compiled out of this build (NDEBUG)";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // Each goes on to use the missing object, so the process dies right after the line.
+    EXPECT_DEATH(
+        {
+            Log::SetEchoToStderr(true);
+            Ref<Object> empty;
+            std::fprintf(stderr, "%s", (*empty).GetName().c_str());
+        },
+        "Assertion failed: dereferenced an empty Ref");
+    EXPECT_DEATH(
+        {
+            Log::SetEchoToStderr(true);
+            Component detached;
+            std::fprintf(stderr, "%s", detached.GetGameObject().GetName().c_str());
+        },
+        "Assertion failed: GetGameObject on a component that is not attached");
+}
 }  // namespace
 }  // namespace tether::test

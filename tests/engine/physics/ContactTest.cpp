@@ -1,7 +1,11 @@
+#include <algorithm>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/physics/Collision.h"
+#include "engine/physics/FixedJoint.h"
 #include "tests/engine/physics/PhysicsFixture.h"
 
 namespace tether {
@@ -35,6 +39,16 @@ public:
     Collider* lastOther = nullptr;
     bool destroyOtherOnEnter = false;
     bool destroySelfOnEnter = false;
+};
+
+// Throws from every physics moment.
+class Thrower : public Component {
+    TETHER_TYPE_INLINE(Thrower, Component)
+
+public:
+    void OnCollisionEnter(const Collision&) override { throw std::runtime_error("boom"); }
+    void OnTriggerEnter(Collider&) override { throw std::runtime_error("boom"); }
+    void OnJointBreak(float) override { throw 42; }
 };
 
 }  // namespace
@@ -204,6 +218,40 @@ TEST_F(ContactTest, ATriggerOnAMovingBodyFollowsIt) {
     probe.SetVelocity(Vector3(5.0f, 0.0f, 0.0f));
     Steps(50);
     EXPECT_EQ(rec.triggerEnters, 1);  // the sensor reached the wall with its body
+}
+
+TEST_F(ContactTest, AThrowingCallbackIsLoggedByMomentTypeAndObjectAndTheOthersStillHearTheirs) {
+    std::vector<std::string> logged;
+    const SubscriptionId sub = Log::MessageReceived().Subscribe(
+        [&](const std::string& message, const std::string&, LogLevel level) {
+            if (level == LogLevel::Exception) logged.push_back(message);
+        });
+    Floor();
+    Rigidbody& ball = Ball("ball", Vector3(0.0f, 0.6f, 0.0f));
+    ball.GetGameObject().AddComponent<Thrower>();
+    ContactRecorder& rec = ball.GetGameObject().AddComponent<ContactRecorder>();
+    GameObject& zone = Object("zone", Vector3(4.0f, 0.5f, 0.0f));
+    zone.AddComponent<BoxCollider>().SetTrigger(true);
+    zone.AddComponent<Thrower>();
+    Rigidbody& held = Box("held", Vector3(0.0f, 5.0f, 8.0f));
+    held.SetUseGravity(false);
+    held.GetGameObject().AddComponent<FixedJoint>().SetBreakForce(1.0f);
+    held.GetGameObject().AddComponent<Thrower>();
+    Steps(5);
+    held.AddForce(Vector3(100.0f, 0.0f, 0.0f));
+    ball.GetTransform().SetPosition(Vector3(4.0f, 0.5f, 0.0f));  // into the zone
+    Steps(5);
+    Log::MessageReceived().Unsubscribe(sub);
+
+    EXPECT_EQ(rec.enters, 1);  // told after its neighbour threw
+    EXPECT_EQ(rec.triggerEnters, 1);
+    EXPECT_EQ(held.GetGameObject().GetComponent<FixedJoint>(), nullptr);  // broken and removed all the same
+    const std::string type = Thrower::StaticType().Name();
+    for (const std::string& line : {"OnCollisionEnter of " + type + " on \"ball\" threw: boom",
+                                    "OnTriggerEnter of " + type + " on \"ball\" threw: boom",
+                                    "OnTriggerEnter of " + type + " on \"zone\" threw: boom",
+                                    "OnJointBreak of " + type + " on \"held\" threw"})
+        EXPECT_NE(std::find(logged.begin(), logged.end(), line), logged.end()) << line << " in " << ::testing::PrintToString(logged);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "tests/engine/physics/PhysicsFixture.h"
+#include "tests/support/LogCapture.h"
 
 namespace tether::test {
 namespace {
@@ -119,11 +120,7 @@ TEST_F(RigidbodyTest, CentreOfMassFollowsOffsetColliders) {
 }
 
 TEST_F(RigidbodyTest, ARunawayBodyIsResetAndLoggedNeverNaN) {
-    std::string logged;
-    const SubscriptionId sub = Log::MessageReceived().Subscribe(
-        [&](const std::string& message, const std::string&, LogLevel level) {
-            if (level == LogLevel::Error) logged += message;
-        });
+    const LogCapture errors(LogLevel::Error);
     Rigidbody& body = Ball("rocket", Vector3(0.0f, 1.0f, 0.0f));
     Steps(1);
     const Vector3 before = body.GetTransform().GetPosition();
@@ -132,13 +129,12 @@ TEST_F(RigidbodyTest, ARunawayBodyIsResetAndLoggedNeverNaN) {
     const Vector3 after = body.GetTransform().GetPosition();
     EXPECT_TRUE(std::isfinite(after.x) && std::isfinite(after.y) && std::isfinite(after.z));
     EXPECT_NEAR(after.y, before.y, 0.1f);
-    EXPECT_NE(logged.find("rocket"), std::string::npos);
+    EXPECT_TRUE(errors.Has("rocket")) << errors.All();
 
     // A non-finite pose written by code is not passed on either.
     body.GetTransform().SetPosition(Vector3(std::nanf(""), 0.0f, 0.0f));
     Steps(1);
-    EXPECT_NE(logged.find("non-finite pose"), std::string::npos) << logged;
-    Log::MessageReceived().Unsubscribe(sub);
+    EXPECT_TRUE(errors.Has("non-finite pose")) << errors.All();
 }
 
 TEST_F(RigidbodyTest, DestroyingABodyMidFrameIsSafe) {

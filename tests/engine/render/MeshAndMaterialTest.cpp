@@ -12,6 +12,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "tests/support/EngineTest.h"
+#include "tests/support/LogCapture.h"
 
 namespace tether {
 namespace {
@@ -143,11 +144,9 @@ TEST_F(MeshAndMaterialTest, ImageFilesLoadBottomRowFirst) {
 
 TEST_F(MeshAndMaterialTest, MissingImageFileKeepsThePixelsAndSaysWhich) {
     Texture t(1, 1, Color(0, 1, 0, 1));
-    std::string logged;
-    const auto id = Log::MessageReceived().Subscribe([&](const std::string& m, const std::string&, LogLevel) { logged = m; });
+    const test::LogCapture log;
     EXPECT_FALSE(t.LoadFile("textures/missing.png"));
-    Log::MessageReceived().Unsubscribe(id);
-    EXPECT_NE(logged.find("textures/missing.png"), std::string::npos) << logged;
+    EXPECT_TRUE(log.Has("textures/missing.png")) << log.All();
     EXPECT_EQ(t.GetPixel(0, 0), Color(0, 1, 0, 1));
 }
 

@@ -9,6 +9,7 @@
 #include "tests/engine/scene/SceneTestTypes.h"
 #include "tests/support/ContentFolder.h"
 #include "tests/support/EngineTest.h"
+#include "tests/support/LogCapture.h"
 
 namespace tether::test {
 namespace {
@@ -50,11 +51,11 @@ TEST_F(BootTest, RunsTheStagesAroundSettingsAndTheFirstScene) {
 }
 
 TEST_F(BootTest, ShippedContentBoots) {
-    LogCapture log;
+    const LogCapture log(LogLevel::Error);
     Scene* first = Boot();
     ASSERT_NE(first, nullptr) << log.All();
     EXPECT_EQ(first->GetPath(), "scenes/Boot.json");
-    EXPECT_TRUE(log.errors.empty()) << log.All();
+    EXPECT_TRUE(log.Empty()) << log.All();
 }
 
 }  // namespace

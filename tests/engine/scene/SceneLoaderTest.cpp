@@ -10,6 +10,7 @@
 #include "tests/engine/scene/SceneTestTypes.h"
 #include "tests/support/ContentFolder.h"
 #include "tests/support/EngineTest.h"
+#include "tests/support/LogCapture.h"
 
 namespace tether::test {
 namespace {
@@ -56,10 +57,10 @@ protected:
 };
 
 TEST_F(SceneLoaderTest, LoadsObjectsTransformsReferencesAndTemplateInstances) {
-    LogCapture log;
+    const LogCapture log(LogLevel::Error);
     Scene* scene = SceneLoader::LoadScene(1, LoadSceneMode::Additive);
     ASSERT_NE(scene, nullptr) << log.All();
-    EXPECT_TRUE(log.errors.empty()) << log.All();
+    EXPECT_TRUE(log.Empty()) << log.All();
     EXPECT_EQ(scene->GetName(), "Level1");
     EXPECT_EQ(scene->GetPath(), "scenes/Level1.json");
     EXPECT_EQ(scene->GetBuildIndex(), 1);
@@ -194,13 +195,13 @@ TEST_F(SceneLoaderTest, AsynchronousUnload) {
     EXPECT_EQ(SceneLoader::GetActiveScene()->GetName(), "Level1");
     EXPECT_EQ(events, (std::vector<std::string>{"active Menu -> Level1", "unloaded Menu"}));
 
-    LogCapture log;
+    const LogCapture log(LogLevel::Error);
     EXPECT_EQ(SceneLoader::UnloadSceneAsync(engine->PersistentScene()), nullptr);
     EXPECT_TRUE(log.Has("is not a loaded scene"));
 }
 
 TEST_F(SceneLoaderTest, MissingScenesAndBadIndicesAreRefused) {
-    LogCapture log;
+    const LogCapture log(LogLevel::Error);
     EXPECT_EQ(SceneLoader::LoadScene("scenes/Nope.json"), nullptr);
     EXPECT_EQ(SceneLoader::LoadSceneAsync("scenes/Nope.json"), nullptr);
     EXPECT_EQ(SceneLoader::LoadScene(7), nullptr);
@@ -232,7 +233,7 @@ TEST_F(SceneLoaderTest, ErrorsNameFileAndFieldAndTheRestOfTheSceneLoads) {
     })");
     content.Write("templates/Loop.json", R"({"type": "Template",
         "object": {"name": "Loop", "children": [{"template": "templates/Loop.json"}]}})");
-    LogCapture log;
+    const LogCapture log(LogLevel::Error);
     Scene* scene = SceneLoader::LoadScene("scenes/Broken.json", LoadSceneMode::Additive);
     ASSERT_NE(scene, nullptr);
     for (const char* expected : {
@@ -265,7 +266,7 @@ TEST_F(SceneLoaderTest, ErrorsNameFileAndFieldAndTheRestOfTheSceneLoads) {
 
 TEST_F(SceneLoaderTest, MalformedSceneFilesAreReportedAndGiveNoScene) {
     content.Write("scenes/Torn.json", R"({"objects": [ {"name": "A"} )");
-    LogCapture log;
+    const LogCapture log(LogLevel::Error);
     EXPECT_EQ(SceneLoader::LoadScene("scenes/Torn.json"), nullptr);
     EXPECT_TRUE(log.Has("content/scenes/Torn.json: malformed JSON: parse error")) << log.All();
     AsyncOperationPtr op = SceneLoader::LoadSceneAsync("scenes/Torn.json", LoadSceneMode::Additive);

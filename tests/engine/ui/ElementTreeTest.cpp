@@ -14,6 +14,7 @@
 #include "engine/ui/UIListView.h"
 #include "engine/ui/UIToggle.h"
 #include "tests/support/EngineTest.h"
+#include "tests/support/LogCapture.h"
 
 namespace tether {
 namespace {
@@ -163,12 +164,8 @@ TEST_F(ElementTreeTest, AuthoredTreesFillTheDocumentOnce) {
     GameObject& g = GameObject::Create("Doc");
     g.SetActive(false);
     auto& doc = g.AddComponent<UIDocument>();
-    std::vector<std::string> errors;
-    const auto id = Log::MessageReceived().Subscribe([&](const std::string& m, const std::string&, LogLevel level) {
-        if (level == LogLevel::Error) errors.push_back(m);
-    });
+    test::LogCapture errors(LogLevel::Error);
     tree.Build(doc.RootVisualElement());
-    Log::MessageReceived().Unsubscribe(id);
     g.SetActive(true);
     UIElement& root = doc.RootVisualElement();
     ASSERT_NE(root.Q("TabsContainer"), nullptr);
@@ -176,8 +173,8 @@ TEST_F(ElementTreeTest, AuthoredTreesFillTheDocumentOnce) {
     EXPECT_EQ(root.Q<UILabel>("Title")->Text(), "COMMANDS");
     EXPECT_EQ(root.Q<UILabel>("Title")->Parent(), root.Q("ContentContainer"));
     ASSERT_NE(root.Q("Odd"), nullptr);  // unknown kinds still make an element
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].find("Gizmo"), std::string::npos);
+    ASSERT_EQ(errors.Lines().size(), 1u) << errors.All();
+    EXPECT_TRUE(errors.Has("Gizmo")) << errors.All();
     // The root's parent carries the document's sheets, so the default looks apply below it.
     EXPECT_EQ(root.Parent(), &doc.Container());
     EXPECT_FALSE(doc.Container().StyleSheets().empty());

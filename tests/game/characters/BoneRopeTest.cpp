@@ -21,9 +21,9 @@ protected:
     // Records every rope callback of the robot as "connected Head A", with the rope and the end.
     void Listen(DamagableCharacter& health) {
         auto record = [this](const char* what) {
-            return [this, what](Rope& rope, BoneComponent& bone, const ConnectedPoint& point) {
+            return [this, what](IRope& rope, BoneComponent& bone, const ConnectedPoint& point) {
                 // End A is held by the rope's start segment.
-                const char* end = point.connectedSegment.Get() == rope.StartSegment() ? " A" : " B";
+                const char* end = point.connectedSegment.Get() == point.rope->StartSegment() ? " A" : " B";
                 calls.push_back(std::string(what) + " " + std::string(HumanBoneName(bone.Bone().boneType())) + end);
                 ropes.push_back(&rope);
             };
@@ -31,14 +31,14 @@ protected:
         health.RopeConnected().Subscribe(record("connected"));
         health.RopeDisconnected().Subscribe(record("disconnected"));
     }
-    static std::vector<Rope*> Listed(const DamagableCharacter& health) {
-        std::vector<Rope*> out;
+    static std::vector<IRope*> Listed(const DamagableCharacter& health) {
+        std::vector<IRope*> out;
         health.EnumerateConnectedRopes(out);
         return out;
     }
 
     std::vector<std::string> calls;
-    std::vector<Rope*> ropes;
+    std::vector<IRope*> ropes;
 };
 
 TEST_F(BoneRopes, AHitOnABoneNamesItsComponentAndItsCharacter) {
@@ -90,10 +90,10 @@ TEST_F(BoneRopes, RopeTiedToABoneIsRegisteredUntilItsConnectionGoes) {
     Rope& rope = *connection->pointA().rope;
 
     EXPECT_EQ(calls, (std::vector<std::string>{"connected Head A"}));
-    EXPECT_EQ(ropes, (std::vector<Rope*>{&rope}));
+    EXPECT_EQ(ropes, (std::vector<IRope*>{&rope}));
     EXPECT_TRUE(health.IsRopeConnectedToBone(HumanBone::Head));
     EXPECT_FALSE(health.IsRopeConnectedToBone(HumanBone::Chest));
-    EXPECT_EQ(Listed(health), (std::vector<Rope*>{&rope}));
+    EXPECT_EQ(Listed(health), (std::vector<IRope*>{&rope}));
     // The bone's look: a thin end sunk into the bone, no anchor model.
     EXPECT_FLOAT_EQ(rope.PointA().Width, 0.25f);
     EXPECT_FLOAT_EQ(rope.PointA().ConnectionDepth, 0.0f);
@@ -113,7 +113,7 @@ TEST_F(BoneRopes, RopeBetweenTwoBonesIsListedOncePerBone) {
     const auto connection =
         rope.MakeConnection(BonePoint(robot, HumanBone::Head), BonePoint(robot, HumanBone::Chest), true);
     EXPECT_EQ(calls, (std::vector<std::string>{"connected Head A", "connected Chest B"}));
-    EXPECT_EQ(Listed(health), (std::vector<Rope*>{&rope, &rope}));
+    EXPECT_EQ(Listed(health), (std::vector<IRope*>{&rope, &rope}));
 
     // A second report of an end already registered changes nothing.
     BoneComponent& head = BoneOf(robot, HumanBone::Head);

@@ -7,6 +7,7 @@
 
 #include "tests/game/characters/RobotFixture.h"
 #include "tests/support/ContentFolder.h"
+#include "tests/support/LogCapture.h"
 
 namespace tether::test {
 namespace {
@@ -60,15 +61,11 @@ TEST_F(TinyCharacter, NoMaximumHealthReadsAsEmpty) {
 }
 
 TEST_F(TinyCharacter, PhysicsHipsWithoutAJointStopsTheRagdollsInitialisation) {
-    std::vector<std::string> exceptions;
-    const SubscriptionId id = Log::MessageReceived().Subscribe([&](const std::string& m, const std::string&, LogLevel l) {
-        if (l == LogLevel::Exception) exceptions.push_back(m);
-    });
+    const LogCapture exceptions(LogLevel::Exception);
     Character* tiny = Spawn("");
-    Log::MessageReceived().Unsubscribe(id);
     ASSERT_NE(tiny, nullptr);
-    ASSERT_EQ(exceptions.size(), 1u);
-    EXPECT_NE(exceptions[0].find("Attach ConfigurableJoint to physics hips in order for balance to work"), std::string::npos);
+    ASSERT_EQ(exceptions.Lines().size(), 1u) << exceptions.All();
+    EXPECT_TRUE(exceptions.Has("Attach ConfigurableJoint to physics hips in order for balance to work")) << exceptions.All();
     // The pass stopped there: the damage module after the ragdoll got no LateInit.
     EXPECT_EQ(HealthOf(*tiny).OneBoneHPWeight(), 0.0f);
 }

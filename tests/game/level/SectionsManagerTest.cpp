@@ -6,7 +6,6 @@
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/Instantiate.h"
 #include "engine/assets/Template.h"
-#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/scene/Boot.h"
 #include "mvvm/DataModel.h"
@@ -17,6 +16,7 @@
 #include "game/characters/RigController.h"
 #include "tests/game/level/SectionsFixture.h"
 #include "tests/scenes/LevelContent.h"
+#include "tests/support/LogCapture.h"
 
 namespace tether::test {
 namespace {
@@ -25,14 +25,10 @@ class SectionsManagerTest : public SectionsFixture {
 protected:
     void SetUp() override {
         SectionsFixture::SetUp();
-        logId = Log::MessageReceived().Subscribe([this](const std::string& m, const std::string&, LogLevel level) {
-            if (level == LogLevel::Exception) exceptions.push_back(m);
-        });
         failedId = SectionsManager::LevelFailed().Subscribe([this] { failLog += "LevelFailed;"; });
         failEvent.Invoked().Subscribe([this] { failLog += "fail event;"; });
     }
     void TearDown() override {
-        Log::MessageReceived().Unsubscribe(logId);
         SectionsManager::LevelFailed().Unsubscribe(failedId);
         SectionsFixture::TearDown();
     }
@@ -59,9 +55,9 @@ protected:
     VoidEvent& failEvent = model.AddMember<VoidEvent>({}, "LevelFail");
     FloatProperty& progress = model.AddMember<FloatProperty>({}, "Progress");
     IntProperty& kills = model.AddMember<IntProperty>({}, "Kills");
-    std::vector<std::string> exceptions;
+    LogCapture exceptions{LogLevel::Exception};
     std::string failLog;
-    SubscriptionId logId = 0, failedId = 0;
+    SubscriptionId failedId = 0;
 };
 
 TEST_F(SectionsManagerTest, CreationPlacesThePlayerAndWaitsInTheFirstSectionForTheStartEvent) {
@@ -211,8 +207,8 @@ TEST_F(SectionsManagerTest, ATravelLeadingNowhereRaisesAndLeavesNoSectionActive)
     SectionsManager& manager = MakeManager(0.5f);
     Kill(EnemyOf("A", 0));
     Seconds(1.0f);
-    ASSERT_EQ(exceptions.size(), 1u);
-    EXPECT_NE(exceptions[0].find("Transition to section don't led to selection of new section"), std::string::npos);
+    ASSERT_EQ(exceptions.Lines().size(), 1u) << exceptions.All();
+    EXPECT_TRUE(exceptions.Has("Transition to section don't led to selection of new section")) << exceptions.All();
     EXPECT_EQ(LevelSection::ActiveSection(), nullptr);
     EXPECT_FALSE(manager.LevelCompleted());
 }
@@ -254,14 +250,14 @@ TEST_F(SectionsManagerTest, DeathAndWinExcludeEachOther) {
         EXPECT_EQ(manager.LevelCompleted(), !c.failed);
         EXPECT_EQ(failLog, c.failed ? "fail event;LevelFailed;" : "");
         // No level-progression manager runs here: a completion attempt is the one exception.
-        EXPECT_EQ(exceptions.size(), c.failed ? 0u : 1u);
+        EXPECT_EQ(exceptions.Lines().size(), c.failed ? 0u : 1u) << exceptions.All();
 
         for (GameObject* o : {&player.GetGameObject(), &a.GetGameObject(), &b.GetGameObject(), &manager.GetGameObject()})
             Destroy(o);
         Frames(1);
         ILevelPlayer::SetInstance(nullptr);
         enemiesOf.clear();
-        exceptions.clear();
+        exceptions.Clear();
         failLog.clear();
     }
 }
@@ -280,7 +276,7 @@ TEST_F(SectionsManagerTest, TheLastEnemyDyingAfterThePlayerStillTravels) {
     Kill(EnemyOf("B", 0));
     Seconds(3.0f);
     EXPECT_FALSE(manager.LevelCompleted());
-    EXPECT_TRUE(exceptions.empty());
+    EXPECT_TRUE(exceptions.Empty()) << exceptions.All();
 }
 
 // An enemy of a later section killed from afar is not counted, and its section does not wait
@@ -323,8 +319,8 @@ TEST_F(SectionsManagerTest, ASectionWhoseEnemiesDiedBeforeTheArrivalIsClearedOnA
 TEST_F(SectionsManagerTest, NoStartSectionStopsTheSetUp) {
     MakeSection("A", Vector3(0.0f), false, 1);
     MakeManager();
-    ASSERT_EQ(exceptions.size(), 1u);
-    EXPECT_NE(exceptions[0].find("No level section is marked as start section"), std::string::npos);
+    ASSERT_EQ(exceptions.Lines().size(), 1u) << exceptions.All();
+    EXPECT_TRUE(exceptions.Has("No level section is marked as start section")) << exceptions.All();
     EXPECT_EQ(LevelSection::ActiveSection(), nullptr);
     Kill(EnemyOf("A", 0));  // nobody listens: nothing counts
     EXPECT_EQ(kills.Value(), 0);
@@ -367,7 +363,7 @@ TEST_F(SectionsCompletionTest, ClearingTheLastSectionCompletesTheLevel) {
     EXPECT_EQ(completions, 1);
     EXPECT_TRUE(manager.LevelCompleted());
     EXPECT_EQ(graph.Data().NextLevelGUID.Value(), LevelGuid(2));
-    EXPECT_TRUE(exceptions.empty());
+    EXPECT_TRUE(exceptions.Empty()) << exceptions.All();
     EXPECT_FLOAT_EQ(progress.Value(), 1.0f);
 }
 

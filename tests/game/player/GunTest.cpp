@@ -8,7 +8,6 @@
 #include "engine/animation/Animator.h"
 #include "engine/animation/AnimatorController.h"
 #include "engine/assets/Instantiate.h"
-#include "engine/core/Log.h"
 #include "engine/math/Rotation.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Image.h"
@@ -20,6 +19,7 @@
 #include "tests/game/player/RopeFixture.h"
 #include "tests/engine/ui/UITestSupport.h"
 #include "tests/support/ContentFolder.h"
+#include "tests/support/LogCapture.h"
 
 namespace tether::test {
 namespace {
@@ -320,14 +320,14 @@ TEST_F(GunTest, HandPlaysShotWalkAndJump) {
 }
 
 TEST_F(GunTest, ShippedGunTemplateShootsFromItsMuzzle) {
-    LogCapture log;
+    const LogCapture log(LogLevel::Error);
     auto* source = AssetDatabase::Main().Load<Template>("templates/Gun.json");
     ASSERT_NE(source, nullptr);
     GameObject* clone = Instantiate(*source);
     ASSERT_NE(clone, nullptr);
     Gun* shipped = clone->GetComponent<Gun>();
     ASSERT_NE(shipped, nullptr);
-    EXPECT_TRUE(log.errors.empty()) << log.All();
+    EXPECT_TRUE(log.Empty()) << log.All();
 
     Object("wall", Vector3(0.0f, 0.0f, 5.0f)).AddComponent<BoxCollider>();
     RaycastHit hit;
@@ -373,13 +373,10 @@ TEST_F(AimInputPanelTest, DragIsAMoveWhilePressed) {
 
 TEST_F(AimInputPanelTest, SecondPanelIsRefusedAndTheFirstStays) {
     AimInputPanel& first = Object("panel", Vector3(0.0f)).AddComponent<AimInputPanel>();
-    std::vector<std::string> log;
-    const SubscriptionId logId = Log::MessageReceived().Subscribe(
-        [&log](const std::string& message, const std::string&, LogLevel) { log.push_back(message); });
+    const LogCapture log;
     Object("second", Vector3(0.0f)).AddComponent<AimInputPanel>();
-    Log::MessageReceived().Unsubscribe(logId);
-    ASSERT_EQ(log.size(), 1u);
-    EXPECT_NE(log[0].find("AimInputPanel can't exist in more than one instance"), std::string::npos) << log[0];
+    ASSERT_EQ(log.Lines().size(), 1u) << log.All();
+    EXPECT_TRUE(log.Has("AimInputPanel can't exist in more than one instance")) << log.All();
     EXPECT_EQ(AimInputPanel::Instance(), &first);
     // Once the first is gone, a new one may register.
     Destroy(&first.GetGameObject());

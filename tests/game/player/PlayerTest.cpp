@@ -28,6 +28,7 @@
 #include "game/player/PlayerWeaponController.h"
 #include "tests/game/level/SectionsFixture.h"
 #include "tests/support/ContentFolder.h"
+#include "tests/support/LogCapture.h"
 
 namespace tether::test {
 namespace {
@@ -113,17 +114,12 @@ TEST_F(PlayerTest, IsTheOneLevelPlayerUntilItIsDestroyed) {
     EXPECT_EQ(&player->PlayerTransform(), &player->GetTransform());
     EXPECT_EQ(player->WeaponController(), weapon);
 
-    std::vector<std::string> exceptions;
-    const SubscriptionId logId =
-        Log::MessageReceived().Subscribe([&](const std::string& m, const std::string&, LogLevel level) {
-            if (level == LogLevel::Exception) exceptions.push_back(m);
-        });
+    const LogCapture exceptions(LogLevel::Exception);
     GameObject& second = GameObject::Create("second player");
     second.AddComponent<Character>();
     second.AddComponent<Player>();
-    Log::MessageReceived().Unsubscribe(logId);
-    ASSERT_EQ(exceptions.size(), 1u);
-    EXPECT_NE(exceptions[0].find("Two instances of player not allowed!"), std::string::npos) << exceptions[0];
+    ASSERT_EQ(exceptions.Lines().size(), 1u) << exceptions.All();
+    EXPECT_TRUE(exceptions.Has("Two instances of player not allowed!")) << exceptions.All();
     EXPECT_EQ(Player::Instance(), player);
 
     // The next level's player replaces one that went with its level.
@@ -362,18 +358,13 @@ TEST_F(DesktopControlsTest, ShiftRunsFasterThanWalkingAlongTheCharactersForward)
 }
 
 TEST_F(DesktopControlsTest, MovementWithoutACharacterControllerIsRefused) {
-    std::vector<std::string> exceptions;
-    const SubscriptionId logId =
-        Log::MessageReceived().Subscribe([&](const std::string& m, const std::string&, LogLevel level) {
-            if (level == LogLevel::Exception) exceptions.push_back(m);
-        });
+    const LogCapture exceptions(LogLevel::Exception);
     GameObject& object = GameObject::Create("no controller");
     object.AddComponent<Character>();
     object.AddComponent<PlayerMovement>();
     Frames(1);
-    Log::MessageReceived().Unsubscribe(logId);
-    ASSERT_EQ(exceptions.size(), 1u);
-    EXPECT_NE(exceptions[0].find("CharacterController"), std::string::npos) << exceptions[0];
+    ASSERT_EQ(exceptions.Lines().size(), 1u) << exceptions.All();
+    EXPECT_TRUE(exceptions.Has("CharacterController")) << exceptions.All();
 }
 
 TEST_F(DesktopControlsTest, ThePitchStaysWithinItsLimitsWhileTheSecondaryButtonIsHeld) {
@@ -400,13 +391,13 @@ TEST_F(PlayerTest, ShippedTemplateIsAnArmedPlayerWithItsCameraRig) {
     engine->Destroy(player->GetGameObject());
     Frames(1);
     AssetDatabase::ResetMain(Application::ContentPath());
-    LogCapture log;
+    const LogCapture log(LogLevel::Error);
     auto* source = AssetDatabase::Main().Load<Template>("templates/Player.json");
     ASSERT_NE(source, nullptr);
     GameObject* clone = Instantiate(*source);
     ASSERT_NE(clone, nullptr);
     Frames(1);
-    EXPECT_TRUE(log.errors.empty()) << log.All();
+    EXPECT_TRUE(log.Empty()) << log.All();
 
     Player* shipped = clone->GetComponent<Player>();
     ASSERT_NE(shipped, nullptr);

@@ -7,7 +7,7 @@
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/Application.h"
 #include "game/player/Connection.h"
-#include "game/player/IRopeAgent.h"
+#include "game/roles/IRopeAgent.h"
 #include "game/player/Rope.h"
 #include "pooling/PoolObject.h"
 #include "pooling/PoolObjectReference.h"
@@ -22,19 +22,19 @@ class RecordingAgent : public Component, public IRopeAgent {
 public:
     IRopeAgent* GetRopetAgent() override { return this; }
     ConnectionConfig GetConnectionConfig() const override { return config; }
-    void RegisterRope(Rope& rope, const Connection& connection, const ConnectedPoint& point) override {
+    void RegisterRope(IRope& rope, const Connection& connection, const ConnectedPoint& point) override {
         Record("register", rope, connection, point);
     }
-    void UnregisterRope(Rope& rope, const Connection& connection, const ConnectedPoint& point) override {
+    void UnregisterRope(IRope& rope, const Connection& connection, const ConnectedPoint& point) override {
         Record("unregister", rope, connection, point);
     }
 
     ConnectionConfig config = ConnectionConfig::Default();
     std::vector<std::string> calls;
-    std::vector<const Rope*> ropes;
+    std::vector<const IRope*> ropes;
 
 private:
-    void Record(const char* what, Rope& rope, const Connection& connection, const ConnectedPoint& point) {
+    void Record(const char* what, IRope& rope, const Connection& connection, const ConnectedPoint& point) {
         calls.push_back(std::string(what) + (&point == &connection.pointA() ? " A" : " B"));
         ropes.push_back(&rope);
     }

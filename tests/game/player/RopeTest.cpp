@@ -122,7 +122,7 @@ TEST_F(RopeTest, AgentsAreToldOncePerEndInOrder) {
     rope.DestroyConnection();
     EXPECT_EQ(destroyed, 1);
     EXPECT_EQ(agent.calls, (std::vector<std::string>{"register A", "register B", "unregister A", "unregister B"}));
-    for (const Rope* told : agent.ropes) EXPECT_EQ(told, &rope);
+    for (const IRope* told : agent.ropes) EXPECT_EQ(told, &rope);
 }
 
 TEST_F(RopeTest, EndsTakeTheirLookFromTheirAgent) {

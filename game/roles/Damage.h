@@ -13,7 +13,8 @@ class IDamagable;
 // One hit. Positive amounts hurt, negative ones heal, +infinity kills anything.
 struct Damage {
     float amount = 0.0f;
-    // When set the victim's invulnerability window after its last hit is ignored.
+    // When set the victim's invulnerability window after its last hit is ignored. "baypass" and
+    // "victum" below are the description's spellings: keep them.
     bool baypassInvulnerabilityDelay = false;
     // World point where the damage was applied.
     Vector3 position{0.0f};
@@ -56,6 +57,7 @@ protected:
     ~IDamagableProvider() = default;
 };
 
+// "Damagable" is the description's spelling, in every name built on it: keep it.
 class IDamagable : public IDamagableProvider {
 public:
     // World position others aim at.

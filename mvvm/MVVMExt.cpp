@@ -1,4 +1,4 @@
-#include "mvvm/MVVMExtensions.h"
+#include "mvvm/MVVMExt.h"
 
 #include "mvvm/IDataModelBindable.h"
 

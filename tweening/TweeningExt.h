@@ -4,6 +4,7 @@
 
 namespace tether {
 
+// "Extentions" is the description's spelling of this type: keep it.
 class TweeningExtentions {
 public:
     // Ends the tween `handle` refers to, if it is alive (completes it, or with completePrevious

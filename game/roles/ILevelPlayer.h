@@ -3,6 +3,7 @@
 // instance and raises sDied when it dies; the sections manager places it at stand points and
 // hands it to transitions.
 #include "engine/core/CallbackList.h"
+#include "engine/core/EngineLifetime.h"
 #include "engine/core/Object.h"
 
 namespace tether {
@@ -29,6 +30,7 @@ protected:
     static void RaiseDied() { sDiedList().Invoke(); }
 
 private:
+    friend struct ClassWideReset<ILevelPlayer>;
     static CallbackList<>& sDiedList();
     static inline Ref<Component> _instance;
 };

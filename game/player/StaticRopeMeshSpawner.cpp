@@ -1,4 +1,4 @@
-#include "game/player/Extenstions.h"
+#include "game/player/StaticRopeMeshSpawner.h"
 
 #include "core/RandomExt.h"
 #include "engine/assets/Instantiate.h"

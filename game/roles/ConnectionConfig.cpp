@@ -1,4 +1,4 @@
-#include "game/player/ConnectionConfig.h"
+#include "game/roles/ConnectionConfig.h"
 
 #include "engine/reflect/Serializer.h"
 

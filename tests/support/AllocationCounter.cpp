@@ -1,14 +1,42 @@
-// A global operator new that counts, for the allocations-per-start benchmark. Kept in its own
-// file so the compiler never sees a replaced new and its free() inlined together.
-#include "bench/tweening/CountingAllocator.h"
+// The allocation counter. Kept in a library source of its own, so no compiler ever sees a
+// replaced operator new and the free() that ends its block inlined together.
+#include "tests/support/AllocationCounter.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdlib>
 #include <new>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define TETHER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TETHER_ASAN 1
+#endif
+#endif
+
 namespace {
 std::atomic<long long> gAllocations{0};
+}  // namespace
 
+long long tether::AllocationCount() { return gAllocations.load(std::memory_order_relaxed); }
+
+#ifdef TETHER_ASAN
+
+// The sanitizer's runtime calls this for every allocation it serves; replacing operator new here
+// would hide mismatched new/delete pairs from it.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, std::size_t),
+                                                         void (*free_hook)(const volatile void*));
+
+namespace {
+void CountAllocation(const volatile void*, std::size_t) { gAllocations.fetch_add(1, std::memory_order_relaxed); }
+void IgnoreRelease(const volatile void*) {}
+[[maybe_unused]] const int gHooked = __sanitizer_install_malloc_and_free_hooks(CountAllocation, IgnoreRelease);
+}  // namespace
+
+#else
+
+namespace {
 void* Allocate(std::size_t size) {
     gAllocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(size ? size : 1)) return p;
@@ -22,8 +50,7 @@ void* AllocateAligned(std::size_t size, std::align_val_t align) {
 }
 }  // namespace
 
-long long AllocationCount() { return gAllocations.load(std::memory_order_relaxed); }
-
+// The library's nothrow forms call these, so they are counted too.
 void* operator new(std::size_t size) { return Allocate(size); }
 void* operator new[](std::size_t size) { return Allocate(size); }
 void* operator new(std::size_t size, std::align_val_t align) { return AllocateAligned(size, align); }
@@ -36,3 +63,5 @@ void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+
+#endif

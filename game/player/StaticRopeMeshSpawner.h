@@ -11,6 +11,7 @@ class StaticRopeMesh;
 class Transform;
 struct ConnectedPoint;
 
+// "Extenstions" is the description's name for these operations: keep its spelling.
 namespace Extenstions {
 
 // At `position` and `worldRot` under `parent`, with the rope's skin applied.

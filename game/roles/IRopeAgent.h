@@ -1,13 +1,13 @@
 #pragma once
 // The roles of whatever a rope end can land on.
 #include "engine/core/Object.h"
-#include "game/player/ConnectionConfig.h"
+#include "game/roles/ConnectionConfig.h"
 
 namespace tether {
 
 class Character;
 class Connection;
-class Rope;
+class IRope;
 struct ConnectedPoint;
 
 class IRopeAgent;
@@ -16,6 +16,7 @@ class IRopeAgent;
 class IRopeAgentProvider {
 public:
     virtual ~IRopeAgentProvider() = default;
+    // Spelled "Ropet" as the description names it, unlike ConnectionPoint::GetRopeAgent: keep both.
     virtual IRopeAgent* GetRopetAgent() = 0;
     // The character whose bone this provider is; only bone components answer one.
     virtual Ref<Character> GetRopeCharacter() const { return nullptr; }
@@ -27,9 +28,9 @@ public:
     // How rope ends attached to this agent look.
     virtual ConnectionConfig GetConnectionConfig() const = 0;
     // Right after `rope` made `connection`, once per end on this agent (end A first).
-    virtual void RegisterRope(Rope& rope, const Connection& connection, const ConnectedPoint& point) = 0;
+    virtual void RegisterRope(IRope& rope, const Connection& connection, const ConnectedPoint& point) = 0;
     // While `rope` destroys `connection`, once per end on this agent, before its anchor goes.
-    virtual void UnregisterRope(Rope& rope, const Connection& connection, const ConnectedPoint& point) = 0;
+    virtual void UnregisterRope(IRope& rope, const Connection& connection, const ConnectedPoint& point) = 0;
 };
 
 }  // namespace tether

@@ -1,4 +1,4 @@
-#include "game/level/ILevelPlayer.h"
+#include "game/roles/ILevelPlayer.h"
 
 #include <stdexcept>
 
@@ -19,5 +19,7 @@ CallbackList<>& ILevelPlayer::sDiedList() {
     static CallbackList<> list;
     return list;
 }
+
+TETHER_ENGINE_RESET_CLASS(ILevelPlayer) { ILevelPlayer::sDiedList().Clear(); }
 
 }  // namespace tether

@@ -1,3 +1,0 @@
-#pragma once
-// The benchmark process replaces the global allocator to count heap allocations.
-long long AllocationCount();

@@ -1,0 +1,94 @@
+// Nothing allocated in a steady frame: a warmed-up scene with the shipped robot standing on a
+// floor, a rope from the shipped pool tied to it, components with every per-frame moment,
+// running and freshly started tweens and a pool handing out and taking back an element every
+// frame ticks a second of frames without one heap allocation.
+#include <gtest/gtest.h>
+
+#include "engine/core/GameObject.h"
+#include "game/characters/Character.h"
+#include "pooling/ComponentPool.h"
+#include "pooling/PoolElementBehaviour.h"
+#include "tests/game/characters/RopedRobotFixture.h"
+#include "tests/support/AllocationCounter.h"
+#include "tests/support/LogCapture.h"
+#include "tweening/PositionModule.h"
+#include "tweening/Tween.h"
+#include "tweening/ValueModule.h"
+
+namespace tether {
+
+// Implements every per-frame moment, so each of the loop's lists holds a component.
+class FrameCounter final : public Component {
+    TETHER_TYPE(FrameCounter, Component)
+
+public:
+    void FixedUpdate() override { ++steps; }
+    void Update() override { ++updates; }
+    void LateUpdate() override { ++lateUpdates; }
+    int steps = 0, updates = 0, lateUpdates = 0;
+};
+TETHER_REGISTER(FrameCounter) {}
+
+class SteadyFramePooled final : public PoolElementBehaviour {
+    TETHER_TYPE(SteadyFramePooled, PoolElementBehaviour)
+};
+TETHER_REGISTER(SteadyFramePooled) {}
+
+namespace test {
+namespace {
+
+class SteadyFrameTest : public RopedRobotFixture {};
+
+TEST_F(SteadyFrameTest, AWarmedUpSceneTicksSixtyFramesWithoutAllocating) {
+    Character& robot = SpawnRobot();
+    const auto rope = Tie(robot, HumanBone::Chest);
+    ASSERT_TRUE(rope);
+    const LogCapture problems(LogLevel::Warning);
+
+    FrameCounter& counter = GameObject::Create("Counter").AddComponent<FrameCounter>();
+    GameObject& platform = GameObject::Create("Platform");
+    Tween::Create(1.0f)
+        .SetLoopType(LoopType::PingPong)
+        .AddModule(PositionModule::Get(platform.GetTransform(), Vector3(2.0f, 0.0f, 0.0f)))
+        .Push(UpdateType::Update);
+
+    GameObject& elementTemplate = GameObject::Create("Element");
+    SteadyFramePooled& source = elementTemplate.AddComponent<SteadyFramePooled>();
+    elementTemplate.SetActive(false);
+    ComponentPool<SteadyFramePooled> pool(&source, nullptr);
+
+    // Every frame a pooled element goes out and comes back, and every few frames a short tween
+    // with a completion callback starts, so the pools are used in steady state as a game uses them.
+    float value = 0.0f;
+    int completions = 0, frame = 0;
+    const auto tick = [&] {
+        SteadyFramePooled& element = pool.Get();
+        if (frame++ % 6 == 0)
+            Tween::Create(0.05f)
+                .AddModule(ValueModule<float>::Get([&] { return value; }, [&](float v) { value = v; },
+                                                   [](float a, float b, float t) { return a + (b - a) * t; }, 1.0f))
+                .AddOnComplete([&completions] { ++completions; })
+                .Push(UpdateType::Update);
+        Frames(1);
+        pool.Release(element);
+    };
+    for (int i = 0; i < 120; ++i) tick();  // warm-up: lists, pools and caches reach their peak
+
+    const int stepsBefore = counter.steps, completionsBefore = completions;
+    const long long before = AllocationCount();
+    for (int i = 0; i < 60; ++i) tick();
+    const long long allocations = AllocationCount() - before;
+
+    EXPECT_EQ(allocations, 0) << "heap allocations in 60 steady frames";
+    // The frames did their work: the loop ran its moments, the tweens moved and ended.
+    EXPECT_EQ(counter.updates, 180);
+    EXPECT_EQ(counter.lateUpdates, 180);
+    EXPECT_GT(counter.steps, stepsBefore);
+    EXPECT_EQ(completions - completionsBefore, 10);
+    EXPECT_NE(platform.GetTransform().GetPosition().x, 0.0f);
+    EXPECT_TRUE(problems.Empty()) << problems.All();
+}
+
+}  // namespace
+}  // namespace test
+}  // namespace tether
