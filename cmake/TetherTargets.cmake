@@ -30,10 +30,12 @@ target_link_libraries(tether_allocation_counter PUBLIC tether_options)
 # a third of the build, and a header compiled per target cost as much again. Each kind of target
 # (libraries, tests, benchmarks) has one donor whose precompiled header the others reuse; a donor
 # is compiled with exactly its users' options, which the compiler requires.
+# The JSON library is not among them: only the sources that read or write JSON include it, and
+# a precompiled copy would let the others use it without saying so.
 option(TETHER_PCH "Precompile the common headers" ON)
 set(TETHER_PCH_HEADERS
   <algorithm> <functional> <memory> <string> <string_view> <unordered_map> <vector>
-  <nlohmann/json.hpp> <glm/glm.hpp> <glm/gtc/quaternion.hpp>)
+  <glm/glm.hpp> <glm/gtc/quaternion.hpp>)
 set(tether_pch_source ${CMAKE_BINARY_DIR}/tether_pch.cpp)
 file(WRITE ${tether_pch_source} "// Compiles the shared precompiled header.\n")
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "components/Page.h"
+#include "engine/ui/RectTransform.h"
 #include "pooling/ComponentRecordPool.h"
 
 namespace tether {

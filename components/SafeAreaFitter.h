@@ -2,6 +2,7 @@
 // Fits a UI rectangle to the screen's safe area (away from notches and system bars) by its
 // anchors.
 #include "engine/core/Component.h"
+#include "engine/ui/RectTransform.h"
 
 namespace tether {
 

@@ -31,23 +31,23 @@ struct Optional {
 template <typename T>
 struct Serializer<Optional<T>> {
     static void Read(const nlohmann::json& in, Optional<T>& v, SerializeContext& ctx) {
-        if (!in.is_object()) {
+        if (!JsonIsObject(in)) {
             ctx.ExpectedError("an object with \"enabled\" and \"value\"", in);
             return;
         }
-        if (auto it = in.find("enabled"); it != in.end()) {
+        if (const nlohmann::json* enabled = JsonFind(in, "enabled")) {
             SerializeContext::Scope scope(ctx, "enabled");
-            Serializer<bool>::Read(*it, v.enabled, ctx);
+            Serializer<bool>::Read(*enabled, v.enabled, ctx);
         }
-        if (auto it = in.find("value"); it != in.end()) {
+        if (const nlohmann::json* value = JsonFind(in, "value")) {
             SerializeContext::Scope scope(ctx, "value");
-            Serializer<T>::Read(*it, v.value, ctx);
+            Serializer<T>::Read(*value, v.value, ctx);
         }
     }
     static void Write(nlohmann::json& out, const Optional<T>& v, SerializeContext& ctx) {
-        out = nlohmann::json::object();
-        Serializer<bool>::Write(out["enabled"], v.enabled, ctx);
-        Serializer<T>::Write(out["value"], v.value, ctx);
+        JsonSetObject(out);
+        Serializer<bool>::Write(JsonMember(out, "enabled"), v.enabled, ctx);
+        Serializer<T>::Write(JsonMember(out, "value"), v.value, ctx);
     }
 };
 

@@ -1,7 +1,10 @@
 #include "core/SerializableType.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/assets/Asset.h"
 #include "engine/core/Component.h"
+#include "engine/reflect/Serializer.h"
 
 namespace tether {
 

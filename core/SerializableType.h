@@ -3,7 +3,7 @@
 // first use and cached.
 #include <string>
 
-#include "engine/reflect/Serializer.h"
+#include "engine/reflect/SerializerFwd.h"
 #include "engine/reflect/TypeInfo.h"
 
 namespace tether {

@@ -13,6 +13,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/input/InputSystem.h"
+#include "engine/reflect/Serializer.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIDocument.h"
 #include "engine/ui/UIDropdown.h"

@@ -1,5 +1,7 @@
 #include "debug/DebugPanelProjectSettings.h"
 
+#include "engine/reflect/Serializer.h"
+
 namespace tether {
 
 TETHER_REGISTER(SerializableMethodInfo) {

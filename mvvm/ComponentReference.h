@@ -73,11 +73,11 @@ private:
 template <typename T>
 struct Serializer<ComponentReference<T>> {
     static void Read(const nlohmann::json& in, ComponentReference<T>& v, SerializeContext& ctx) {
-        if (!in.is_object()) {
+        if (!JsonIsObject(in)) {
             ctx.ExpectedError("an object", in);
             return;
         }
-        for (const auto& [key, value] : in.items()) {
+        JsonForEachMember(in, [&](const std::string& key, const nlohmann::json& value) {
             SerializeContext::Scope scope(ctx, key);
             if (key == "refrenceType") Serializer<RefrenceType>::Read(value, v._refrenceType, ctx);
             else if (key == "directReference") Serializer<Ref<T>>::Read(value, v._directReference, ctx);
@@ -85,14 +85,14 @@ struct Serializer<ComponentReference<T>> {
             else if (key == "mvvmComponentProperty")
                 Serializer<Property<Ref<Component>>>::Read(value, v._mvvmComponentProperty, ctx);
             else ctx.Error("unknown field");
-        }
+        });
     }
     static void Write(nlohmann::json& out, const ComponentReference<T>& v, SerializeContext& ctx) {
-        out = nlohmann::json::object();
-        Serializer<RefrenceType>::Write(out["refrenceType"], v._refrenceType, ctx);
-        Serializer<Ref<T>>::Write(out["directReference"], v._directReference, ctx);
-        Serializer<Property<Ref<T>>>::Write(out["mvvmProperty"], v._mvvmProperty, ctx);
-        Serializer<Property<Ref<Component>>>::Write(out["mvvmComponentProperty"], v._mvvmComponentProperty, ctx);
+        JsonSetObject(out);
+        Serializer<RefrenceType>::Write(JsonMember(out, "refrenceType"), v._refrenceType, ctx);
+        Serializer<Ref<T>>::Write(JsonMember(out, "directReference"), v._directReference, ctx);
+        Serializer<Property<Ref<T>>>::Write(JsonMember(out, "mvvmProperty"), v._mvvmProperty, ctx);
+        Serializer<Property<Ref<Component>>>::Write(JsonMember(out, "mvvmComponentProperty"), v._mvvmComponentProperty, ctx);
     }
 };
 

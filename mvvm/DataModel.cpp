@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
+#include "engine/reflect/Serializer.h"
 #include "mvvm/DataModelMemberReference.h"
 #include "mvvm/MVVMErrors.h"
 #include "mvvm/ValueProvider.h"

@@ -1,6 +1,7 @@
 #include "mvvm/DataModelGuid.h"
 
 #include "engine/assets/Guid.h"
+#include "engine/reflect/Serializer.h"
 
 namespace tether {
 

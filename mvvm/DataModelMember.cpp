@@ -1,5 +1,6 @@
 #include "mvvm/DataModelMember.h"
 
+#include "engine/reflect/Serializer.h"
 #include "mvvm/DataModel.h"
 
 namespace tether {

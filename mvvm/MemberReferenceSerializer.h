@@ -20,7 +20,7 @@ struct Serializer<R, std::enable_if_t<std::is_base_of_v<DataModelMemberReference
     }
     static void Write(nlohmann::json& out, const R& v, SerializeContext& ctx) {
         const_cast<R&>(v).OnBeforeSerialize();
-        out = ctx.WriteReference(v.GetReference());
+        ctx.WriteReference(v.GetReference(), out);
     }
 };
 

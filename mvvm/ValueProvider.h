@@ -89,23 +89,23 @@ private:
 template <typename T>
 struct Serializer<ValueProvider<T>> {
     static void Read(const nlohmann::json& in, ValueProvider<T>& v, SerializeContext& ctx) {
-        if (!in.is_object()) {
+        if (!JsonIsObject(in)) {
             ctx.ExpectedError("an object with \"mode\" and a \"value\" or a \"property\"", in);
             return;
         }
-        for (const auto& [key, value] : in.items()) {
+        JsonForEachMember(in, [&](const std::string& key, const nlohmann::json& value) {
             SerializeContext::Scope scope(ctx, key);
             if (key == "mode") Serializer<ValueProviderMode>::Read(value, v._mode, ctx);
             else if (key == "property") Serializer<Property<T>>::Read(value, v._property, ctx);
             else if (key == "value") Serializer<T>::Read(value, v._value, ctx);
             else ctx.Error("unknown field");
-        }
+        });
     }
     static void Write(nlohmann::json& out, const ValueProvider<T>& v, SerializeContext& ctx) {
-        out = nlohmann::json::object();
-        Serializer<ValueProviderMode>::Write(out["mode"], v._mode, ctx);
-        Serializer<Property<T>>::Write(out["property"], v._property, ctx);
-        Serializer<T>::Write(out["value"], v._value, ctx);
+        JsonSetObject(out);
+        Serializer<ValueProviderMode>::Write(JsonMember(out, "mode"), v._mode, ctx);
+        Serializer<Property<T>>::Write(JsonMember(out, "property"), v._property, ctx);
+        Serializer<T>::Write(JsonMember(out, "value"), v._value, ctx);
     }
 };
 

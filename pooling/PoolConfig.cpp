@@ -1,5 +1,7 @@
 #include "pooling/PoolConfig.h"
 
+#include "engine/reflect/Serializer.h"
+
 namespace tether {
 
 TETHER_REGISTER(PoolConfig) {

@@ -1,6 +1,7 @@
 #pragma once
 // How a pool sizes its store of idle elements and what it checks on release.
-#include "engine/reflect/Serializer.h"
+#include "engine/reflect/SerializerFwd.h"
+#include "engine/reflect/TypeInfo.h"
 
 namespace tether {
 

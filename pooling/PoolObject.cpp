@@ -2,6 +2,7 @@
 
 #include "engine/assets/Instantiate.h"
 #include "engine/core/GameObject.h"
+#include "engine/reflect/Serializer.h"
 #include "pooling/PoolParentProvider.h"
 
 namespace tether {

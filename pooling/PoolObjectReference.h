@@ -59,19 +59,19 @@ private:
 template <typename T>
 struct Serializer<PoolObjectReference<T>> {
     static void Read(const nlohmann::json& in, PoolObjectReference<T>& v, SerializeContext& ctx) {
-        if (!in.is_object()) {
+        if (!JsonIsObject(in)) {
             ctx.ExpectedError("an object with \"pool\"", in);
             return;
         }
-        if (auto it = in.find("pool"); it != in.end()) {
+        if (const nlohmann::json* pool = JsonFind(in, "pool")) {
             SerializeContext::Scope scope(ctx, "pool");
-            Serializer<Ref<PoolObject>>::Read(*it, v._pool, ctx);
+            Serializer<Ref<PoolObject>>::Read(*pool, v._pool, ctx);
         }
     }
     static void Write(nlohmann::json& out, const PoolObjectReference<T>& v, SerializeContext& ctx) {
         v.Refresh();
-        out = nlohmann::json::object();
-        Serializer<Ref<PoolObject>>::Write(out["pool"], v._pool, ctx);
+        JsonSetObject(out);
+        Serializer<Ref<PoolObject>>::Write(JsonMember(out, "pool"), v._pool, ctx);
     }
 };
 

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "engine/reflect/Serializer.h"
+
 namespace tether {
 
 TETHER_REGISTER(PoolObjectsContainer) { type.Field("poolObjects", &PoolObjectsContainer::_poolObjects); }

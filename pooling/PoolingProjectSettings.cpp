@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/Startup.h"
+#include "engine/reflect/Serializer.h"
 
 namespace tether {
 

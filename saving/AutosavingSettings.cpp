@@ -1,5 +1,7 @@
 #include "saving/AutosavingSettings.h"
 
+#include "engine/reflect/Serializer.h"
+
 namespace tether {
 
 TETHER_REGISTER(AutosavingSettings) {

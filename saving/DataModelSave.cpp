@@ -4,6 +4,7 @@
 #include <limits>
 #include <unordered_set>
 
+#include "engine/reflect/Serializer.h"
 #include "saving/SaveValueJson.h"
 
 namespace tether {

@@ -2,7 +2,8 @@
 // Where save files go and how they are named and written.
 #include <string>
 
-#include "engine/reflect/Serializer.h"
+#include "engine/reflect/SerializerFwd.h"
+#include "engine/reflect/TypeInfo.h"
 
 namespace tether {
 

@@ -1,6 +1,7 @@
 #include "saving/SaveID.h"
 
 #include "core/GUIDField.h"
+#include "engine/reflect/Serializer.h"
 
 namespace tether {
 

@@ -3,7 +3,9 @@
 #include <optional>
 #include <string>
 
-#include "engine/reflect/Serializer.h"
+#include "engine/core/Object.h"
+#include "engine/reflect/SerializerFwd.h"
+#include "engine/reflect/TypeInfo.h"
 
 namespace tether {
 

@@ -1,5 +1,7 @@
 #include "saving/SavePackage.h"
 
+#include "engine/reflect/Serializer.h"
+
 namespace tether {
 
 TETHER_REGISTER(SavePackage) { type.Field("subSaves", &SavePackage::_subSaves); }

@@ -5,6 +5,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
+#include "engine/reflect/Serializer.h"
 #include "saving/AutoSaver.h"
 #include "saving/SaveFileIO.h"
 #include "saving/SaveFileName.h"

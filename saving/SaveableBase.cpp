@@ -1,5 +1,6 @@
 #include "saving/SaveableBase.h"
 
+#include "engine/reflect/Serializer.h"
 #include "saving/SaveSystem.h"
 
 namespace tether {

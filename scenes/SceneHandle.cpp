@@ -1,5 +1,7 @@
 #include "scenes/SceneHandle.h"
 
+#include "engine/reflect/Serializer.h"
+
 namespace tether {
 
 std::unique_ptr<SceneHandlePassage> SceneHandlePassage::CreateDefault(SceneHandle* handle) {

@@ -1,6 +1,7 @@
 #include "scenes/WorldGraph.h"
 
 #include "engine/core/Log.h"
+#include "engine/reflect/Serializer.h"
 
 namespace tether {
 

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "engine/core/Log.h"
+#include "engine/reflect/Serializer.h"
 #include "scenes/SceneManager.h"
 #include "scenes/WorldGraphProjectSettings.h"
 

@@ -1,5 +1,6 @@
 #include "scenes/WorldGraphProjectSettings.h"
 
+#include "engine/reflect/Serializer.h"
 #include "scenes/WorldGraph.h"
 #include "scenes/WorldGraphManager.h"
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/ProjectSettingsAsset.h"
+#include "scenes/WorldGraph.h"
 
 namespace tether {
 

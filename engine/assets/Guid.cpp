@@ -5,6 +5,10 @@
 #include <cerrno>
 #include <random>
 
+#include <nlohmann/json.hpp>
+
+#include "engine/reflect/Serializer.h"
+
 namespace tether {
 
 namespace {

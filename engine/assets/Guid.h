@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/reflect/Serializer.h"
+#include "engine/reflect/SerializerFwd.h"
 
 namespace tether {
 

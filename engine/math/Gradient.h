@@ -4,7 +4,8 @@
 #include <vector>
 
 #include "engine/math/Color.h"
-#include "engine/reflect/Serializer.h"
+#include "engine/reflect/SerializerFwd.h"
+#include "engine/reflect/TypeInfo.h"
 
 namespace tether {
 

@@ -1,6 +1,6 @@
 #pragma once
 // What a curve does outside the time range of its keys. Authored by name.
-#include "engine/reflect/Serializer.h"
+#include "engine/reflect/SerializerFwd.h"
 
 namespace tether {
 

@@ -2,7 +2,8 @@
 // Value records of joint settings: drives, limits and motion kinds.
 #include <limits>
 
-#include "engine/reflect/Serializer.h"
+#include "engine/reflect/SerializerFwd.h"
+#include "engine/reflect/TypeInfo.h"
 
 namespace tether {
 

@@ -8,7 +8,8 @@
 
 #include "engine/math/Math.h"
 #include "engine/math/Ray.h"
-#include "engine/reflect/Serializer.h"
+#include "engine/reflect/SerializerFwd.h"
+#include "engine/reflect/TypeInfo.h"
 
 namespace tether {
 

@@ -1,6 +1,7 @@
 #pragma once
 // Surface properties of a collider: friction and bounciness.
-#include "engine/reflect/Serializer.h"
+#include "engine/reflect/SerializerFwd.h"
+#include "engine/reflect/TypeInfo.h"
 
 namespace tether {
 

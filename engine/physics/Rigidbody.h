@@ -8,7 +8,8 @@
 
 #include "engine/core/Component.h"
 #include "engine/math/Math.h"
-#include "engine/reflect/Serializer.h"
+#include "engine/reflect/SerializerFwd.h"
+#include "engine/reflect/TypeInfo.h"
 
 class btRigidBody;
 class btCompoundShape;

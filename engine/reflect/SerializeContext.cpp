@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Log.h"
 #include "engine/reflect/TypeInfo.h"
 
@@ -18,7 +20,16 @@ std::string DescribeJson(const nlohmann::json& value) {
     }
 }
 
+struct SerializeContext::PendingReference {
+    nlohmann::json value;
+    const TypeInfo* wanted;
+    std::function<void(Object*)> assign;
+    std::vector<PathPart> path;
+};
+
 SerializeContext::SerializeContext(std::string file) : _file(std::move(file)) {}
+
+SerializeContext::~SerializeContext() = default;
 
 SerializeContext::Scope::Scope(SerializeContext& ctx, std::string_view field) : _ctx(ctx) {
     _ctx._path.push_back(PathPart{std::string(field), 0, false});
@@ -190,5 +201,7 @@ nlohmann::json SerializeContext::WriteReference(const Object* object) const {
     }
     return nullptr;
 }
+
+void SerializeContext::WriteReference(const Object* object, nlohmann::json& out) const { out = WriteReference(object); }
 
 }  // namespace tether

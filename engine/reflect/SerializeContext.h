@@ -17,7 +17,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/Object.h"
 
@@ -44,6 +44,7 @@ public:
     explicit SerializeContext(std::string file = {});
     SerializeContext(const SerializeContext&) = delete;
     SerializeContext& operator=(const SerializeContext&) = delete;
+    ~SerializeContext();
 
     const std::string& File() const { return _file; }
 
@@ -129,14 +130,10 @@ public:
     // Writing references: local objects as {"ref": id}, assets through `assets`, anything else
     // as {"live": ...} when allowLiveReferences is set, otherwise null.
     nlohmann::json WriteReference(const Object* object) const;
+    void WriteReference(const Object* object, nlohmann::json& out) const;
 
 private:
-    struct PendingReference {
-        nlohmann::json value;
-        const TypeInfo* wanted;
-        std::function<void(Object*)> assign;
-        std::vector<PathPart> path;
-    };
+    struct PendingReference;  // holds a JSON value: defined in the source
 
     Object* Resolve(const nlohmann::json& value, const TypeInfo& wanted);
 

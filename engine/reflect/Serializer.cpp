@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/math/Rotation.h"
 
 namespace tether {
@@ -11,6 +13,68 @@ bool IsReserved(std::string_view key, std::initializer_list<std::string_view> re
     return std::find(reserved.begin(), reserved.end(), key) != reserved.end();
 }
 }  // namespace
+
+bool JsonIsNull(const nlohmann::json& value) { return value.is_null(); }
+bool JsonIsNumber(const nlohmann::json& value) { return value.is_number(); }
+bool JsonIsArray(const nlohmann::json& value) { return value.is_array(); }
+bool JsonIsObject(const nlohmann::json& value) { return value.is_object(); }
+
+const std::string* JsonString(const nlohmann::json& value) {
+    return value.is_string() ? &value.get_ref<const std::string&>() : nullptr;
+}
+
+std::size_t JsonSize(const nlohmann::json& array) { return array.size(); }
+const nlohmann::json& JsonAt(const nlohmann::json& array, std::size_t index) { return array[index]; }
+
+const nlohmann::json* JsonFind(const nlohmann::json& object, std::string_view key) {
+    if (!object.is_object()) return nullptr;
+    auto it = object.find(key);
+    return it == object.end() ? nullptr : &*it;
+}
+
+void JsonForEachMember(const nlohmann::json& object,
+                       const std::function<void(const std::string& key, const nlohmann::json& value)>& visit) {
+    for (const auto& [key, value] : object.items()) visit(key, value);
+}
+
+void JsonSetNull(nlohmann::json& value) { value = nullptr; }
+void JsonSetString(nlohmann::json& value, std::string_view text) { value = text; }
+void JsonSetArray(nlohmann::json& value) { value = nlohmann::json::array(); }
+void JsonSetObject(nlohmann::json& value) { value = nlohmann::json::object(); }
+nlohmann::json& JsonAppend(nlohmann::json& array) { return array.emplace_back(); }
+nlohmann::json& JsonMember(nlohmann::json& object, std::string_view key) { return object[key]; }
+
+void Serializer<bool>::Read(const nlohmann::json& in, bool& v, SerializeContext& ctx) {
+    if (in.is_boolean()) v = in.get<bool>();
+    else ctx.ExpectedError("true or false", in);
+}
+void Serializer<bool>::Write(nlohmann::json& out, const bool& v, SerializeContext&) { out = v; }
+
+void Serializer<std::string>::Read(const nlohmann::json& in, std::string& v, SerializeContext& ctx) {
+    if (in.is_string()) v = in.get<std::string>();
+    else ctx.ExpectedError("a text", in);
+}
+void Serializer<std::string>::Write(nlohmann::json& out, const std::string& v, SerializeContext&) { out = v; }
+
+void Serializer<nlohmann::json>::Read(const nlohmann::json& in, nlohmann::json& v, SerializeContext&) { v = in; }
+void Serializer<nlohmann::json>::Write(nlohmann::json& out, const nlohmann::json& v, SerializeContext&) { out = v; }
+
+void WriteInteger(nlohmann::json& out, std::int64_t value) { out = value; }
+void WriteUnsigned(nlohmann::json& out, std::uint64_t value) { out = value; }
+
+bool ReadNumber(const nlohmann::json& in, double& out, SerializeContext& ctx) {
+    if (!in.is_number()) {
+        ctx.ExpectedError("a number", in);
+        return false;
+    }
+    out = in.get<double>();
+    return true;
+}
+
+void WriteNumber(nlohmann::json& out, double value) {
+    if (std::isfinite(value)) out = value;
+    else out = nullptr;
+}
 
 void ReadFields(const TypeInfo& type, void* self, const nlohmann::json& in, SerializeContext& ctx,
                 std::initializer_list<std::string_view> reserved) {
@@ -120,6 +184,14 @@ void Serializer<Quaternion>::Read(const nlohmann::json& in, Quaternion& v, Seria
 
 void Serializer<Quaternion>::Write(nlohmann::json& out, const Quaternion& v, SerializeContext&) {
     out = nlohmann::json{{"x", v.x}, {"y", v.y}, {"z", v.z}, {"w", v.w}};
+}
+
+void WriteReflected(const Reflected& value, nlohmann::json& out, SerializeContext& ctx) {
+    out = nlohmann::json::object();
+    out["type"] = value.GetType().Name();
+    if (const auto* object = dynamic_cast<const Object*>(&value))
+        if (!object->GetName().empty()) out["name"] = object->GetName();
+    WriteObjectFields(value, out, ctx);
 }
 
 std::unique_ptr<Reflected> CreateReflected(const nlohmann::json& in, const TypeInfo& base, SerializeContext& ctx) {

@@ -19,25 +19,29 @@
 //
 // Read never throws: a value of the wrong kind records an error in the context and leaves the
 // target as it was. Other value kinds add a specialisation next to their type.
+//
+// This header does not include the JSON library: the templates below reach JSON values only
+// through the out-of-line Json* functions, so registering fields costs no JSON code.
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <limits>
 #include <map>
 #include <memory>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/core/Object.h"
 #include "engine/math/Math.h"
 #include "engine/reflect/SerializeContext.h"
+#include "engine/reflect/SerializerFwd.h"
 #include "engine/reflect/TypeInfo.h"
 
 namespace tether {
@@ -55,58 +59,39 @@ void ReadObjectFields(Reflected& object, const nlohmann::json& in, SerializeCont
                       std::initializer_list<std::string_view> reserved = {});
 void WriteObjectFields(const Reflected& object, nlohmann::json& out, SerializeContext& ctx);
 
-// ---- enum names ------------------------------------------------------------------------------
+// ---- JSON values, out of line --------------------------------------------------------------
+// Everything the templates of this file and of other value kinds' serializers do to a JSON
+// value; defined in Serializer.cpp, the one place that compiles the JSON library for them.
 
-template <typename E>
-struct EnumName {
-    E value;
-    const char* name;
-};
+bool JsonIsNull(const nlohmann::json& value);
+bool JsonIsNumber(const nlohmann::json& value);
+bool JsonIsArray(const nlohmann::json& value);
+bool JsonIsObject(const nlohmann::json& value);
+// The text of a string value; null for every other kind.
+const std::string* JsonString(const nlohmann::json& value);
+// Arrays: the number of elements and one of them.
+std::size_t JsonSize(const nlohmann::json& array);
+const nlohmann::json& JsonAt(const nlohmann::json& array, std::size_t index);
+// Objects: one member (null when absent), and every member in the document's order.
+const nlohmann::json* JsonFind(const nlohmann::json& object, std::string_view key);
+void JsonForEachMember(const nlohmann::json& object,
+                       const std::function<void(const std::string& key, const nlohmann::json& value)>& visit);
 
-// At namespace scope beside the enum (found by argument-dependent lookup, so it works in any
-// namespace and for enums nested in classes):
-//     TETHER_ENUM_NAMES(UpdateType, {UpdateType::Normal, "Normal"}, {UpdateType::Fixed, "Fixed"})
-#define TETHER_ENUM_NAMES(Enum, ...)                                                \
-    [[maybe_unused]] inline std::span<const ::tether::EnumName<Enum>> TetherEnumNames(Enum) { \
-        static const ::tether::EnumName<Enum> names[] = {__VA_ARGS__};              \
-        return names;                                                               \
-    }
-
-template <typename E>
-concept NamedEnum = std::is_enum_v<E> && requires(E e) { TetherEnumNames(e); };
-
-// The registered name of `value`, or null (unnamed value or no table).
-template <typename E>
-const char* EnumToName(E value) {
-    if constexpr (NamedEnum<E>) {
-        for (const auto& entry : TetherEnumNames(E{}))
-            if (entry.value == value) return entry.name;
-    }
-    return nullptr;
-}
-
-// Finds a value by its registered name.
-template <typename E>
-bool EnumFromName(std::string_view name, E& out) {
-    if constexpr (NamedEnum<E>) {
-        for (const auto& entry : TetherEnumNames(E{}))
-            if (name == entry.name) {
-                out = entry.value;
-                return true;
-            }
-    }
-    return false;
-}
+// Writing: `value` becomes null, a text, an empty array or an empty object. JsonAppend adds a
+// null element to an array, JsonMember the member `key` (null when new) to an object.
+void JsonSetNull(nlohmann::json& value);
+void JsonSetString(nlohmann::json& value, std::string_view text);
+void JsonSetArray(nlohmann::json& value);
+void JsonSetObject(nlohmann::json& value);
+nlohmann::json& JsonAppend(nlohmann::json& array);
+nlohmann::json& JsonMember(nlohmann::json& object, std::string_view key);
 
 // ---- scalars ---------------------------------------------------------------------------------
 
 template <>
 struct Serializer<bool> {
-    static void Read(const nlohmann::json& in, bool& v, SerializeContext& ctx) {
-        if (in.is_boolean()) v = in.get<bool>();
-        else ctx.ExpectedError("true or false", in);
-    }
-    static void Write(nlohmann::json& out, const bool& v, SerializeContext&) { out = v; }
+    static void Read(const nlohmann::json& in, bool& v, SerializeContext& ctx);
+    static void Write(nlohmann::json& out, const bool& v, SerializeContext& ctx);
 };
 
 // The unqualified C++ name of a type, for messages ("Color" for tether::game::Color).
@@ -114,6 +99,8 @@ std::string ShortTypeName(const std::type_info& type);
 
 // Checks and converts an authored integer; false (with an error) when out of range or not whole.
 bool ReadInteger(const nlohmann::json& in, long double min, long double max, long double& out, SerializeContext& ctx);
+void WriteInteger(nlohmann::json& out, std::int64_t value);
+void WriteUnsigned(nlohmann::json& out, std::uint64_t value);
 
 template <typename T>
 struct Serializer<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
@@ -123,27 +110,33 @@ struct Serializer<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T
                         static_cast<long double>(std::numeric_limits<T>::max()), value, ctx))
             v = static_cast<T>(value);
     }
-    static void Write(nlohmann::json& out, const T& v, SerializeContext&) { out = v; }
+    static void Write(nlohmann::json& out, const T& v, SerializeContext&) {
+        if constexpr (std::is_signed_v<T>) WriteInteger(out, static_cast<std::int64_t>(v));
+        else WriteUnsigned(out, static_cast<std::uint64_t>(v));
+    }
 };
+
+// Reads any number as a double; false (with an error) for other kinds.
+bool ReadNumber(const nlohmann::json& in, double& out, SerializeContext& ctx);
+// Writes a finite number; JSON has no infinities, so those become null, which reads back as an
+// error.
+void WriteNumber(nlohmann::json& out, double value);
 
 template <typename T>
 struct Serializer<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     static void Read(const nlohmann::json& in, T& v, SerializeContext& ctx) {
-        if (in.is_number()) v = static_cast<T>(in.get<double>());
-        else ctx.ExpectedError("a number", in);
+        double value = 0.0;
+        if (ReadNumber(in, value, ctx)) v = static_cast<T>(value);
     }
-    static void Write(nlohmann::json& out, const T& v, SerializeContext&) {
-        if (std::isfinite(v)) out = v;
-        else out = nullptr;  // JSON has no infinities; an empty value reads back as an error
-    }
+    static void Write(nlohmann::json& out, const T& v, SerializeContext&) { WriteNumber(out, static_cast<double>(v)); }
 };
 
 template <typename E>
 struct Serializer<E, std::enable_if_t<std::is_enum_v<E>>> {
     using Underlying = std::underlying_type_t<E>;
     static void Read(const nlohmann::json& in, E& v, SerializeContext& ctx) {
-        if (in.is_string()) {
-            const auto& name = in.get_ref<const std::string&>();
+        if (const std::string* text = JsonString(in)) {
+            const std::string& name = *text;
             if (EnumFromName(name, v)) return;
             if constexpr (NamedEnum<E>) {
                 std::string known;
@@ -157,7 +150,7 @@ struct Serializer<E, std::enable_if_t<std::is_enum_v<E>>> {
             }
             return;
         }
-        if (!in.is_number()) {
+        if (!JsonIsNumber(in)) {
             ctx.ExpectedError(NamedEnum<E> ? "a name or a number" : "a number", in);
             return;
         }
@@ -166,25 +159,22 @@ struct Serializer<E, std::enable_if_t<std::is_enum_v<E>>> {
         Serializer<Underlying>::Read(in, raw, ctx);
         if (ctx.Errors().size() == before) v = static_cast<E>(raw);
     }
-    static void Write(nlohmann::json& out, const E& v, SerializeContext&) {
-        if (const char* name = EnumToName(v)) out = name;
-        else out = static_cast<Underlying>(v);
+    static void Write(nlohmann::json& out, const E& v, SerializeContext& ctx) {
+        if (const char* name = EnumToName(v)) JsonSetString(out, name);
+        else Serializer<Underlying>::Write(out, static_cast<Underlying>(v), ctx);
     }
 };
 
 template <>
 struct Serializer<std::string> {
-    static void Read(const nlohmann::json& in, std::string& v, SerializeContext& ctx) {
-        if (in.is_string()) v = in.get<std::string>();
-        else ctx.ExpectedError("a text", in);
-    }
-    static void Write(nlohmann::json& out, const std::string& v, SerializeContext&) { out = v; }
+    static void Read(const nlohmann::json& in, std::string& v, SerializeContext& ctx);
+    static void Write(nlohmann::json& out, const std::string& v, SerializeContext& ctx);
 };
 
 template <>
 struct Serializer<nlohmann::json> {
-    static void Read(const nlohmann::json& in, nlohmann::json& v, SerializeContext&) { v = in; }
-    static void Write(nlohmann::json& out, const nlohmann::json& v, SerializeContext&) { out = v; }
+    static void Read(const nlohmann::json& in, nlohmann::json& v, SerializeContext& ctx);
+    static void Write(nlohmann::json& out, const nlohmann::json& v, SerializeContext& ctx);
 };
 
 // ---- math ------------------------------------------------------------------------------------
@@ -192,7 +182,7 @@ struct Serializer<nlohmann::json> {
 template <glm::length_t L, typename T, glm::qualifier Q>
 struct Serializer<glm::vec<L, T, Q>> {
     static void Read(const nlohmann::json& in, glm::vec<L, T, Q>& v, SerializeContext& ctx) {
-        if (!in.is_array() || in.size() != static_cast<std::size_t>(L)) {
+        if (!JsonIsArray(in) || JsonSize(in) != static_cast<std::size_t>(L)) {
             ctx.ExpectedError("an array of " + std::to_string(L) + " numbers", in);
             return;
         }
@@ -200,13 +190,13 @@ struct Serializer<glm::vec<L, T, Q>> {
         const std::size_t before = ctx.Errors().size();
         for (glm::length_t i = 0; i < L; ++i) {
             SerializeContext::Scope scope(ctx, static_cast<std::size_t>(i));
-            Serializer<T>::Read(in[static_cast<std::size_t>(i)], result[i], ctx);
+            Serializer<T>::Read(JsonAt(in, static_cast<std::size_t>(i)), result[i], ctx);
         }
         if (ctx.Errors().size() == before) v = result;
     }
     static void Write(nlohmann::json& out, const glm::vec<L, T, Q>& v, SerializeContext& ctx) {
-        out = nlohmann::json::array();
-        for (glm::length_t i = 0; i < L; ++i) Serializer<T>::Write(out.emplace_back(), v[i], ctx);
+        JsonSetArray(out);
+        for (glm::length_t i = 0; i < L; ++i) Serializer<T>::Write(JsonAppend(out), v[i], ctx);
     }
 };
 
@@ -221,30 +211,31 @@ struct Serializer<Quaternion> {
 template <typename T, typename A>
 struct Serializer<std::vector<T, A>> {
     static void Read(const nlohmann::json& in, std::vector<T, A>& v, SerializeContext& ctx) {
-        if (!in.is_array()) {
+        if (!JsonIsArray(in)) {
             ctx.ExpectedError("an array", in);
             return;
         }
         // Sized first and read in place: a Ref element's address must stay put until the
         // document's references are resolved.
+        const std::size_t size = JsonSize(in);
         v.clear();
-        v.resize(in.size());
-        for (std::size_t i = 0; i < in.size(); ++i) {
+        v.resize(size);
+        for (std::size_t i = 0; i < size; ++i) {
             SerializeContext::Scope scope(ctx, i);
             if constexpr (std::is_same_v<T, bool>) {
                 bool element = false;
-                Serializer<bool>::Read(in[i], element, ctx);
+                Serializer<bool>::Read(JsonAt(in, i), element, ctx);
                 v[i] = element;
             } else {
-                Serializer<T>::Read(in[i], v[i], ctx);
+                Serializer<T>::Read(JsonAt(in, i), v[i], ctx);
             }
         }
     }
     static void Write(nlohmann::json& out, const std::vector<T, A>& v, SerializeContext& ctx) {
-        out = nlohmann::json::array();
+        JsonSetArray(out);
         for (std::size_t i = 0; i < v.size(); ++i) {
-            if constexpr (std::is_same_v<T, bool>) out.push_back(static_cast<bool>(v[i]));
-            else Serializer<T>::Write(out.emplace_back(), v[i], ctx);
+            if constexpr (std::is_same_v<T, bool>) Serializer<bool>::Write(JsonAppend(out), static_cast<bool>(v[i]), ctx);
+            else Serializer<T>::Write(JsonAppend(out), v[i], ctx);
         }
     }
 };
@@ -252,27 +243,27 @@ struct Serializer<std::vector<T, A>> {
 template <typename T, std::size_t N>
 struct Serializer<std::array<T, N>> {
     static void Read(const nlohmann::json& in, std::array<T, N>& v, SerializeContext& ctx) {
-        if (!in.is_array()) {
+        if (!JsonIsArray(in)) {
             ctx.ExpectedError("an array of " + std::to_string(N), in);
             return;
         }
-        if (in.size() != N)
-            ctx.Error("expected " + std::to_string(N) + " elements, got " + std::to_string(in.size()));
-        for (std::size_t i = 0; i < N && i < in.size(); ++i) {
+        const std::size_t size = JsonSize(in);
+        if (size != N) ctx.Error("expected " + std::to_string(N) + " elements, got " + std::to_string(size));
+        for (std::size_t i = 0; i < N && i < size; ++i) {
             SerializeContext::Scope scope(ctx, i);
-            Serializer<T>::Read(in[i], v[i], ctx);
+            Serializer<T>::Read(JsonAt(in, i), v[i], ctx);
         }
     }
     static void Write(nlohmann::json& out, const std::array<T, N>& v, SerializeContext& ctx) {
-        out = nlohmann::json::array();
-        for (const T& e : v) Serializer<T>::Write(out.emplace_back(), e, ctx);
+        JsonSetArray(out);
+        for (const T& e : v) Serializer<T>::Write(JsonAppend(out), e, ctx);
     }
 };
 
 template <typename T>
 struct Serializer<std::optional<T>> {
     static void Read(const nlohmann::json& in, std::optional<T>& v, SerializeContext& ctx) {
-        if (in.is_null()) {
+        if (JsonIsNull(in)) {
             v.reset();
             return;
         }
@@ -281,26 +272,26 @@ struct Serializer<std::optional<T>> {
     }
     static void Write(nlohmann::json& out, const std::optional<T>& v, SerializeContext& ctx) {
         if (v) Serializer<T>::Write(out, *v, ctx);
-        else out = nullptr;
+        else JsonSetNull(out);
     }
 };
 
 template <typename T, typename C, typename A>
 struct Serializer<std::map<std::string, T, C, A>> {
     static void Read(const nlohmann::json& in, std::map<std::string, T, C, A>& v, SerializeContext& ctx) {
-        if (!in.is_object()) {
+        if (!JsonIsObject(in)) {
             ctx.ExpectedError("an object", in);
             return;
         }
         v.clear();
-        for (const auto& [key, value] : in.items()) {
+        JsonForEachMember(in, [&](const std::string& key, const nlohmann::json& value) {
             SerializeContext::Scope scope(ctx, key);
             Serializer<T>::Read(value, v[key], ctx);
-        }
+        });
     }
     static void Write(nlohmann::json& out, const std::map<std::string, T, C, A>& v, SerializeContext& ctx) {
-        out = nlohmann::json::object();
-        for (const auto& [key, value] : v) Serializer<T>::Write(out[key], value, ctx);
+        JsonSetObject(out);
+        for (const auto& [key, value] : v) Serializer<T>::Write(JsonMember(out, key), value, ctx);
     }
 };
 
@@ -317,7 +308,7 @@ concept ReflectedValueType = std::is_class_v<T> && !std::is_base_of_v<Reflected,
 template <ReflectedValueType T>
 struct Serializer<T> {
     static void Read(const nlohmann::json& in, T& v, SerializeContext& ctx) {
-        if (!in.is_object()) {
+        if (!JsonIsObject(in)) {
             ctx.ExpectedError("an object", in);
             return;
         }
@@ -335,17 +326,20 @@ struct Serializer<Ref<T>> {
         Ref<T>* target = &v;
         ctx.ReadReference(in, T::StaticType(), [target](Object* o) { *target = Ref<T>(dynamic_cast<T*>(o)); });
     }
-    static void Write(nlohmann::json& out, const Ref<T>& v, SerializeContext& ctx) { out = ctx.WriteReference(v.Get()); }
+    static void Write(nlohmann::json& out, const Ref<T>& v, SerializeContext& ctx) { ctx.WriteReference(v.Get(), out); }
 };
 
 // Makes the registered type named by in["type"] (or T itself when the key is absent and T can
 // be made), checks that it is a T, and reads its fields. Null with an error otherwise.
 std::unique_ptr<Reflected> CreateReflected(const nlohmann::json& in, const TypeInfo& base, SerializeContext& ctx);
+// Writes {"type": registered name, "name" (objects with one), ...fields}, which CreateReflected
+// reads back.
+void WriteReflected(const Reflected& value, nlohmann::json& out, SerializeContext& ctx);
 
 template <typename T>
 struct Serializer<std::unique_ptr<T>, std::enable_if_t<std::is_base_of_v<Reflected, T>>> {
     static void Read(const nlohmann::json& in, std::unique_ptr<T>& v, SerializeContext& ctx) {
-        if (in.is_null()) {
+        if (JsonIsNull(in)) {
             v.reset();
             return;
         }
@@ -359,15 +353,8 @@ struct Serializer<std::unique_ptr<T>, std::enable_if_t<std::is_base_of_v<Reflect
         }
     }
     static void Write(nlohmann::json& out, const std::unique_ptr<T>& v, SerializeContext& ctx) {
-        if (!v) {
-            out = nullptr;
-            return;
-        }
-        out = nlohmann::json::object();
-        out["type"] = v->GetType().Name();
-        if constexpr (std::is_base_of_v<Object, T>)
-            if (!v->GetName().empty()) out["name"] = v->GetName();
-        WriteObjectFields(*v, out, ctx);
+        if (v) WriteReflected(*v, out, ctx);
+        else JsonSetNull(out);
     }
 };
 

@@ -25,7 +25,7 @@
 #include <typeindex>
 #include <vector>
 
-#include <nlohmann/json_fwd.hpp>
+#include "engine/reflect/SerializerFwd.h"
 
 namespace tether {
 
@@ -137,10 +137,6 @@ private:
     int _executionOrder = 0;
     std::uint32_t _moments = 0;
 };
-
-// Reads and writes one value kind from authored JSON. Specialised in Serializer.h.
-template <typename T, typename Enable = void>
-struct Serializer;
 
 // Handed to a type's TETHER_REGISTER block.
 template <typename T>

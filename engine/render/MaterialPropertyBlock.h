@@ -6,6 +6,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/math/Color.h"
+#include "engine/render/Texture.h"
 
 namespace tether {
 

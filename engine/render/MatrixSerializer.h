@@ -8,7 +8,7 @@ namespace tether {
 template <>
 struct Serializer<Matrix4x4> {
     static void Read(const nlohmann::json& in, Matrix4x4& m, SerializeContext& ctx) {
-        if (!in.is_array() || in.size() != 16) {
+        if (!JsonIsArray(in) || JsonSize(in) != 16) {
             ctx.ExpectedError("an array of 16 numbers (column by column)", in);
             return;
         }
@@ -16,14 +16,14 @@ struct Serializer<Matrix4x4> {
         const std::size_t before = ctx.Errors().size();
         for (std::size_t i = 0; i < 16; ++i) {
             SerializeContext::Scope scope(ctx, i);
-            Serializer<float>::Read(in[i], result[int(i / 4)][int(i % 4)], ctx);
+            Serializer<float>::Read(JsonAt(in, i), result[int(i / 4)][int(i % 4)], ctx);
         }
         if (ctx.Errors().size() == before) m = result;
     }
     static void Write(nlohmann::json& out, const Matrix4x4& m, SerializeContext& ctx) {
-        out = nlohmann::json::array();
+        JsonSetArray(out);
         for (int c = 0; c < 4; ++c)
-            for (int r = 0; r < 4; ++r) Serializer<float>::Write(out.emplace_back(), m[c][r], ctx);
+            for (int r = 0; r < 4; ++r) Serializer<float>::Write(JsonAppend(out), m[c][r], ctx);
     }
 };
 

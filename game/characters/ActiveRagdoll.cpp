@@ -13,6 +13,7 @@
 #include "engine/physics/FixedJoint.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/reflect/Serializer.h"
 #include "game/characters/Character.h"
 #include "game/characters/RigController.h"
 

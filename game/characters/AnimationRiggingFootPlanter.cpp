@@ -5,6 +5,7 @@
 #include "engine/core/Transform.h"
 #include "engine/math/Rotation.h"
 #include "engine/physics/Physics.h"
+#include "engine/reflect/Serializer.h"
 
 namespace tether {
 

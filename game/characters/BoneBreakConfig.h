@@ -2,7 +2,8 @@
 // The break limits of one ragdoll joint.
 #include <limits>
 
-#include "engine/reflect/Serializer.h"
+#include "engine/reflect/SerializerFwd.h"
+#include "engine/reflect/TypeInfo.h"
 
 namespace tether {
 

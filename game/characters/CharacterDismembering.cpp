@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "engine/core/Transform.h"
+#include "engine/reflect/Serializer.h"
 #include "game/characters/ActiveRagdoll.h"
 #include "game/characters/DamagableCharacter.h"
 #include "game/characters/RigController.h"

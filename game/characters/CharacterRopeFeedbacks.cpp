@@ -1,6 +1,7 @@
 #include "game/characters/CharacterRopeFeedbacks.h"
 
 #include "engine/core/Transform.h"
+#include "engine/reflect/Serializer.h"
 #include "game/characters/BoneComponent.h"
 #include "game/characters/DamagableCharacter.h"
 #include "game/roles/IRope.h"

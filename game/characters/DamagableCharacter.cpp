@@ -12,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/FixedJoint.h"
+#include "engine/reflect/Serializer.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/characters/ActiveRagdoll.h"
 #include "game/characters/BoneComponent.h"

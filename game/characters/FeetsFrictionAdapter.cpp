@@ -2,6 +2,7 @@
 
 #include "engine/animation/AnimationEventReceivers.h"
 #include "engine/physics/Collider.h"
+#include "engine/reflect/Serializer.h"
 #include "game/characters/ActiveRagdoll.h"
 #include "game/characters/RigController.h"
 

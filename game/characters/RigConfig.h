@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "engine/animation/HumanBone.h"
-#include "engine/reflect/Serializer.h"
+#include "engine/reflect/SerializerFwd.h"
+#include "engine/reflect/TypeInfo.h"
 
 namespace tether {
 

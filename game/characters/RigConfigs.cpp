@@ -4,6 +4,7 @@
 #include "engine/physics/Joint.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/reflect/Serializer.h"
 #include "game/characters/BoneBreakConfig.h"
 #include "game/characters/RigDismemberingConfig.h"
 #include "game/characters/RigDriveConfig.h"

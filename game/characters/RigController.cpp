@@ -9,6 +9,7 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/ConfigurableJoint.h"
+#include "engine/reflect/Serializer.h"
 #include "game/characters/BoneComponent.h"
 #include "game/characters/RigDismemberingConfig.h"
 #include "game/characters/RigDriveConfig.h"

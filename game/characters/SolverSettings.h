@@ -1,6 +1,7 @@
 #pragma once
 // Solver quality of the bodies of a figure.
-#include "engine/reflect/Serializer.h"
+#include "engine/reflect/SerializerFwd.h"
+#include "engine/reflect/TypeInfo.h"
 
 namespace tether {
 

@@ -10,6 +10,7 @@
 #include "engine/assets/Template.h"
 #include "engine/core/CallbackList.h"
 #include "engine/core/Component.h"
+#include "game/level/WorldTargetTutorial.h"
 #include "game/roles/ILevelActor.h"
 #include "game/roles/IRopeAgent.h"
 #include "tweening/TweenHandleOf.h"

@@ -5,6 +5,8 @@
 // and keeps bobbing where it stopped.
 #include "engine/assets/Template.h"
 #include "engine/core/Component.h"
+#include "engine/core/Transform.h"
+#include "engine/math/Math.h"
 #include "game/roles/ILevelActor.h"
 #include "game/roles/IRopeAgent.h"
 #include "tweening/TweenHandleOf.h"

@@ -1,5 +1,7 @@
 #include "game/level/Fan.h"
 
+#include "engine/reflect/Serializer.h"
+
 namespace tether {
 
 void Fan::FixedUpdate() {

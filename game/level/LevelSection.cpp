@@ -8,6 +8,7 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/reflect/Serializer.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/characters/Enemy.h"
 #include "game/roles/ILevelActor.h"

@@ -6,6 +6,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/reflect/Serializer.h"
 #include "game/player/Connection.h"
 #include "game/player/Rope.h"
 #include "game/player/RopeSkin.h"

@@ -5,6 +5,7 @@
 
 #include "engine/assets/Template.h"
 #include "engine/core/Component.h"
+#include "engine/core/Transform.h"
 #include "game/roles/IRopeAgent.h"
 
 namespace tether {

@@ -5,6 +5,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/reflect/Serializer.h"
 #include "engine/scene/SceneLoader.h"
 #include "game/characters/ActiveRagdoll.h"
 #include "game/characters/Character.h"

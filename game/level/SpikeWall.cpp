@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Plane.h"
+#include "engine/reflect/Serializer.h"
 #include "game/level/DamageDealer.h"
 
 namespace tether {

@@ -5,6 +5,7 @@
 
 #include "engine/core/CallbackList.h"
 #include "engine/core/Component.h"
+#include "engine/core/Transform.h"
 #include "engine/physics/Rigidbody.h"
 
 namespace tether {

@@ -1,6 +1,7 @@
 #include "game/player/AimUI.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/reflect/Serializer.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"

@@ -1,6 +1,7 @@
 #pragma once
 // The object a rope makes at each end: a body the end segment's joint holds, and a model.
 #include "engine/core/Component.h"
+#include "engine/core/Transform.h"
 
 namespace tether {
 

@@ -1,6 +1,7 @@
 #pragma once
 // The spring and body settings a rope applies to each of its segments every physics step.
-#include "engine/reflect/Serializer.h"
+#include "engine/reflect/SerializerFwd.h"
+#include "engine/reflect/TypeInfo.h"
 
 namespace tether {
 

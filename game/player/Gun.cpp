@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/math/Rotation.h"
 #include "engine/physics/Physics.h"
+#include "engine/reflect/Serializer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/ui/Text.h"

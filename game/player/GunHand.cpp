@@ -6,6 +6,7 @@
 #include "engine/animation/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/reflect/Serializer.h"
 #include "game/player/Gun.h"
 
 namespace tether {

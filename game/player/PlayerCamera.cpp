@@ -4,6 +4,7 @@
 
 #include "engine/core/Time.h"
 #include "engine/math/Rotation.h"
+#include "engine/reflect/Serializer.h"
 #include "engine/render/Camera.h"
 #include "game/player/AimInputPanel.h"
 #include "game/player/GunHand.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/reflect/Serializer.h"
 #include "engine/render/Camera.h"
 #include "game/player/AimInputPanel.h"
 #include "game/player/Gun.h"

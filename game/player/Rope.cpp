@@ -12,6 +12,7 @@
 #include "engine/physics/FixedJoint.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SpringJoint.h"
+#include "engine/reflect/Serializer.h"
 #include "engine/render/LatticeDeformer.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/player/AnchorPoint.h"

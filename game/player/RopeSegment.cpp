@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SpringJoint.h"
+#include "engine/reflect/Serializer.h"
 
 namespace tether {
 
@@ -28,6 +29,11 @@ void RopeSegment::Connect(SpringJoint& joint, Rigidbody* rigidbody, const Vector
     joint.SetAutoConfigureConnectedAnchor(false);
     joint.SetAnchor(anchor);
     joint.SetConnectedBody(rigidbody);
+}
+
+void RopeSegment::SetParts(Rigidbody* rigidbody, SpringJoint* joint) {
+    _rigidbody = rigidbody;
+    _joint = joint;
 }
 
 }  // namespace tether

@@ -29,10 +29,7 @@ public:
     // anchor left as authored.
     static void Connect(SpringJoint& joint, Rigidbody* rigidbody, const Vector3& anchor);
 
-    void SetParts(Rigidbody* rigidbody, SpringJoint* joint) {
-        _rigidbody = rigidbody;
-        _joint = joint;
-    }
+    void SetParts(Rigidbody* rigidbody, SpringJoint* joint);
 
 private:
     Ref<Rigidbody> _rigidbody;

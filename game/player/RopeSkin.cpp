@@ -1,5 +1,7 @@
 #include "game/player/RopeSkin.h"
 
+#include "engine/reflect/Serializer.h"
+
 namespace tether {
 
 TETHER_REGISTER(RopeSkin) {

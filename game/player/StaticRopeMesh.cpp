@@ -1,5 +1,6 @@
 #include "game/player/StaticRopeMesh.h"
 
+#include "engine/reflect/Serializer.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/player/Rope.h"
 #include "game/player/RopeSkin.h"

@@ -1,5 +1,7 @@
 #include "game/roles/ConnectionConfig.h"
 
+#include "engine/reflect/Serializer.h"
+
 namespace tether {
 
 TETHER_REGISTER(ConnectionConfig) {

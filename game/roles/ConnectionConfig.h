@@ -1,6 +1,7 @@
 #pragma once
 // How a rope end attached to an agent looks: anchor model, end width and render depth.
-#include "engine/reflect/Serializer.h"
+#include "engine/reflect/SerializerFwd.h"
+#include "engine/reflect/TypeInfo.h"
 
 namespace tether {
 

@@ -1,5 +1,6 @@
 // Menus, menu groups, tabs and tab groups.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "components/MenuGroup.h"
 #include "components/TabGroup.h"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/reflect/Serializer.h"
 #include "engine/render/ParticleSystem.h"
 #include "pooling/AssetPool.h"
 #include "pooling/ComponentPool.h"

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "engine/assets/AssetDatabase.h"
+#include "engine/reflect/Serializer.h"
 #include "saving/AdaptableClass.h"
 #include "saving/SavePackage.h"
 #include "tests/saving/SaveTestSupport.h"

@@ -2,6 +2,7 @@
 
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/Instantiate.h"
+#include "engine/reflect/Serializer.h"
 #include "tests/engine/assets/TestAssets.h"
 #include "tests/support/ContentFolder.h"
 #include "tests/support/EngineTest.h"

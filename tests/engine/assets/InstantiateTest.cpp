@@ -4,6 +4,7 @@
 #include "engine/assets/Template.h"
 #include "engine/core/Engine.h"
 #include "engine/math/Rotation.h"
+#include "engine/reflect/Serializer.h"
 #include "tests/engine/assets/TestAssets.h"
 #include "tests/support/ContentFolder.h"
 #include "tests/support/EngineTest.h"

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "engine/assets/Asset.h"
-#include "engine/reflect/Serializer.h"
+#include "engine/core/Object.h"
+#include "engine/reflect/SerializerFwd.h"
+#include "engine/reflect/TypeInfo.h"
 
 namespace tether::test {
 

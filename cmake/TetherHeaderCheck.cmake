@@ -1,0 +1,30 @@
+# Every header of the engine, the framework and the game compiles on its own: one generated
+# source per header, compiled without the precompiled header (which would hide a missing
+# include) and unoptimised (a lone header has nothing to optimise). Part of the default build,
+# so CI keeps it true; sanitizer builds skip it, the release build already checks the same code.
+if(TETHER_SANITIZE)
+  set(header_check_default OFF)
+else()
+  set(header_check_default ON)
+endif()
+option(TETHER_HEADER_CHECK "Compile every header on its own" ${header_check_default})
+
+# tether_header_check(DIRS folder... DEPS target...)
+function(tether_header_check)
+  cmake_parse_arguments(ARG "" "" "DIRS;DEPS" ${ARGN})
+  if(NOT TETHER_HEADER_CHECK)
+    return()
+  endif()
+  set(sources)
+  foreach(dir ${ARG_DIRS})
+    file(GLOB_RECURSE headers CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/${dir}/*.h)
+    foreach(header ${headers})
+      set(source ${CMAKE_BINARY_DIR}/header_check/${header}.cpp)
+      file(CONFIGURE OUTPUT ${source} CONTENT "#include \"${header}\"\n" @ONLY)
+      list(APPEND sources ${source})
+    endforeach()
+  endforeach()
+  add_library(tether_header_check OBJECT ${sources})
+  target_link_libraries(tether_header_check PRIVATE tether_options ${ARG_DEPS})
+  target_compile_options(tether_header_check PRIVATE -O0)
+endfunction()
