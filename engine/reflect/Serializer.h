@@ -129,8 +129,12 @@ struct Serializer<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T
 template <typename T>
 struct Serializer<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     static void Read(const nlohmann::json& in, T& v, SerializeContext& ctx) {
-        if (in.is_number()) v = static_cast<T>(in.get<double>());
-        else ctx.ExpectedError("a number", in);
+        if (!in.is_number()) return ctx.ExpectedError("a number", in);
+        // 1e39 is a valid JSON number but infinite as a float, and would spread through the
+        // simulation without a word.
+        const T value = static_cast<T>(in.get<double>());
+        if (std::isfinite(value)) v = value;
+        else ctx.Error(DescribeJson(in) + " is too large for a " + (sizeof(T) == sizeof(float) ? "float" : "double"));
     }
     static void Write(nlohmann::json& out, const T& v, SerializeContext&) {
         if (std::isfinite(v)) out = v;
@@ -370,5 +374,33 @@ struct Serializer<std::unique_ptr<T>, std::enable_if_t<std::is_base_of_v<Reflect
         WriteObjectFields(*v, out, ctx);
     }
 };
+
+// ---- limits ----------------------------------------------------------------------------------
+
+// Reads a field registered with limits (TypeBuilder::Field with FieldLimits). A value outside
+// them leaves the field as it was: "<value> is above the limit of 100000; using 500".
+template <typename V>
+void ReadWithinLimits(const nlohmann::json& in, V& field, const FieldLimits& limits, SerializeContext& ctx) {
+    V value = field;
+    const std::size_t before = ctx.Errors().size();
+    Serializer<V>::Read(in, value, ctx);
+    if (ctx.Errors().size() != before) return;
+    std::string violation;
+    if constexpr (std::is_arithmetic_v<V>) {
+        violation = limits.Violation(static_cast<double>(value));
+    } else {
+        static_assert(requires { V::length(); }, "limits apply to numbers and vectors of numbers");
+        for (glm::length_t i = 0; i < V::length() && violation.empty(); ++i)
+            violation = limits.Violation(static_cast<double>(value[i]));
+    }
+    if (violation.empty()) {
+        field = value;
+        return;
+    }
+    // Both texts are short: a number, or an array of L numbers.
+    nlohmann::json kept;
+    Serializer<V>::Write(kept, field, ctx);
+    ctx.Error(in.dump() + " " + violation + "; using " + kept.dump());
+}
 
 }  // namespace tether
