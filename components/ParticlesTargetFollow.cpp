@@ -21,7 +21,8 @@ TETHER_REGISTER(ParticlesTargetFollow) {
     type.Field("cameraA", &ParticlesTargetFollow::_cameraA);
     type.Field("cameraB", &ParticlesTargetFollow::_cameraB);
     type.Field("keepProjectionDistance", &ParticlesTargetFollow::_keepProjectionDistance);
-    type.Field("maxParticlesCount", &ParticlesTargetFollow::_maxParticlesCount);
+    type.Field("maxParticlesCount", &ParticlesTargetFollow::_maxParticlesCount,
+               FieldLimits::Count(ParticlesTargetFollow::MAX_PARTICLES_COUNT));
     type.Field("followFromLifetime", &ParticlesTargetFollow::_followFromLifetime);
     type.Field("positionOverLifetime", &ParticlesTargetFollow::_positionOverLifetime);
     type.Field("linkedParticleSystem", &ParticlesTargetFollow::_linkedParticleSystem);

@@ -54,7 +54,7 @@ LocaleTime& UserLocaleTime() {
 
 TETHER_REGISTER(Logger) {
     type.Field("captureLogsFromCategory", &Logger::_captureLogsFromCategory);
-    type.Field("maxLogsCount", &Logger::_maxLogsCount);
+    type.Field("maxLogsCount", &Logger::_maxLogsCount, FieldLimits::Between(1, Logger::kMaxLogsCount));
     type.Field("logStacktrace", &Logger::_logStacktrace);
 }
 

@@ -15,6 +15,9 @@ class Logger : public Component {
     TETHER_TYPE(Logger, Component)
 
 public:
+    // The most entries a logger may be authored to keep.
+    static constexpr int kMaxLogsCount = 100000;
+
     enum class LogTypeFilter : std::uint32_t {
         None = 0,
         Log = 1,

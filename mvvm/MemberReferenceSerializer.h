@@ -13,8 +13,11 @@ template <typename R>
 struct Serializer<R, std::enable_if_t<std::is_base_of_v<DataModelMemberReference, R>>> {
     static void Read(const nlohmann::json& in, R& v, SerializeContext& ctx) {
         R* target = &v;
-        ctx.ReadReference(in, DataModelMember::StaticType(), [target](Object* found) {
+        target->SetUnresolvedAuthoring({});
+        std::string where = in.is_null() ? std::string() : ctx.File() + ": " + ctx.Path() + ": " + DescribeJson(in);
+        ctx.ReadReference(in, DataModelMember::StaticType(), [target, where = std::move(where)](Object* found) {
             target->SetReference(dynamic_cast<DataModelMember*>(found));
+            if (!found) target->SetUnresolvedAuthoring(where);
             target->OnAfterDeserialize();
         });
     }

@@ -44,8 +44,10 @@ protected:
         if (!p) ThrowUnbound();
         return *p;
     }
-    [[noreturn]] static void ThrowUnbound() {
-        throw UnboundReferenceException("Property reference does not point at a member");
+    [[noreturn]] void ThrowUnbound() const {
+        std::string message = "Property reference does not point at a member";
+        if (!UnresolvedAuthoring().empty()) message += " (authored as " + UnresolvedAuthoring() + ")";
+        throw UnboundReferenceException(message);
     }
 
     MemberHandle<DataModelProperty<>> _property;

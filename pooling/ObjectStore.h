@@ -33,12 +33,14 @@ public:
         std::function<void(T&)> onDestroy;
     };
 
+    // Room for `defaultCapacity` elements is made up front, but never for more than the store
+    // can keep (`maxSize`).
     ObjectStore(Hooks hooks, bool collectionCheck, int defaultCapacity, int maxSize)
         : _hooks(std::move(hooks)),
-          _elements(std::size_t(defaultCapacity > 0 ? defaultCapacity : 0)),
+          _elements(Reserved(defaultCapacity, maxSize)),
           _collectionCheck(collectionCheck),
           _maxSize(maxSize < 0 ? 0 : maxSize) {
-        if (defaultCapacity > 0) _stored.reserve(std::size_t(defaultCapacity));
+        _stored.reserve(Reserved(defaultCapacity, maxSize));
     }
 
     // A stored element (the most recently released), or a new one; the on-get hook has run.
@@ -115,6 +117,10 @@ public:
 
 private:
     static constexpr std::uint64_t kIdle = 0;
+
+    static std::size_t Reserved(int defaultCapacity, int maxSize) {
+        return std::size_t(std::clamp(defaultCapacity, 0, std::max(maxSize, 0)));
+    }
 
     void DoubleRelease() {
         if (_collectionCheck)

@@ -8,6 +8,9 @@ namespace tether {
 struct PoolConfig {
     TETHER_VALUE_TYPE(PoolConfig)
 
+    // The most elements an authored pool may reserve or keep.
+    static constexpr int kMaxCapacity = 100000;
+
     // "How much memory will be allocated by default"
     int defaultCapacity = 10;
     // "How much items can pool hold"

@@ -49,6 +49,7 @@ public:
     void SetElementTemplate(Ref<Template> source) { _elementTemplate = std::move(source); }
     void SetElementTemplate(Component& source) { _elementComponent = &source; }
     void SetConfig(PoolConfig config) { _config = config; }
+    const PoolConfig& config() const { return _config; }
 
 protected:
     void OnLoaded() override;

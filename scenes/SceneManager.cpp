@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/Optional.h"
+#include "engine/assets/AssetDatabase.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Startup.h"
 #include "engine/scene/SceneLoader.h"
@@ -68,7 +69,15 @@ RoutineHandle SceneManagerModuleBase::StartRoutine(Routine routine) { return Sce
 void SceneManager::Init() {
     _settings = WorldGraphProjectSettings::Get();
     WorldGraphProjectSettings* settings = _settings.Get();
-    if (!settings || !settings->ExecuteInitSequence()) return;
+    if (!settings) {
+        // Without the settings nothing ever loads a level; say so instead of idling in the boot scene.
+        Log::Error(AssetDatabase::Main().DisplayName(std::string("settings/") + WorldGraphProjectSettings::kProjectSettings.name +
+                                                     ".json") +
+                   ": not found: no " + WorldGraphProjectSettings::StaticType().Name() +
+                   " asset in settings/, so the start-up sequence does not run and no level loads");
+        return;
+    }
+    if (!settings->ExecuteInitSequence()) return;
 
     _modules = settings->GetSceneManagerModules();
 

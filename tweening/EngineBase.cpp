@@ -4,6 +4,7 @@
 #include <string>
 
 #include "tweening/Tween.h"
+#include "tweening/TweeningProjectSettings.h"
 #include "tweening/TweeningUtil.h"
 
 namespace tether {
@@ -13,7 +14,7 @@ EngineBase::~EngineBase() { ReleaseAll(); }
 void EngineBase::OnDestroy() { ReleaseAll(); }
 
 void EngineBase::Init(int capacity) {
-    _capacity = capacity < 0 ? 0 : capacity;
+    _capacity = TweeningProjectSettings::CheckedCapacity(capacity, TweeningProjectSettings::kMaxCapacity, updateType());
     _tweens.assign(static_cast<std::size_t>(_capacity), nullptr);
     _freeIndexes.clear();
     _freeIndexes.reserve(static_cast<std::size_t>(_capacity));

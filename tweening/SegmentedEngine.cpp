@@ -54,10 +54,11 @@ void SegmentedEngine::Segment::StopAll(bool invokeCallbacks) {
 SegmentedEngine::~SegmentedEngine() = default;
 
 void SegmentedEngine::Init(int capacity) {
-    _maxCapacity = capacity < 0 ? 0 : capacity;
+    using Settings = TweeningProjectSettings;
+    _maxCapacity = Settings::CheckedCapacity(capacity, Settings::kMaxSegments, updateType());
     _segments.clear();
     _segments.reserve(static_cast<std::size_t>(_maxCapacity));
-    _segmentSize = TweeningProjectSettings::GetOrDefaults().SegmentSize();
+    _segmentSize = std::clamp(Settings::GetOrDefaults().SegmentSize(), 0, Settings::kMaxSegmentSize);
     _currentSegmentIndex = 0;
 }
 

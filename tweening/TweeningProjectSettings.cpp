@@ -13,26 +13,26 @@ const TweeningProjectSettings& TweeningProjectSettings::GetOrDefaults() {
     return *defaults;
 }
 
-void TweeningProjectSettings::OnLoad() {
-    // Negative capacities would make engines that can never hold a tween.
-    auto check = [this](int& field, const char* name) {
-        if (field >= 0) return;
-        TweeningUtil::Log(GetPath() + ": " + name + " must not be negative; using 0", LogLevel::Error);
-        field = 0;
-    };
-    check(_updateCapacity, "updateCapacity");
-    check(_fixedCapacity, "fixedCapacity");
-    check(_lateCapacity, "lateCapacity");
-    check(_segmentedCapacity, "segmentedCapacity");
-    check(_segmentSize, "segmentSize");
+int TweeningProjectSettings::CheckedCapacity(int capacity, int limit, UpdateType engine) {
+    if (capacity > limit) {
+        TweeningUtil::Log(std::string("Tweening engine \"") + UpdateTypeName(engine) + "\": capacity " +
+                              std::to_string(capacity) + " is above the limit of " + std::to_string(limit) +
+                              "; using the limit",
+                          LogLevel::Error);
+        return limit;
+    }
+    return capacity < 0 ? 0 : capacity;
 }
 
 TETHER_REGISTER(TweeningProjectSettings) {
-    type.Field("updateCapacity", &TweeningProjectSettings::_updateCapacity)
-        .Field("fixedCapacity", &TweeningProjectSettings::_fixedCapacity)
-        .Field("lateCapacity", &TweeningProjectSettings::_lateCapacity)
-        .Field("segmentedCapacity", &TweeningProjectSettings::_segmentedCapacity)
-        .Field("segmentSize", &TweeningProjectSettings::_segmentSize);
+    constexpr FieldLimits capacity = FieldLimits::Count(TweeningProjectSettings::kMaxCapacity);
+    type.Field("updateCapacity", &TweeningProjectSettings::_updateCapacity, capacity)
+        .Field("fixedCapacity", &TweeningProjectSettings::_fixedCapacity, capacity)
+        .Field("lateCapacity", &TweeningProjectSettings::_lateCapacity, capacity)
+        .Field("segmentedCapacity", &TweeningProjectSettings::_segmentedCapacity,
+               FieldLimits::Count(TweeningProjectSettings::kMaxSegments))
+        .Field("segmentSize", &TweeningProjectSettings::_segmentSize,
+               FieldLimits::Count(TweeningProjectSettings::kMaxSegmentSize));
 }
 
 }  // namespace tether

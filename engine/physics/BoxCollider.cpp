@@ -26,7 +26,7 @@ std::unique_ptr<btCollisionShape> BoxCollider::CreateShape(const Vector3& scale)
 }
 
 TETHER_REGISTER(BoxCollider) {
-    type.Field("size", &BoxCollider::_size);
+    type.Field("size", &BoxCollider::_size, FieldLimits::NotNegative());
 }
 
 }  // namespace tether

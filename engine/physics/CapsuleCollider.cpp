@@ -40,8 +40,8 @@ std::unique_ptr<btCollisionShape> CapsuleCollider::CreateShape(const Vector3& sc
 }
 
 TETHER_REGISTER(CapsuleCollider) {
-    type.Field("radius", &CapsuleCollider::_radius);
-    type.Field("height", &CapsuleCollider::_height);
+    type.Field("radius", &CapsuleCollider::_radius, FieldLimits::NotNegative());
+    type.Field("height", &CapsuleCollider::_height, FieldLimits::NotNegative());
     type.Field("direction", &CapsuleCollider::_direction);
 }
 

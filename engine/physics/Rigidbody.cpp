@@ -294,15 +294,17 @@ void Rigidbody::Sleep() {
 }
 
 TETHER_REGISTER(Rigidbody) {
-    type.Field("mass", &Rigidbody::_mass);
-    type.Field("drag", &Rigidbody::_drag);
-    type.Field("angularDrag", &Rigidbody::_angularDrag);
+    type.Field("mass", &Rigidbody::_mass, FieldLimits::Positive());
+    type.Field("drag", &Rigidbody::_drag, FieldLimits::NotNegative());
+    type.Field("angularDrag", &Rigidbody::_angularDrag, FieldLimits::NotNegative());
     type.Field("useGravity", &Rigidbody::_useGravity);
     type.Field("isKinematic", &Rigidbody::_isKinematic);
     type.Field("constraints", &Rigidbody::_constraints);
-    type.Field("maxAngularVelocity", &Rigidbody::_maxAngularVelocity);
-    type.Field("solverIterations", &Rigidbody::_solverIterations);
-    type.Field("solverVelocityIterations", &Rigidbody::_solverVelocityIterations);
+    // Iterations are work per step for every joint of the body: bounded like sizes.
+    constexpr FieldLimits iterations = FieldLimits::Between(1, Rigidbody::kMaxSolverIterations);
+    type.Field("maxAngularVelocity", &Rigidbody::_maxAngularVelocity, FieldLimits::NotNegative());
+    type.Field("solverIterations", &Rigidbody::_solverIterations, iterations);
+    type.Field("solverVelocityIterations", &Rigidbody::_solverVelocityIterations, iterations);
 }
 
 }  // namespace tether

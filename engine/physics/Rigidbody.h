@@ -88,6 +88,9 @@ class Rigidbody : public Component {
     TETHER_TYPE(Rigidbody, Component)
 
 public:
+    // The most solver iterations a body may be authored to ask for.
+    static constexpr int kMaxSolverIterations = 1000;
+
     Rigidbody();
     ~Rigidbody() override;
 

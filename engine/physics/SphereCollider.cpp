@@ -19,7 +19,7 @@ std::unique_ptr<btCollisionShape> SphereCollider::CreateShape(const Vector3& sca
 }
 
 TETHER_REGISTER(SphereCollider) {
-    type.Field("radius", &SphereCollider::_radius);
+    type.Field("radius", &SphereCollider::_radius, FieldLimits::NotNegative());
 }
 
 }  // namespace tether

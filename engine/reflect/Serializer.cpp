@@ -63,17 +63,26 @@ void WriteInteger(nlohmann::json& out, std::int64_t value) { out = value; }
 void WriteUnsigned(nlohmann::json& out, std::uint64_t value) { out = value; }
 
 bool ReadNumber(const nlohmann::json& in, double& out, SerializeContext& ctx) {
-    if (!in.is_number()) {
-        ctx.ExpectedError("a number", in);
-        return false;
+    if (in.is_number()) {
+        out = in.get<double>();
+        return true;
     }
-    out = in.get<double>();
-    return true;
+    if (in.is_string() && (in == "Infinity" || in == "-Infinity")) {
+        out = in == "Infinity" ? std::numeric_limits<double>::infinity() : -std::numeric_limits<double>::infinity();
+        return true;
+    }
+    ctx.ExpectedError("a number", in);
+    return false;
 }
 
 void WriteNumber(nlohmann::json& out, double value) {
     if (std::isfinite(value)) out = value;
+    else if (std::isinf(value)) out = value > 0 ? "Infinity" : "-Infinity";
     else out = nullptr;
+}
+
+void ReportNumberTooLarge(const nlohmann::json& in, const char* typeName, SerializeContext& ctx) {
+    ctx.Error(DescribeJson(in) + " is too large for a " + typeName);
 }
 
 void ReadFields(const TypeInfo& type, void* self, const nlohmann::json& in, SerializeContext& ctx,

@@ -116,17 +116,25 @@ struct Serializer<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T
     }
 };
 
-// Reads any number as a double; false (with an error) for other kinds.
+// Reads any number as a double, and the strings "Infinity" and "-Infinity" (JSON has no
+// infinities; an unbreakable joint's break force is one); false (with an error) for other kinds.
 bool ReadNumber(const nlohmann::json& in, double& out, SerializeContext& ctx);
-// Writes a finite number; JSON has no infinities, so those become null, which reads back as an
-// error.
+// Writes a number; infinities as "Infinity" and "-Infinity", so they read back, and NaN as null,
+// which reads back as an error.
 void WriteNumber(nlohmann::json& out, double value);
+// The error for a number too large for the C++ type it is read into.
+void ReportNumberTooLarge(const nlohmann::json& in, const char* typeName, SerializeContext& ctx);
 
 template <typename T>
 struct Serializer<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     static void Read(const nlohmann::json& in, T& v, SerializeContext& ctx) {
         double value = 0.0;
-        if (ReadNumber(in, value, ctx)) v = static_cast<T>(value);
+        if (!ReadNumber(in, value, ctx)) return;
+        // 1e39 is a valid JSON number but infinite as a float, and would spread through the
+        // simulation without a word; an infinity written as such is meant.
+        const T narrowed = static_cast<T>(value);
+        if (std::isfinite(narrowed) || std::isinf(value)) v = narrowed;
+        else ReportNumberTooLarge(in, sizeof(T) == sizeof(float) ? "float" : "double", ctx);
     }
     static void Write(nlohmann::json& out, const T& v, SerializeContext&) { WriteNumber(out, static_cast<double>(v)); }
 };
@@ -357,5 +365,33 @@ struct Serializer<std::unique_ptr<T>, std::enable_if_t<std::is_base_of_v<Reflect
         else JsonSetNull(out);
     }
 };
+
+// ---- limits ----------------------------------------------------------------------------------
+
+// Reads a field registered with limits (TypeBuilder::Field with FieldLimits). A value outside
+// them leaves the field as it was: "<value> is above the limit of 100000; using 500".
+template <typename V>
+void ReadWithinLimits(const nlohmann::json& in, V& field, const FieldLimits& limits, SerializeContext& ctx) {
+    V value = field;
+    const std::size_t before = ctx.Errors().size();
+    Serializer<V>::Read(in, value, ctx);
+    if (ctx.Errors().size() != before) return;
+    std::string violation;
+    if constexpr (std::is_arithmetic_v<V>) {
+        violation = limits.Violation(static_cast<double>(value));
+    } else {
+        static_assert(requires { V::length(); }, "limits apply to numbers and vectors of numbers");
+        for (glm::length_t i = 0; i < V::length() && violation.empty(); ++i)
+            violation = limits.Violation(static_cast<double>(value[i]));
+    }
+    if (violation.empty()) {
+        field = value;
+        return;
+    }
+    // Both texts are short: a number, or an array of L numbers.
+    nlohmann::json kept;
+    Serializer<V>::Write(kept, field, ctx);
+    ctx.Error(in.dump() + " " + violation + "; using " + kept.dump());
+}
 
 }  // namespace tether

@@ -3,6 +3,7 @@
 #include <cxxabi.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <unordered_map>
 
@@ -20,6 +21,21 @@ RegistryData& Data() {
     return data;
 }
 }  // namespace
+
+namespace {
+std::string ShortNumber(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.9g", value);
+    return text;
+}
+}  // namespace
+
+std::string FieldLimits::Violation(double value) const {
+    if (Admits(value)) return {};
+    if (value > max) return "is above the limit of " + ShortNumber(max);
+    if (min == 0.0) return minExcluded ? "must be above 0" : "must not be negative";
+    return (minExcluded ? "must be above " : "must be at least ") + ShortNumber(min);
+}
 
 bool FieldInfo::HasTag(std::string_view tag) const {
     return std::find(tags.begin(), tags.end(), tag) != tags.end();

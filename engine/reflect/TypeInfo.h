@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -43,6 +44,29 @@ public:
     virtual const TypeInfo& GetType() const = 0;
 };
 
+// The limits of an authored number (every component of a vector field). A value outside them is
+// refused when it is read: the field keeps the value it had, and the error names the limit.
+// Every authored size that memory is allocated for has one, so a typing slip in a file cannot
+// make the game allocate until the machine gives out.
+struct FieldLimits {
+    double min = -std::numeric_limits<double>::infinity();
+    double max = std::numeric_limits<double>::infinity();
+    bool minExcluded = false;  // the value must be above min, not equal to it
+
+    // A count of things allocated for: 0 to `max`.
+    static constexpr FieldLimits Count(double max) { return {0.0, max}; }
+    static constexpr FieldLimits Between(double min, double max) { return {min, max}; }
+    static constexpr FieldLimits NotNegative() { return {0.0}; }
+    static constexpr FieldLimits Positive() { return {0.0, std::numeric_limits<double>::infinity(), true}; }
+
+    bool Admits(double value) const { return (minExcluded ? value > min : value >= min) && value <= max; }
+    // What is wrong with `value` ("is above the limit of 100000"); empty when it is admitted.
+    std::string Violation(double value) const;
+};
+
+template <typename V>
+void ReadWithinLimits(const nlohmann::json& in, V& field, const FieldLimits& limits, SerializeContext& ctx);
+
 // One authored field. `self` is always a pointer to the field's declaring type.
 //
 // The accessors are plain function pointers instantiated once per (class, value type), with the
@@ -51,6 +75,7 @@ struct FieldInfo {
     std::string name;
     std::type_index valueType = typeid(void);
     std::vector<std::string> tags;
+    FieldLimits limits;  // unlimited unless the field was registered with limits
 
     void* address(void* self) const { return _address(*this, self); }
     void read(void* self, const nlohmann::json& in, SerializeContext& ctx) const { _read(*this, self, in, ctx); }
@@ -162,6 +187,16 @@ public:
         return *this;
     }
 
+    // An authored number (or vector of numbers) with limits; see FieldLimits.
+    template <typename C, typename V>
+    TypeBuilder& Field(std::string name, V C::*member, FieldLimits limits, std::vector<std::string> tags = {}) {
+        Field(std::move(name), member, std::move(tags));
+        FieldInfo& f = _info._fields.back();
+        f.limits = limits;
+        f._read = &ReadLimited<C, V>;
+        return *this;
+    }
+
     TypeBuilder& StaticMethod(std::string name, std::function<void()> fn, std::vector<std::string> tags = {}) {
         _info._methods.push_back(StaticMethodInfo{std::move(name), std::move(fn), std::move(tags)});
         return *this;
@@ -184,6 +219,10 @@ private:
     template <typename C, typename V>
     static void Read(const FieldInfo& f, void* self, const nlohmann::json& in, SerializeContext& ctx) {
         Serializer<V>::Read(in, static_cast<T*>(self)->*f.Member<V C::*>(), ctx);
+    }
+    template <typename C, typename V>
+    static void ReadLimited(const FieldInfo& f, void* self, const nlohmann::json& in, SerializeContext& ctx) {
+        ReadWithinLimits(in, static_cast<T*>(self)->*f.Member<V C::*>(), f.limits, ctx);
     }
     template <typename C, typename V>
     static void Write(const FieldInfo& f, const void* self, nlohmann::json& out, SerializeContext& ctx) {

@@ -23,7 +23,7 @@ TETHER_ENUM_NAMES(ParticleStopAction, {ParticleStopAction::None, "None"}, {Parti
 
 TETHER_REGISTER(ParticleBurst) {
     type.Field("time", &ParticleBurst::time);
-    type.Field("count", &ParticleBurst::count);
+    type.Field("count", &ParticleBurst::count, FieldLimits::Count(ParticleSystem::kMaxParticles));
     type.Field("cycles", &ParticleBurst::cycles);
     type.Field("interval", &ParticleBurst::interval);
 }
@@ -37,7 +37,7 @@ TETHER_REGISTER(ParticleSystem) {
     type.Field("startSize", &ParticleSystem::startSize);
     type.Field("startColor", &ParticleSystem::startColor);
     type.Field("gravityModifier", &ParticleSystem::gravityModifier);
-    type.Field("maxParticles", &ParticleSystem::maxParticles);
+    type.Field("maxParticles", &ParticleSystem::maxParticles, FieldLimits::Count(kMaxParticles));
     type.Field("rateOverTime", &ParticleSystem::rateOverTime);
     type.Field("bursts", &ParticleSystem::bursts);
     type.Field("shape", &ParticleSystem::shape);

@@ -117,6 +117,8 @@ public:
     float startSize = 1.0f;
     Color startColor{1, 1, 1, 1};
     float gravityModifier = 0.0f;
+    // The most live particles one system may be authored to hold (and to emit in one burst).
+    static constexpr int kMaxParticles = 100000;
     int maxParticles = 1000;
     float rateOverTime = 10.0f;
     std::vector<ParticleBurst> bursts;

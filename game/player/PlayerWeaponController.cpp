@@ -12,10 +12,17 @@
 
 namespace tether {
 
+namespace {
+constexpr int kMinRopes = 1;
+constexpr int kMaxRopes = 32;
+// Moving less than this per frame counts as standing.
+constexpr float kWalkingDistance = 0.01f;
+}  // namespace
+
 TETHER_REGISTER(PlayerWeaponController) {
     type.Field("gun", &PlayerWeaponController::_gun);
     type.Field("hand", &PlayerWeaponController::_hand);
-    type.Field("maxRopesAtTheTime", &PlayerWeaponController::_maxRopesAtTheTime);
+    type.Field("maxRopesAtTheTime", &PlayerWeaponController::_maxRopesAtTheTime, FieldLimits::Between(kMinRopes, kMaxRopes));
     type.Field("maxRayLength", &PlayerWeaponController::_maxRayLength);
     type.Field("spherecastRadius", &PlayerWeaponController::_spherecastRadius);
     type.Field("mask", &PlayerWeaponController::_mask);
@@ -25,12 +32,6 @@ TETHER_REGISTER(PlayerWeaponController) {
 
 TETHER_ENGINE_RESET_CLASS(PlayerWeaponController) { PlayerWeaponController::sHapticRequested.Clear(); }
 
-namespace {
-constexpr int kMinRopes = 1;
-constexpr int kMaxRopes = 32;
-// Moving less than this per frame counts as standing.
-constexpr float kWalkingDistance = 0.01f;
-}  // namespace
 
 void PlayerWeaponController::SetSettings(const Settings& settings) {
     _maxRopesAtTheTime = std::clamp(settings.maxRopesAtTheTime, kMinRopes, kMaxRopes);

@@ -29,7 +29,7 @@ TETHER_REGISTER(Rope) {
     type.Field("ropeModel", &Rope::_ropeModel);
     type.Field("segmentTemplate", &Rope::_segmentTemplate);
     type.Field("3dWidthMutliplier", &Rope::_3dWidthMutliplier);
-    type.Field("startLength", &Rope::_startLength);
+    type.Field("startLength", &Rope::_startLength, FieldLimits::Count(Rope::kMaxStartLength));
     type.Field("distanceBetweenSegments", &Rope::_distanceBetweenSegments);
     type.Field("ropeWidthAtCenter", &Rope::_ropeWidthAtCenter);
     type.Field("endPointsDefaultDepth", &Rope::_endPointsDefaultDepth);

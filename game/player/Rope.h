@@ -27,6 +27,9 @@ class Rope : public PoolElementBehaviour, public IRope {
     TETHER_TYPE(Rope, PoolElementBehaviour)
 
 public:
+    // The most segments a rope may be authored to start with; each is a body and a joint.
+    static constexpr int kMaxStartLength = 1000;
+
     // One render end of the rope: its width and depth, and its place in the render path.
     class Point {
     public:

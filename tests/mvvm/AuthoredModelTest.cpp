@@ -320,5 +320,35 @@ TEST_F(AuthoredUiTest, BadReferenceDataIsReportedWithItsFieldAndLeftUnbound) {
     EXPECT_THAT(logs.Messages(), ::testing::Contains(HasSubstr("scale.mode")));
 }
 
+// The reference stays empty, and using it later says where it was authored and what it named.
+TEST_F(AuthoredUiTest, AReferenceToAMissingMemberSaysWhereItWasAuthoredWhenUsed) {
+    Property<int> coins;
+    SerializeContext ctx("content/graphs/Progress.json");
+    ctx.assets = &content.Assets();
+    {
+        SerializeContext::Scope scope(ctx, "coins");
+        Serializer<Property<int>>::Read(nlohmann::json{{"guid", "99999999-aaaa-4aaa-8aaa-999999999999"}}, coins, ctx);
+    }
+    ctx.ResolveReferences();
+    ASSERT_EQ(ctx.Errors().size(), 1u);
+    EXPECT_THAT(ctx.Errors()[0], HasSubstr("content/graphs/Progress.json: coins: missing reference"));
+    auto messageOfUse = [&coins] {
+        try {
+            (void)coins.Value();
+        } catch (const UnboundReferenceException& e) {
+            return std::string(e.what());
+        }
+        return std::string("no error");
+    };
+    // The authored value is shown as error texts show values (DescribeJson).
+    EXPECT_THAT(messageOfUse(),
+                ::testing::AllOf(::testing::StartsWith("Property reference does not point at a member (authored as "
+                                                       "content/graphs/Progress.json: coins: "),
+                                 HasSubstr("99999999-aaaa-4aaa-8aaa-999999999999")));
+    Serializer<Property<int>>::Read(nullptr, coins, ctx);  // authored anew as empty: nothing to report
+    ctx.ResolveReferences();
+    EXPECT_EQ(messageOfUse(), "Property reference does not point at a member");
+}
+
 }  // namespace
 }  // namespace tether

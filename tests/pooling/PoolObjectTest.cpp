@@ -6,7 +6,9 @@
 #include "pooling/PoolElementBehaviour.h"
 #include "pooling/PoolObjectReference.h"
 #include "pooling/PoolingProjectSettings.h"
+#include "tests/support/ContentFolder.h"
 #include "tests/support/EngineTest.h"
+#include "tests/support/LogCapture.h"
 
 namespace tether {
 
@@ -165,6 +167,21 @@ TEST_F(PoolObjectTest, StartUpErrorsStopTheBuild) {
     EXPECT_EQ(built.pool()->parent()->GetGameObject().GetName(), "Shell_pool");
     EXPECT_EQ(notBuilt.pool(), nullptr);
     EXPECT_THROW(notBuilt.Get<ExplodingShell>(), PoolError);
+}
+
+TEST_F(PoolObjectTest, AuthoredSizesAboveTheLimitAreRefusedAndTheDefaultsUsed) {
+    test::ContentFolder content;
+    content.Write("player/ShellPool.json", R"({"type": "PoolObject",
+        "config": {"defaultCapacity": 2147483647, "maxSize": 100001, "collectionCheck": false}})");
+    test::LogCapture log(LogLevel::Error);
+    const auto* pool = content.Assets().Load<PoolObject>("player/ShellPool.json");
+    ASSERT_NE(pool, nullptr);
+    EXPECT_EQ(log.Messages(), (std::vector<std::string>{
+        "content/player/ShellPool.json: config.defaultCapacity: 2147483647 is above the limit of 100000; using 10",
+        "content/player/ShellPool.json: config.maxSize: 100001 is above the limit of 100000; using 10000"}));
+    EXPECT_EQ(pool->config().defaultCapacity, 10);
+    EXPECT_EQ(pool->config().maxSize, 10000);
+    EXPECT_FALSE(pool->config().collectionCheck);  // the rest of the file still loads
 }
 
 }  // namespace

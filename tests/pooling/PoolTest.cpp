@@ -95,6 +95,19 @@ TEST_F(PoolTest, MaxSizeOneKeepsTheFirstReleaseAndDestroysTheSecond) {
     EXPECT_EQ(&pool.Get(), &a);
 }
 
+// Room is made for at most as many elements as the store can keep: a default capacity far above
+// the maximum size (a pool built in code) reserves no more than that.
+TEST_F(PoolTest, DefaultCapacityAboveTheMaxSizeReservesOnlyTheMaxSize) {
+    PoolConfig config;
+    config.defaultCapacity = 2147483647;
+    config.maxSize = 2;
+    ComponentPool<CountingElement> pool(source, nullptr, config);
+    CountingElement& a = pool.Get();
+    pool.Release(a);
+    EXPECT_EQ(pool.CountAll(), 1);
+    EXPECT_EQ(&pool.Get(), &a);
+}
+
 TEST_F(PoolTest, AbstractionSupportOffGivesNoHooksAndNoPool) {
     PoolConfig config;
     config.abstractionSupport = false;

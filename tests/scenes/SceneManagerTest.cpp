@@ -92,6 +92,19 @@ TEST_F(SceneManagerTest, WithoutAnInitGraphTheStepsStillRun) {
     EXPECT_EQ(recorder.steps.size(), 3u);
 }
 
+TEST_F(SceneManagerTest, WithoutTheSettingsFileTheBootSaysThatNoLevelWillLoad) {
+    ContentFolder content;
+    WriteLevels(content, 1, false, true, "");
+    std::filesystem::remove(content.Root() / "settings/WorldGraph.json");
+    LogCapture log(LogLevel::Error);
+    ASSERT_NE(Boot(), nullptr);  // the boot scene still runs
+    Frames(2);
+    EXPECT_EQ(log.Count("content/settings/WorldGraph.json: not found: no WorldGraphProjectSettings asset in settings/, "
+                        "so the start-up sequence does not run and no level loads"),
+              1);
+    EXPECT_EQ(SceneManager::Host::Instance(), nullptr);
+}
+
 TEST_F(SceneManagerTest, LoadCallbacksAreKeyedByTheExactPath) {
     ContentFolder content;
     WriteLevels(content, 1, false);

@@ -38,6 +38,43 @@ TEST_F(SmallEngines, OverflowLogsOnceAndTheExtraTweenNeverCallsBack) {
     EXPECT_EQ(Engine().RunningCount(), 0);
 }
 
+TEST_F(TweeningTest, AuthoredCapacitiesAboveTheLimitAreRefusedAndTheDefaultsUsed) {
+    const auto* settings = LoadContent<TweeningProjectSettings>("settings/Tweening.json", R"({
+        "type": "TweeningProjectSettings", "updateCapacity": 2147483647, "fixedCapacity": 100001,
+        "lateCapacity": 100000, "segmentedCapacity": 2147483647, "segmentSize": -5})");
+    ASSERT_NE(settings, nullptr);
+    const std::string file = "tween-content/settings/Tweening.json: ";
+    EXPECT_EQ(CountErrors(file + "updateCapacity: 2147483647 is above the limit of 100000; using 500"), 1);
+    EXPECT_EQ(CountErrors(file + "fixedCapacity: 100001 is above the limit of 100000; using 500"), 1);
+    EXPECT_EQ(CountErrors(file + "segmentedCapacity: 2147483647 is above the limit of 10000; using 100"), 1);
+    EXPECT_EQ(CountErrors(file + "segmentSize: -5 must not be negative; using 50"), 1);
+    EXPECT_EQ(errors.Lines().size(), 4u);
+
+    TweenEngines::InitRuntimeEngines();  // as the boot does once the settings have loaded
+    EXPECT_EQ(Engine(UpdateType::Update).MaxCount(), 500);
+    EXPECT_EQ(Engine(UpdateType::FixedUpdate).MaxCount(), 500);
+    EXPECT_EQ(Engine(UpdateType::LateUpdate).MaxCount(), 100000);  // the limit itself is allowed
+    EXPECT_EQ(TweenEngines::GetEngine(UpdateType::Segmented).MaxCount(), 100 * 50);
+}
+
+// Settings made in code skip the reader: the engines hold the limit themselves.
+class OversizedEngines : public TweeningTest {
+    void ConfigureSettings(TweeningProjectSettings& s) override {
+        s.SetUpdateCapacity(2147483647);
+        s.SetSegmentedCapacity(2147483647);
+    }
+};
+
+TEST_F(OversizedEngines, AreMadeAtTheLimitWithAnError) {
+    EXPECT_EQ(Engine(UpdateType::Update).MaxCount(), TweeningProjectSettings::kMaxCapacity);
+    EXPECT_EQ(CountErrors("TWEENING: Tweening engine \"Update\": capacity 2147483647 is above the limit of 100000; "
+                          "using the limit"),
+              1);
+    EXPECT_EQ(CountErrors("TWEENING: Tweening engine \"Segmented\": capacity 2147483647 is above the limit of "
+                          "10000; using the limit"),
+              1);
+}
+
 TEST_F(SmallEngines, SegmentedOverflowAndMaxCount) {
     auto& segmented = dynamic_cast<SegmentedEngine&>(TweenEngines::GetEngine(UpdateType::Segmented));
     EXPECT_EQ(segmented.MaxCount(), 4);

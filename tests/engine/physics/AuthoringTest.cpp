@@ -1,6 +1,7 @@
 // Authored fields of the physics components, read the way scene files are.
 #include <nlohmann/json.hpp>
 
+#include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/ConfigurableJoint.h"
 #include "engine/reflect/Serializer.h"
 #include "tests/engine/physics/PhysicsFixture.h"
@@ -40,6 +41,63 @@ TEST_F(AuthoringTest, ComponentsReadTheirAuthoredFields) {
     Steps(10);
     EXPECT_FLOAT_EQ(g.GetTransform().GetPosition().y, 0.0f);  // the authored gravity switch holds
 }
+
+// Shapes and bodies that cannot be: each value is refused with the file and the field, and the
+// component keeps its default.
+struct RefusedCase {
+    const char* component;
+    const char* json;
+    const char* error;  // after "inline.json: "
+};
+
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.component << " " << c.json; }
+
+class RefusedAuthoring : public PhysicsTest, public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(RefusedAuthoring, NamesTheFieldAndKeepsTheDefault) {
+    const RefusedCase& c = GetParam();
+    GameObject& g = GameObject::Create("authored");
+    g.SetActive(false);
+    Component* component = nullptr;
+    if (std::string_view(c.component) == "BoxCollider") component = &g.AddComponent<BoxCollider>();
+    else if (std::string_view(c.component) == "SphereCollider") component = &g.AddComponent<SphereCollider>();
+    else if (std::string_view(c.component) == "CapsuleCollider") component = &g.AddComponent<CapsuleCollider>();
+    else component = &g.AddComponent<Rigidbody>();
+    SerializeContext ctx("inline.json");
+    ReadObjectFields(*component, nlohmann::json::parse(c.json), ctx);
+    ASSERT_EQ(ctx.Errors().size(), 1u) << (ctx.HasErrors() ? ctx.Errors().back() : "no error");
+    EXPECT_EQ(ctx.Errors()[0], std::string("inline.json: ") + c.error);
+
+    if (auto* box = dynamic_cast<BoxCollider*>(component)) {
+        EXPECT_EQ(box->GetSize(), Vector3(1.0f));
+    }
+    if (auto* sphere = dynamic_cast<SphereCollider*>(component)) {
+        EXPECT_FLOAT_EQ(sphere->GetRadius(), 0.5f);
+    }
+    if (auto* capsule = dynamic_cast<CapsuleCollider*>(component)) {
+        EXPECT_FLOAT_EQ(capsule->GetRadius(), 0.5f);
+        EXPECT_FLOAT_EQ(capsule->GetHeight(), 2.0f);
+    }
+    if (auto* body = dynamic_cast<Rigidbody*>(component)) {
+        EXPECT_FLOAT_EQ(body->GetMass(), 1.0f);
+        EXPECT_FLOAT_EQ(body->GetDrag(), 0.0f);
+    }
+    g.SetActive(true);  // what can still run, runs
+    Steps(2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RefusedAuthoring,
+    ::testing::Values(
+        RefusedCase{"BoxCollider", R"({"size": [2, -1, 3]})", "size: [2,-1,3] must not be negative; using [1.0,1.0,1.0]"},
+        RefusedCase{"BoxCollider", R"({"center": [1e39, 0, 0]})", "center[0]: 1e+39 is too large for a float"},
+        RefusedCase{"SphereCollider", R"({"radius": -0.5})", "radius: -0.5 must not be negative; using 0.5"},
+        RefusedCase{"CapsuleCollider", R"({"height": -2})", "height: -2 must not be negative; using 2.0"},
+        RefusedCase{"Rigidbody", R"({"mass": -1})", "mass: -1 must be above 0; using 1.0"},
+        RefusedCase{"Rigidbody", R"({"mass": 0})", "mass: 0 must be above 0; using 1.0"},
+        RefusedCase{"Rigidbody", R"({"drag": -3})", "drag: -3 must not be negative; using 0.0"},
+        RefusedCase{"Rigidbody", R"({"solverIterations": 2147483647})",
+                    "solverIterations: 2147483647 is above the limit of 1000; using 6"}));
 
 }  // namespace
 }  // namespace tether::test

@@ -80,6 +80,11 @@ struct Sample {
     std::vector<std::unique_ptr<Shape>> shapes;
     std::vector<bool> bits;
     SortedList sorted;
+    // Fields with limits.
+    int capacity = 8;
+    int iterations = 4;
+    float weight = 1.0f;
+    Vector3 extent{1.0f};
 };
 
 TETHER_REGISTER(Shape) {}
@@ -117,6 +122,10 @@ TETHER_REGISTER(Sample) {
     type.Field("shapes", &Sample::shapes);
     type.Field("bits", &Sample::bits);
     type.Field("sorted", &Sample::sorted);
+    type.Field("capacity", &Sample::capacity, FieldLimits::Count(100));
+    type.Field("iterations", &Sample::iterations, FieldLimits::Between(1, 10));
+    type.Field("weight", &Sample::weight, FieldLimits::Positive());
+    type.Field("extent", &Sample::extent, FieldLimits::NotNegative());
 }
 TETHER_REGISTER(SortedList) { type.Field("values", &SortedList::values); }
 
@@ -266,7 +275,33 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{R"({"shapes": [{"type": "Shape"}]})",
                 R"(shapes[0]: Shape is abstract; name a concrete type in "type")"},
         BadCase{R"({"shapes": [{"type": "Square", "inner": {"type": "Circle", "radius": []}}]})",
-                "shapes[0].inner.radius: expected a number, got an array []"}));
+                "shapes[0].inner.radius: expected a number, got an array []"},
+        // Numbers a float cannot hold.
+        BadCase{R"({"mass": 1e39})", "mass: 1e+39 is too large for a float"},
+        BadCase{R"({"position": [0, -1e39, 0]})", "position[1]: -1e+39 is too large for a float"},
+        // Limits: the value is refused and the field keeps what it had.
+        BadCase{R"({"capacity": 2147483647})", "capacity: 2147483647 is above the limit of 100; using 8"},
+        BadCase{R"({"capacity": -1})", "capacity: -1 must not be negative; using 8"},
+        BadCase{R"({"iterations": 0})", "iterations: 0 must be at least 1; using 4"},
+        BadCase{R"({"weight": 0})", "weight: 0 must be above 0; using 1.0"},
+        BadCase{R"({"weight": -2.5})", "weight: -2.5 must be above 0; using 1.0"},
+        BadCase{R"({"extent": [1, -2, 1]})", "extent: [1,-2,1] must not be negative; using [1.0,1.0,1.0]"}));
+
+TEST(Serializer, LimitsAdmitTheirBoundsAndValuesBetween) {
+    Sample s;
+    SerializeContext ctx("limits.json");
+    Serializer<Sample>::Read(nlohmann::json::parse(R"({"capacity": 100, "iterations": 10, "weight": 1e-6,
+        "extent": [0, 0, 0], "mass": 3.4e38})"), s, ctx);
+    EXPECT_FALSE(ctx.HasErrors()) << (ctx.HasErrors() ? ctx.Errors().front() : "");
+    EXPECT_EQ(s.capacity, 100);
+    EXPECT_EQ(s.iterations, 10);
+    EXPECT_FLOAT_EQ(s.weight, 1e-6f);
+    EXPECT_EQ(s.extent, Vector3(0.0f));
+    EXPECT_FLOAT_EQ(s.mass, 3.4e38f);
+    const FieldInfo* capacity = Sample::StaticType().FindField("capacity");
+    ASSERT_NE(capacity, nullptr);
+    EXPECT_EQ(capacity->limits.max, 100.0);
+}
 
 TEST(Serializer, NamedEnumsAlsoReadNumbers) {
     SerializeContext ctx;
