@@ -81,6 +81,17 @@ void WriteNumber(nlohmann::json& out, double value) {
     else out = nullptr;
 }
 
+void ReportLimitViolation(const nlohmann::json& in, const std::string& violation, std::span<const double> kept,
+                          bool integral, SerializeContext& ctx) {
+    auto number = [integral](double d) {
+        return integral ? nlohmann::json(static_cast<std::int64_t>(d)) : nlohmann::json(d);
+    };
+    nlohmann::json shown = kept.size() == 1 ? number(kept[0]) : nlohmann::json::array();
+    if (kept.size() != 1)
+        for (double d : kept) shown.push_back(number(d));
+    ctx.Error(in.dump() + " " + violation + "; using " + shown.dump());
+}
+
 void ReportNumberTooLarge(const nlohmann::json& in, const char* typeName, SerializeContext& ctx) {
     ctx.Error(DescribeJson(in) + " is too large for a " + typeName);
 }

@@ -29,6 +29,7 @@
 #include <functional>
 #include <initializer_list>
 #include <limits>
+#include <span>
 #include <map>
 #include <memory>
 #include <optional>
@@ -368,6 +369,11 @@ struct Serializer<std::unique_ptr<T>, std::enable_if_t<std::is_base_of_v<Reflect
 
 // ---- limits ----------------------------------------------------------------------------------
 
+// "<authored value> <violation>; using <kept value>": both texts are short, a number or an array
+// of up to four.
+void ReportLimitViolation(const nlohmann::json& in, const std::string& violation, std::span<const double> kept,
+                          bool integral, SerializeContext& ctx);
+
 // Reads a field registered with limits (TypeBuilder::Field with FieldLimits). A value outside
 // them leaves the field as it was: "<value> is above the limit of 100000; using 500".
 template <typename V>
@@ -388,10 +394,19 @@ void ReadWithinLimits(const nlohmann::json& in, V& field, const FieldLimits& lim
         field = value;
         return;
     }
-    // Both texts are short: a number, or an array of L numbers.
-    nlohmann::json kept;
-    Serializer<V>::Write(kept, field, ctx);
-    ctx.Error(in.dump() + " " + violation + "; using " + kept.dump());
+    double kept[4] = {};
+    std::size_t count = 1;
+    bool integral = false;
+    if constexpr (std::is_arithmetic_v<V>) {
+        kept[0] = static_cast<double>(field);
+        integral = std::is_integral_v<V>;
+    } else {
+        static_assert(V::length() <= 4);
+        count = static_cast<std::size_t>(V::length());
+        for (glm::length_t i = 0; i < V::length(); ++i) kept[i] = static_cast<double>(field[i]);
+        integral = std::is_integral_v<typename V::value_type>;
+    }
+    ReportLimitViolation(in, violation, std::span<const double>(kept, count), integral, ctx);
 }
 
 }  // namespace tether

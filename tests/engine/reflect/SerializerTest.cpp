@@ -211,6 +211,34 @@ TEST(Serializer, WrittenValuesReadBackIdentically) {
     EXPECT_EQ(copy.big, original.big);
 }
 
+// JSON has no infinities: an unbreakable joint's break force must still survive a copy of its
+// template, so infinities are written as strings, while NaN is never written as a number.
+TEST(Serializer, InfinitiesRoundTripAsStringsAndNaNDoesNot) {
+    struct Case {
+        float value;
+        nlohmann::json written;
+    };
+    const float inf = std::numeric_limits<float>::infinity();
+    for (const Case& c : {Case{inf, "Infinity"}, Case{-inf, "-Infinity"}, Case{2.5f, 2.5}}) {
+        SerializeContext ctx;
+        nlohmann::json written;
+        Serializer<float>::Write(written, c.value, ctx);
+        EXPECT_EQ(written, c.written);
+        float back = 0.0f;
+        Serializer<float>::Read(written, back, ctx);
+        EXPECT_FALSE(ctx.HasErrors()) << ctx.Errors().front();
+        EXPECT_EQ(back, c.value);
+    }
+    SerializeContext ctx;
+    nlohmann::json written;
+    Serializer<float>::Write(written, std::numeric_limits<float>::quiet_NaN(), ctx);
+    EXPECT_TRUE(written.is_null());
+    float back = 1.0f;
+    Serializer<float>::Read(written, back, ctx);
+    EXPECT_TRUE(ctx.HasErrors());
+    EXPECT_EQ(back, 1.0f);
+}
+
 TEST(Serializer, EulerDegreesAndQuaternionObjectsAgree) {
     SerializeContext ctx;
     Quaternion fromEuler, fromObject;
