@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/ExecutionOrder.h"
 #include "engine/render/Camera.h"
 #include "game/player/AimInputPanel.h"
 #include "game/player/Gun.h"
@@ -12,6 +13,7 @@
 namespace tether {
 
 TETHER_REGISTER(PlayerWeaponController) {
+    type.ExecutionOrder(ExecutionOrder::Player);
     type.Field("gun", &PlayerWeaponController::_gun);
     type.Field("hand", &PlayerWeaponController::_hand);
     type.Field("maxRopesAtTheTime", &PlayerWeaponController::_maxRopesAtTheTime);
