@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/animation/Animator.h"
@@ -71,6 +72,15 @@ protected:
         return at;
     }
     int Clip() const { return std::stoi(clip->GetText()); }
+    // A complete rope between walls 0 and 1, and a half-tied one to wall 2: {complete, half-tied}.
+    std::pair<Rope*, Rope*> TieOneAndHalfTieAnother() {
+        EXPECT_TRUE(ShootAt(Wall(0)));
+        EXPECT_TRUE(ShootAt(Wall(1)));
+        Rope* complete = Queue().back();
+        EXPECT_TRUE(ShootAt(Wall(2)));
+        EXPECT_EQ(Clip(), 3);
+        return {complete, gun->GetCurrentRope()};
+    }
     std::vector<Rope*> Queue() const {
         std::vector<Rope*> out;
         for (const Ref<Rope>& r : controller->Ropes()) out.push_back(r.Get());
@@ -206,12 +216,7 @@ TEST_F(GunTest, CompletingARopeMakesItTheNewest) {
 }
 
 TEST_F(GunTest, RopeCutElsewhereFreesItsSlot) {
-    ASSERT_TRUE(ShootAt(Wall(0)));
-    ASSERT_TRUE(ShootAt(Wall(1)));
-    Rope* complete = Queue().back();
-    ASSERT_TRUE(ShootAt(Wall(2)));
-    Rope* halfTied = gun->GetCurrentRope();
-    EXPECT_EQ(Clip(), 3);
+    const auto [complete, halfTied] = TieOneAndHalfTieAnother();
 
     // As a hazard cuts a rope.
     complete->DestroyConnectionAndReturnToPool();
@@ -231,12 +236,7 @@ TEST_F(GunTest, RopeCutElsewhereFreesItsSlot) {
 // A rope destroyed instead of released (its object went) says nothing to its listeners: the
 // controller holds weak references, so the rope's slot comes back instead of dangling.
 TEST_F(GunTest, ARopeDestroyedInsteadOfReleasedFreesItsSlot) {
-    ASSERT_TRUE(ShootAt(Wall(0)));
-    ASSERT_TRUE(ShootAt(Wall(1)));
-    Rope* complete = Queue().back();
-    ASSERT_TRUE(ShootAt(Wall(2)));
-    Rope* halfTied = gun->GetCurrentRope();
-    EXPECT_EQ(Clip(), 3);
+    const auto [complete, halfTied] = TieOneAndHalfTieAnother();
 
     Destroy(&complete->GetGameObject());
     Frames(2);
