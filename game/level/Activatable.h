@@ -21,20 +21,22 @@ private:
     CallbackList<> _activationCompleted;
 };
 
-// A wall moved by its authored tween; the tween calls OnTweenEnded when it ends.
+// A wall moved by its authored tween. The end of the run a lever started completes its
+// activation; a wall without a runner never moves and never completes.
 class MovingWall final : public Activatable {
     TETHER_TYPE(MovingWall, Activatable)
 
 public:
     void SetTweenRunner(TweenRunnerBase* runner) { _tweenRunner = runner; }
 
-    void OnLeverActivate() override {
-        if (TweenRunnerBase* runner = _tweenRunner.Get()) runner->Run();
-    }
-    void OnTweenEnded() { CompleteActivation(); }
+    void OnLeverActivate() override;
+    // The end of the wall's tween: raises ActivationCompleted.
+    void OnTweenEnded();
 
 private:
     Ref<TweenRunnerBase> _tweenRunner;
+    // The runner's completion, heard from a lever's start until the run ends.
+    ScopedSubscription _tweenEnded;
 };
 
 }  // namespace tether

@@ -55,10 +55,18 @@ void Drone::RegisterRope(IRope&, const Connection& connection, const ConnectedPo
     GetGameObject().GetComponentsInChildren(colliders);
     for (Collider* collider : colliders)
         if (collider->IsEnabled()) collider->SetEnabled(false);
-    if (TweenRunnerBase* prepare = _flyOffTween.Get()) {
-        _flyOffPrepareHandle = prepare->ConstructTween();
-        _flyOffPrepareHandle.Push(UpdateType::Update);
+    TweenRunnerBase* prepare = _flyOffTween.Get();
+    if (!prepare) {
+        // Nothing to prepare: the flight starts at once rather than never.
+        FlyOff();
+        return;
     }
+    _flyOffPrepareHandle = prepare->ConstructTween();
+    // Stopped without callbacks when the drone goes; the weak reference covers any other end.
+    _flyOffPrepareHandle.AddOnCompleteIfAlive([self = Ref<Drone>(this)](ITween&) {
+        if (Drone* drone = self.Get()) drone->FlyOff();
+    });
+    _flyOffPrepareHandle.Push(UpdateType::Update);
 }
 
 void Drone::FlyOff() {

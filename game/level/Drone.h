@@ -1,8 +1,8 @@
 #pragma once
 // A drone ropes can be tied to. The first finite rope tied to it turns its colliders off and
-// plays the take-off preparation, whose end calls FlyOff: the drone then accelerates along its
-// direction, carrying the rope, until its flight timer lets the rope go. It bobs all the while,
-// and keeps bobbing where it stopped.
+// plays the take-off preparation, whose completion calls FlyOff (at once without one): the
+// drone then accelerates along its direction, carrying the rope, until its flight timer lets the
+// rope go. It bobs all the while, and keeps bobbing where it stopped.
 #include "engine/assets/Template.h"
 #include "engine/core/Component.h"
 #include "engine/core/Transform.h"
@@ -29,7 +29,7 @@ public:
     void SetFlyOff(const Vector3& direction, float duration, float maxSpeed, float acceleration);
     void SetFloatingModel(Transform* model) { _floatingModel = model; }
 
-    // Starts the flight; the end of the preparation animation calls it.
+    // Starts the flight; the completion of the preparation tween calls it.
     void FlyOff();
 
     IRopeAgent* GetRopetAgent() override { return this; }

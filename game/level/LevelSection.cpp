@@ -87,12 +87,14 @@ void LevelSection::Deactivate() {
 }
 
 void LevelSection::ActivateActors() {
+    _actorsActive = true;
     ForgetDestroyedActors();
     // A copy: an actor may leave or enter the volume from inside its callback.
     for (ILevelActor* actor : CurrentActors()) actor->OnActorActivated();
 }
 
 void LevelSection::DeactivateActors() {
+    _actorsActive = false;
     ForgetDestroyedActors();
     for (ILevelActor* actor : CurrentActors()) actor->OnActorDeactivated();
 }
@@ -129,6 +131,9 @@ void LevelSection::OnTriggerEnter(Collider& other) {
         if (HasActor(*actor)) continue;
         _currentActors.push_back({actor, dynamic_cast<Component*>(actor)});
         actor->OnSectionEnter(*this);
+        // Found after the activation (a level started in its load frame, before the first
+        // physics step reported the volume's contents): it joins the active actors.
+        if (_actorsActive) actor->OnActorActivated();
     }
 }
 

@@ -52,8 +52,11 @@ public:
     // Clears the active section if it is this one; then raises SectionDeactivated and
     // sSectionDeactivated.
     void Deactivate();
+    // OnActorActivated / OnActorDeactivated on every current actor. Between the two, an actor
+    // that enters the volume is activated as it enters.
     void ActivateActors();
     void DeactivateActors();
+    bool ActorsActive() const { return _actorsActive; }
     // Places `t` at the stand point: position first, then rotation. Nothing without one.
     void SetTransformToStartPoint(Transform& t) const;
 
@@ -93,6 +96,7 @@ private:
     Ref<Component> _transition;
     Ref<BoxCollider> _collider;
     std::vector<ActorEntry> _currentActors;
+    bool _actorsActive = false;
     std::vector<ILevelActor*> _actorsScratch;  // QueryActors' answer, reused between contacts
     CallbackList<LevelSection&> _sectionActivated;
     CallbackList<LevelSection&> _sectionDeactivated;

@@ -112,11 +112,18 @@ void SectionsManager::DamagableCharacterOnDeath(DamagableCharacter& character, c
     const auto it = std::find(_currentSectionEnemies.begin(), _currentSectionEnemies.end(), enemy);
     if (it == _currentSectionEnemies.end()) return;
     _currentSectionEnemies.erase(it);
+    ForgetDestroyedEnemies();
 
     --_currentEnemiesCount;
     if (_levelKills.GetReference()) _levelKills.SetValue(_levelKills.Value() + 1);
     if (_currentSectionEnemies.empty()) OnSectionCleared();
     UpdateLevelProgress();
+}
+
+// An enemy destroyed without dying will never die: its entry counts as gone, or the section
+// could never be cleared. It is no kill, so neither the kills nor the progress count it.
+bool SectionsManager::ForgetDestroyedEnemies() {
+    return std::erase_if(_currentSectionEnemies, [](const Ref<Enemy>& enemy) { return !enemy; }) > 0;
 }
 
 void SectionsManager::UpdateLevelProgress() {
@@ -166,12 +173,14 @@ void SectionsManager::PlayerOnDied() {
 }
 
 void SectionsManager::FixedUpdate() {
+    if (ForgetDestroyedEnemies() && _currentSectionEnemies.empty()) OnSectionCleared();
+
     const Bounds* start = nullptr;
     for (const Ref<Enemy>& enemy : _currentSectionEnemies)
-        if (enemy && (start = PhysicsRigBounds(*enemy))) break;
+        if ((start = PhysicsRigBounds(*enemy))) break;
     Bounds bounds = start ? *start : Bounds(Vector3(0.0f), Vector3(1.0f));
     for (const Ref<Enemy>& enemy : _currentSectionEnemies)
-        if (const Bounds* b = enemy ? PhysicsRigBounds(*enemy) : nullptr) bounds.Encapsulate(*b);
+        if (const Bounds* b = PhysicsRigBounds(*enemy)) bounds.Encapsulate(*b);
     SetCurrentSectionEnemiesBounds(bounds);
 }
 

@@ -44,6 +44,7 @@ private:
     void OnSectionActivated(LevelSection& section);
     void DamagableCharacterOnDeath(DamagableCharacter& character, const DamageResult& result);
     void PlayerOnDied();
+    bool ForgetDestroyedEnemies();
     void OnSectionCleared();
     Routine SectionClearedRoutine(Ref<LevelSection> cleared);
     void UpdateLevelProgress();

@@ -4,6 +4,7 @@
 
 #include "engine/assets/Instantiate.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/math/Rotation.h"
 #include "engine/physics/Physics.h"
 #include "engine/reflect/Serializer.h"
@@ -71,24 +72,28 @@ void Gun::OnCurrentRopeDestroyed(Rope& rope) {
     if (&rope == _currentRope.Get()) SetHalfTied(nullptr);
 }
 
-Rope& Gun::MakeConnection(const RaycastHit& hit) {
+Rope* Gun::MakeConnection(const RaycastHit& hit) {
+    Rope* current = _currentRope.Get();
+    const bool completes = current && current->GetCurrentConnection();
+    // Taken before anything plays, so a shot the pool cannot serve leaves no trace.
+    Rope* rope = completes ? current : _ropes.Get();
+    if (!rope) {
+        Log::Error("Gun: the rope pool gave no rope; the shot makes none", this);
+        return nullptr;
+    }
     if (_shootFX) _shootFX->Play();
     PlayShotAnimation();
 
     const ConnectionPoint p = ConnectionPoint::FromHit(hit);
-    Rope* current = _currentRope.Get();
-    Rope* rope = nullptr;
-    if (current && current->GetCurrentConnection()) {
-        CompleteRope(*current, p);
-        rope = current;
-    } else {
-        rope = &StartRope(p);
-    }
+    if (completes)
+        CompleteRope(*rope, p);
+    else
+        StartRope(*rope, p);
 
     PlayConnectionFX(hit);
     _shooted.Invoke();
     sShootedList.Invoke();
-    return *rope;
+    return rope;
 }
 
 void Gun::SetClipIndicatorValue(int value) {
@@ -111,9 +116,8 @@ void Gun::PlayShotAnimation() {
     _shootTweenHandle.Push(UpdateType::Update);
 }
 
-Rope& Gun::StartRope(const ConnectionPoint& hit) {
+void Gun::StartRope(Rope& rope, const ConnectionPoint& hit) {
     Transform& muzzle = _connectionPoint ? *_connectionPoint : GetTransform();
-    Rope& rope = *_ropes.Get();
     // A gun without a skin of its own leaves the rope its default look.
     if (_skin) rope.SetCurrentSkin(_skin.Get());
     rope.GetTransform().SetPosition(muzzle.GetPosition());
@@ -123,7 +127,6 @@ Rope& Gun::StartRope(const ConnectionPoint& hit) {
     rope.GetTransform().SetParent(nullptr);
     rope.MakeConnection(ConnectionPoint::Static(&muzzle, muzzle.GetPosition(), muzzle.Forward()), hit, false);
     SetHalfTied(&rope);
-    return rope;
 }
 
 void Gun::CompleteRope(Rope& rope, const ConnectionPoint& hit) {

@@ -24,8 +24,9 @@ class Gun : public Component, public IRopeAgent {
 
 public:
     // Starts a rope at the muzzle or completes the half-tied one; returns that rope. Plays the
-    // muzzle and hit effects and the recoil, then raises Shooted and sShooted.
-    Rope& MakeConnection(const RaycastHit& hit);
+    // muzzle and hit effects and the recoil, then raises Shooted and sShooted. When the pool
+    // gives no rope to start one, logs an error and answers null: nothing plays or is raised.
+    Rope* MakeConnection(const RaycastHit& hit);
     // Shows `value` on the clip label, when one is authored.
     void SetClipIndicatorValue(int value);
 
@@ -60,7 +61,7 @@ public:
 
 private:
     void PlayShotAnimation();
-    Rope& StartRope(const ConnectionPoint& hit);
+    void StartRope(Rope& rope, const ConnectionPoint& hit);
     void CompleteRope(Rope& rope, const ConnectionPoint& hit);
     void PlayConnectionFX(const RaycastHit& hit);
     void SetHalfTied(Rope* rope);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/ExecutionOrder.h"
 #include "engine/core/Time.h"
 #include "engine/math/Rotation.h"
 #include "engine/reflect/Serializer.h"
@@ -20,6 +21,7 @@ TETHER_REGISTER_NAMED(PlayerCamera::Axis, "PlayerCamera.Axis") {
 }
 
 TETHER_REGISTER(PlayerCamera) {
+    type.ExecutionOrder(ExecutionOrder::Player);
     type.Field("cameraTargetPivot", &PlayerCamera::_cameraTargetPivot);
     type.Field("lookAt", &PlayerCamera::_lookAt);
     type.Field("cameraRef", &PlayerCamera::_cameraRef);

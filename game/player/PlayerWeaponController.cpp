@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/ExecutionOrder.h"
 #include "engine/reflect/Serializer.h"
 #include "engine/render/Camera.h"
 #include "game/player/AimInputPanel.h"
@@ -20,6 +21,7 @@ constexpr float kWalkingDistance = 0.01f;
 }  // namespace
 
 TETHER_REGISTER(PlayerWeaponController) {
+    type.ExecutionOrder(ExecutionOrder::Player);
     type.Field("gun", &PlayerWeaponController::_gun);
     type.Field("hand", &PlayerWeaponController::_hand);
     type.Field("maxRopesAtTheTime", &PlayerWeaponController::_maxRopesAtTheTime, FieldLimits::Between(kMinRopes, kMaxRopes));
@@ -67,7 +69,7 @@ void PlayerWeaponController::OnEnable() {
 void PlayerWeaponController::OnDisable() { _pointerUp.Reset(); }
 
 void PlayerWeaponController::OnDestroy() {
-    for (const Ref<Rope>& rope : _currentRopesQueue)
+    for (const Ref<Rope>& rope : _currentRopes)
         if (rope) rope->ConnectionDestroyed().Unsubscribe(this, &PlayerWeaponController::RopeOnConnectionDestroyed);
 }
 
@@ -76,6 +78,8 @@ void PlayerWeaponController::Update() {
     _lastFrameDelta = glm::length(position - _lastFramePosition);
     if (_hand) _hand->SetWalkingSpeed(_lastFrameDelta > kWalkingDistance ? 1.0f : 0.0f);
     _lastFramePosition = position;
+    // A rope destroyed with no word to its listeners (its object went) frees its slot here.
+    if (ForgetDestroyedRopes()) UpdateClipIndicator();
 }
 
 void PlayerWeaponController::OnPointerUp(const PointerEventData& e) { TryShoot(e.position); }
@@ -93,34 +97,42 @@ void PlayerWeaponController::TryShoot(const Vector2& screenPos) {
     if (!Physics::SphereCast(ray, _spherecastRadius, hit, _maxRayLength, _mask, QueryTriggerInteraction::Ignore))
         return;
 
-    Rope& rope = _gun->MakeConnection(hit);
+    Rope* rope = _gun->MakeConnection(hit);
+    if (!rope) return;
     sHapticRequested.Invoke(_haptic);
 
-    if (_currentRopes.contains(&rope)) return;
-    _currentRopes.insert(&rope);
-    rope.ConnectionDestroyed().Subscribe(this, &PlayerWeaponController::RopeOnConnectionDestroyed);
-    _currentRopesQueue.emplace_back(&rope);
+    ForgetDestroyedRopes();
+    if (Tracks(*rope)) return;
+    rope->ConnectionDestroyed().Subscribe(this, &PlayerWeaponController::RopeOnConnectionDestroyed);
+    _currentRopes.emplace_back(rope);
 
-    if (static_cast<int>(_currentRopesQueue.size()) > _maxRopesAtTheTime) {
-        Ref<Rope> oldest = _currentRopesQueue.front();
-        _currentRopesQueue.pop_front();
-        // Its ConnectionDestroyed takes it out of the set.
-        if (oldest) oldest->DestroyConnectionAndReturnToPool();
-    }
+    // Its ConnectionDestroyed takes it out of the list.
+    if (static_cast<int>(_currentRopes.size()) > _maxRopesAtTheTime) _currentRopes.front()->DestroyConnectionAndReturnToPool();
     UpdateClipIndicator();
 }
 
+int PlayerWeaponController::RopesLeft() const {
+    const auto live = std::count_if(_currentRopes.begin(), _currentRopes.end(), [](const Ref<Rope>& r) { return bool(r); });
+    return _maxRopesAtTheTime - static_cast<int>(live);
+}
+
 void PlayerWeaponController::RopeOnConnectionDestroyed(Rope& rope) {
-    if (!_currentRopes.contains(&rope)) return;
+    if (!Tracks(rope)) return;
     Forget(rope);
     UpdateClipIndicator();
 }
 
+bool PlayerWeaponController::Tracks(const Rope& rope) const {
+    return std::any_of(_currentRopes.begin(), _currentRopes.end(), [&rope](const Ref<Rope>& r) { return r == &rope; });
+}
+
 void PlayerWeaponController::Forget(Rope& rope) {
-    _currentRopes.erase(&rope);
     rope.ConnectionDestroyed().Unsubscribe(this, &PlayerWeaponController::RopeOnConnectionDestroyed);
-    // Ropes destroyed with their scene are dropped on the way.
-    std::erase_if(_currentRopesQueue, [&rope](const Ref<Rope>& r) { return !r || r.Get() == &rope; });
+    std::erase_if(_currentRopes, [&rope](const Ref<Rope>& r) { return !r || r == &rope; });
+}
+
+bool PlayerWeaponController::ForgetDestroyedRopes() {
+    return std::erase_if(_currentRopes, [](const Ref<Rope>& r) { return !r; }) > 0;
 }
 
 void PlayerWeaponController::DestroyCurrentConnectionIfPresented() {
@@ -129,7 +141,7 @@ void PlayerWeaponController::DestroyCurrentConnectionIfPresented() {
 }
 
 void PlayerWeaponController::DestoryActiveConnections() {
-    std::vector<Ref<Rope>> snapshot(_currentRopesQueue.begin(), _currentRopesQueue.end());
+    std::vector<Ref<Rope>> snapshot(_currentRopes.begin(), _currentRopes.end());
     for (const Ref<Rope>& rope : snapshot)
         if (rope) rope->DestroyConnectionAndReturnToPool();
 }

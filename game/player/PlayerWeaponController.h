@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <deque>
 #include <string>
-#include <unordered_set>
 
 #include "engine/core/CallbackList.h"
 #include "engine/core/EngineLifetime.h"
@@ -38,9 +37,11 @@ public:
     // Cuts every rope of this player.
     void DestoryActiveConnections();
 
-    // Ropes alive with a connection, oldest first.
-    const std::deque<Ref<Rope>>& Ropes() const { return _currentRopesQueue; }
-    int RopesLeft() const { return _maxRopesAtTheTime - static_cast<int>(_currentRopes.size()); }
+    // Ropes of this player that hold a connection, oldest first. A rope destroyed instead of
+    // released reads as empty until the next frame drops it.
+    const std::deque<Ref<Rope>>& Ropes() const { return _currentRopes; }
+    // Ropes that may still be fired before the oldest goes; destroyed ropes free their slot.
+    int RopesLeft() const;
 
     // The haptic preset of a hit, for the haptics service to play.
     static CallbackSink<const std::string&>& HapticRequested() { return sHapticRequested; }
@@ -70,7 +71,10 @@ private:
     void MountGun();
     void OnPointerUp(const PointerEventData& e);
     void RopeOnConnectionDestroyed(Rope& rope);
+    bool Tracks(const Rope& rope) const;
     void Forget(Rope& rope);
+    // Drops the entries of destroyed ropes; whether there were any.
+    bool ForgetDestroyedRopes();
     void UpdateClipIndicator();
 
     // Authored.
@@ -87,8 +91,9 @@ private:
     Vector3 _lastFramePosition{0.0f};
     float _lastFrameDelta = 0.0f;
     Ref<Camera> _camera;
-    std::unordered_set<const Rope*> _currentRopes;
-    std::deque<Ref<Rope>> _currentRopesQueue;
+    // The set and the queue of the description in one: at most 33 entries, so a search is cheap,
+    // and weak references, so a destroyed rope never dangles.
+    std::deque<Ref<Rope>> _currentRopes;
     bool _canShoot = true;
     ScopedSubscription _pointerUp;
 

@@ -2,9 +2,11 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/Time.h"
+#include "engine/math/Rotation.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
@@ -21,7 +23,9 @@
 #include "game/player/RopeSkin.h"
 #include "game/player/StaticRopeMesh.h"
 #include "tests/game/characters/RopedRobotFixture.h"
+#include "tests/game/level/AuthoredHazards.h"
 #include "tests/game/player/KnotTemplate.h"
+#include "tweening/TweenRunner.h"
 
 namespace tether::test {
 namespace {
@@ -42,7 +46,23 @@ public:
     std::vector<Damage> attempts;
 };
 
-class Hazards : public RobotFixture {
+// Objects instantiated from authored JSON, as a scene load makes them: some components take only
+// authored references, and authored tweens live on runners.
+class AuthoredObjects {
+public:
+    GameObject& FromJson(const std::string& json) {
+        _templates.push_back(std::make_unique<Template>());
+        _templates.back()->SetObject(nlohmann::json::parse(json));
+        GameObject* object = Instantiate(*_templates.back());
+        EXPECT_NE(object, nullptr);
+        return *object;
+    }
+
+private:
+    std::vector<std::unique_ptr<Template>> _templates;
+};
+
+class Hazards : public RobotFixture, public AuthoredObjects {
 protected:
     void TearDown() override {
         Time::SetTimeScale(1.0f);
@@ -71,18 +91,8 @@ protected:
         return limb.AddComponent<SphereCollider>();
     }
 
-    // Instantiated from authored JSON: some components only take authored references.
-    GameObject& FromJson(const char* json) {
-        templates.push_back(std::make_unique<Template>());
-        templates.back()->SetObject(nlohmann::json::parse(json));
-        GameObject* object = Instantiate(*templates.back());
-        EXPECT_NE(object, nullptr);
-        return *object;
-    }
-
     std::vector<DamageResult> hits;
     std::vector<double> hitTimes;
-    std::vector<std::unique_ptr<Template>> templates;
 };
 
 TEST_F(Hazards, ConstantContactIsHurtOncePerIntervalOfGameTime) {
@@ -339,17 +349,34 @@ TEST_F(Hazards, WorldTargetPromptHidesBeforeItsFirstFrameUnlessShownAtStart) {
     }
 }
 
-TEST_F(Hazards, MovingWallReportsCompletionWhenItsTweenEnds) {
-    MovingWall& wall = GameObject::Create("Wall").AddComponent<MovingWall>();
+// The wall's own runner reports the end of the run a lever started, once: a later run of the
+// same runner by anything else is not the lever's.
+TEST_F(Hazards, MovingWallCompletesWhenTheRunALeverStartedEnds) {
+    GameObject& object = FromJson(WallJson("", 0, Vector3(0.0f, 1.0f, 0.0f), 0.5f));
+    MovingWall& wall = *object.GetComponent<MovingWall>();
     int completions = 0;
     wall.ActivationCompleted().Subscribe([&completions] { ++completions; });
-    wall.OnLeverActivate();  // without a tween nothing moves and nothing completes
+
+    wall.OnLeverActivate();
+    Seconds(0.25f);
+    EXPECT_NEAR(object.GetTransform().GetPosition().y, -1.0f, 0.1f) << "sunk at the turn";
     EXPECT_EQ(completions, 0);
-    wall.OnTweenEnded();
+    Seconds(0.3f);
+    EXPECT_EQ(completions, 1);
+    EXPECT_NEAR(object.GetTransform().GetPosition().y, 1.0f, 1e-4f) << "back up";
+
+    object.GetComponent<TweenRunner>()->Run();
+    Seconds(1.0f);
+    EXPECT_EQ(completions, 1);
+
+    MovingWall& still = GameObject::Create("Still").AddComponent<MovingWall>();
+    still.ActivationCompleted().Subscribe([&completions] { ++completions; });
+    still.OnLeverActivate();  // without a runner nothing moves and nothing completes
+    Seconds(1.0f);
     EXPECT_EQ(completions, 1);
 }
 
-class RopedHazards : public RopedRobotFixture {
+class RopedHazards : public RopedRobotFixture, public AuthoredObjects {
 protected:
     // A rope from a post to `agent`'s object.
     Rope& TieTo(Component& agent, bool finite) {
@@ -359,27 +386,26 @@ protected:
                             finite);
         return rope;
     }
-    ActivateLever& MakeLever(bool retract, int walls) {
-        GameObject& object = GameObject::Create("Lever");
-        object.GetTransform().SetPosition({0.0f, 2.0f, 0.0f});
-        ActivateLever& lever = object.AddComponent<ActivateLever>();
-        lever.SetRetract(retract);
-        std::vector<Activatable*> activatables;
-        for (int i = 0; i < walls; ++i) {
-            movingWalls.push_back(&GameObject::Create("Wall").AddComponent<MovingWall>());
-            activatables.push_back(movingWalls.back());
-        }
-        lever.SetActivatables(activatables);
+    // A gate of GateJson at the origin; its lever counts its activations.
+    ActivateLever& MakeGate(bool retract, const std::vector<float>& wallSeconds) {
+        GameObject& gate = FromJson(GateJson("", Vector3(0.0f), retract, wallSeconds));
+        ActivateLever& lever = *gate.GetComponentInChildren<ActivateLever>();
         lever.Activated().Subscribe([this] { ++activations; });
+        handle = &lever.GetTransform().Children().front()->GetGameObject().GetTransform();
         return lever;
     }
+    // About z, in (-180, 180].
+    float HandleAngle() const {
+        const float z = ToEulerDegrees(handle->GetRotation()).z;
+        return z > 180.0f ? z - 360.0f : z;
+    }
 
-    std::vector<MovingWall*> movingWalls;
+    Transform* handle = nullptr;
     int activations = 0;
 };
 
 TEST_F(RopedHazards, OnlyTheFirstFiniteRopePullsALever) {
-    ActivateLever& lever = MakeLever(true, 1);
+    ActivateLever& lever = MakeGate(true, {0.5f});
     TieTo(lever, false);
     EXPECT_FALSE(lever.Active()) << "a half-tied rope never pulls";
     Rope& first = TieTo(lever, true);
@@ -390,38 +416,45 @@ TEST_F(RopedHazards, OnlyTheFirstFiniteRopePullsALever) {
     EXPECT_NE(second.GetCurrentConnection(), nullptr);
 }
 
-TEST_F(RopedHazards, LeverLetsItsRopeGoOnlyOnceEveryActivatableIsDoneAndItRetracts) {
+// Driven by the authored tweens alone: the walls sink and come back, and a retracting lever
+// springs back and lets its rope go once the slower wall is up again.
+TEST_F(RopedHazards, LeverLetsItsRopeGoOnlyOnceEveryWallIsBackAndItRetracts) {
     struct Case {
         bool retract;
-        int walls;
-        bool releasedWhenAllDone;
+        std::vector<float> walls;
+        bool releases;
     };
-    for (const Case c : {Case{true, 2, true}, Case{false, 2, false}, Case{true, 0, false}}) {
-        SCOPED_TRACE(testing::Message() << "retract " << c.retract << ", walls " << c.walls);
-        movingWalls.clear();
-        ActivateLever& lever = MakeLever(c.retract, c.walls);
+    for (const Case& c : {Case{true, {0.4f, 0.8f}, true}, Case{false, {0.4f, 0.8f}, false}, Case{true, {}, false}}) {
+        SCOPED_TRACE(testing::Message() << "retract " << c.retract << ", walls " << c.walls.size());
+        ActivateLever& lever = MakeGate(c.retract, c.walls);
+        EXPECT_NEAR(HandleAngle(), 0.0f, 1e-3f) << "created in its released pose";
         Rope& rope = TieTo(lever, true);
         ASSERT_TRUE(lever.Active());
-        for (std::size_t i = 0; i < movingWalls.size(); ++i) {
-            EXPECT_TRUE(lever.Active()) << "before wall " << i << " is done";
-            movingWalls[i]->OnTweenEnded();
-        }
-        EXPECT_EQ(lever.Active(), !c.releasedWhenAllDone);
-        EXPECT_EQ(rope.GetCurrentConnection() == nullptr, c.releasedWhenAllDone);
-        EXPECT_EQ(lever.LastRope() == nullptr, c.releasedWhenAllDone);
+        Seconds(0.3f);
+        EXPECT_NEAR(HandleAngle(), -40.0f, 1e-3f) << "pulled";
+        Seconds(0.3f);
+        EXPECT_TRUE(lever.Active()) << "the slower wall is still moving";
+        Seconds(0.5f);  // both walls are back; the expand tween has run
+        EXPECT_EQ(lever.Active(), !c.releases);
+        EXPECT_EQ(rope.GetCurrentConnection() == nullptr, c.releases);
+        EXPECT_EQ(lever.LastRope() == nullptr, c.releases);
+        EXPECT_NEAR(HandleAngle(), c.releases ? 0.0f : -40.0f, 1e-3f);
+        Destroy(&lever.GetGameObject());
+        Frames(1);
     }
 }
 
 TEST_F(RopedHazards, PulledAgainALeverCountsEachCompletionOnce) {
-    ActivateLever& lever = MakeLever(true, 2);
+    ActivateLever& lever = MakeGate(true, {0.4f, 0.8f});
     for (int pull = 0; pull < 2; ++pull) {
         SCOPED_TRACE(pull);
-        TieTo(lever, true);
+        Rope& rope = TieTo(lever, true);
         ASSERT_TRUE(lever.Active());
-        movingWalls[0]->OnTweenEnded();
+        Seconds(0.6f);
         EXPECT_TRUE(lever.Active()) << "one wall of two is done";
-        movingWalls[1]->OnTweenEnded();
+        Seconds(0.5f);
         EXPECT_FALSE(lever.Active());
+        EXPECT_EQ(rope.GetCurrentConnection(), nullptr);
     }
     EXPECT_EQ(activations, 2);
 }
@@ -458,15 +491,13 @@ TEST_F(RopedHazards, SawWindsEachTiedRopeOnItsHubAndUnwindsItWithTheRope) {
     EXPECT_TRUE(hub.GetTransform().Children().empty());
 }
 
-TEST_F(RopedHazards, DroneCarriesTheFirstFiniteRopeUpThenLetsItGo) {
-    GameObject& object = GameObject::Create("Drone");
-    object.GetTransform().SetPosition({0.0f, 3.0f, 0.0f});
-    GameObject& model = GameObject::Create("Model");
-    model.GetTransform().SetParent(&object.GetTransform(), false);
-    SphereCollider& body = model.AddComponent<SphereCollider>();
-    Drone& drone = object.AddComponent<Drone>();
-    drone.SetFlyOff(kVector3Up, 1.0f, 2.0f, 4.0f);
-    drone.SetFloatingModel(&model.GetTransform());
+// Idle, then Preparing for as long as the authored preparation runs, then Flying until the
+// flight timer lets the rope go, then Released where it stopped.
+TEST_F(RopedHazards, DroneCarriesTheFirstFiniteRopeUpOnceItsPreparationEnds) {
+    GameObject& object = FromJson(DroneJson("", Vector3(0.0f, 3.0f, 0.0f), 0.5f));
+    Drone& drone = *object.GetComponent<Drone>();
+    Transform& model = object.GetTransform().Children().front()->GetGameObject().GetTransform();
+    const Collider& body = *model.GetGameObject().GetComponent<Collider>();
 
     TieTo(drone, false);
     EXPECT_FALSE(drone.Activated()) << "a half-tied rope is not carried";
@@ -476,22 +507,42 @@ TEST_F(RopedHazards, DroneCarriesTheFirstFiniteRopeUpThenLetsItGo) {
     EXPECT_TRUE(drone.Activated());
     EXPECT_EQ(drone.LastRope(), &carried);
     EXPECT_FALSE(body.IsEnabled());
-    Seconds(0.5f);
-    EXPECT_NEAR(object.GetTransform().GetPosition().y, 3.0f, 1e-5f) << "no flight before FlyOff";
+    Seconds(0.25f);
+    EXPECT_GT(model.GetLocalScale().x, 1.2f) << "the preparation pulses the model";
+    Seconds(0.2f);
+    EXPECT_FALSE(drone.FlyingOff());
+    EXPECT_NEAR(object.GetTransform().GetPosition().y, 3.0f, 1e-5f) << "no flight while preparing";
 
-    drone.FlyOff();
+    int frames = 0;
+    for (; frames < 12 && !drone.FlyingOff(); ++frames) Frames(1);
+    EXPECT_TRUE(drone.FlyingOff()) << "the preparation's end starts the flight";
+    EXPECT_LE(frames, 4);
+    EXPECT_NEAR(model.GetLocalScale().x, 1.0f, 1e-4f);
     Seconds(0.7f);
     EXPECT_FLOAT_EQ(drone.CurrentSpeed(), 2.0f) << "capped at the top speed";
     EXPECT_GT(object.GetTransform().GetPosition().y, 3.5f);
-    Seconds(0.5f);
+    Seconds(0.4f);
     EXPECT_FALSE(drone.Activated());
     EXPECT_EQ(carried.GetCurrentConnection(), nullptr);
     const float stoppedAt = object.GetTransform().GetPosition().y;
     Seconds(0.5f);
     EXPECT_FLOAT_EQ(object.GetTransform().GetPosition().y, stoppedAt);
     EXPECT_FALSE(body.IsEnabled()) << "colliders stay off after the flight";
-    EXPECT_LE(std::abs(model.GetTransform().GetLocalPosition().y), 0.3f + 1e-5f);
-    EXPECT_NE(model.GetTransform().GetLocalPosition().y, 0.0f) << "still bobbing";
+    EXPECT_LE(std::abs(model.GetLocalPosition().y), 0.3f + 1e-5f);
+    EXPECT_NE(model.GetLocalPosition().y, 0.0f) << "still bobbing";
+}
+
+TEST_F(RopedHazards, DroneWithoutAPreparationFliesAtOnceAndOneDestroyedPreparingNeverDoes) {
+    GameObject& bare = FromJson(DroneJson("", Vector3(0.0f, 3.0f, 0.0f), 0.0f));
+    TieTo(*bare.GetComponent<Drone>(), true);
+    EXPECT_TRUE(bare.GetComponent<Drone>()->FlyingOff());
+
+    GameObject& doomed = FromJson(DroneJson("", Vector3(4.0f, 3.0f, 0.0f), 0.5f));
+    Rope& rope = TieTo(*doomed.GetComponent<Drone>(), true);
+    Frames(5);
+    Destroy(&doomed);
+    Seconds(2.0f);  // past the preparation and the flight: nothing runs on the destroyed drone
+    EXPECT_NE(rope.GetCurrentConnection(), nullptr) << "no flight timer released it";
 }
 
 }  // namespace

@@ -316,6 +316,78 @@ TEST_F(SectionsManagerTest, ASectionWhoseEnemiesDiedBeforeTheArrivalIsClearedOnA
     }
 }
 
+// An enemy destroyed without dying (gone with a broken object, removed by a tool) will never
+// die: it must not hold its section open. It is no kill either.
+TEST_F(SectionsManagerTest, AnEnemyDestroyedWithoutDyingCountsAsGone) {
+    struct Case {
+        const char* what;
+        std::vector<int> killed, destroyed;  // enemies of A, in this order: kills, then destructions
+        bool destroyFirst;
+    };
+    const Case cases[] = {
+        {"the last one is destroyed", {0}, {1}, false},
+        {"one is destroyed, then the last one killed", {1}, {0}, true},
+        {"every one is destroyed", {}, {0, 1}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LevelSection& a = MakeSection("A", Vector3(0.0f), true, 2);
+        LevelSection& b = MakeSection("B", Vector3(0.0f, 0.0f, 30.0f), false, 1);
+        ScriptedTransition& travel = Connect(a, &b);
+        RecordingActor& here = PlaceActor(a, "here");
+        SectionsManager& manager = MakeManager(0.5f);
+        startEvent.Invoke();
+        auto destroy = [&] {
+            for (int i : c.destroyed) Destroy(&EnemyOf("A", i));
+            Frames(3);  // the objects go at the frame's end; the next physics step notices
+        };
+        if (c.destroyFirst) destroy();
+        EXPECT_TRUE(a.Active()) << "one enemy still lives";
+        for (int i : c.killed) Kill(EnemyOf("A", i));
+        if (!c.destroyFirst) destroy();
+
+        EXPECT_FALSE(a.Active());
+        EXPECT_EQ(here.log, (std::vector<std::string>{"enter A", "activated", "deactivated"}));
+        Seconds(1.0f);
+        EXPECT_EQ(travel.travels, 1);
+        EXPECT_TRUE(b.Active());
+        EXPECT_EQ(kills.Value(), static_cast<int>(c.killed.size()));
+        EXPECT_FLOAT_EQ(progress.Value(), static_cast<float>(c.killed.size()) / 3.0f);
+
+        for (GameObject* o : {&here.GetGameObject(), &a.GetGameObject(), &b.GetGameObject(), &manager.GetGameObject()})
+            Destroy(o);
+        Frames(1);
+        enemiesOf.clear();
+    }
+}
+
+// The contents of a section's volume are known only after the first physics step: a level
+// started before it (in the level's load frame) still reaches every actor as it is found,
+// and once the section is cleared an actor that walks in is not activated.
+TEST_F(SectionsManagerTest, ActorsFoundAfterTheLevelStartJoinItUntilTheSectionIsCleared) {
+    LevelSection& a = MakeSection("A", Vector3(0.0f), true, 1);
+    SectionsManager& manager = MakeManager();
+    auto actorInside = [&](const std::string& name) -> RecordingActor& {
+        GameObject& object = GameObject::Create(name);
+        object.GetTransform().SetPosition(a.GetTransform().GetPosition());
+        object.AddComponent<BoxCollider>();
+        return object.AddComponent<RecordingActor>();
+    };
+    RecordingActor& early = actorInside("early");
+    startEvent.Invoke();  // in the frame the actor appeared: no physics step has seen it yet
+    EXPECT_TRUE(early.log.empty());
+    Frames(2);
+    EXPECT_EQ(early.log, (std::vector<std::string>{"enter A", "activated"}));
+    EXPECT_TRUE(a.ActorsActive());
+
+    Kill(EnemyOf("A", 0));
+    EXPECT_EQ(early.log, (std::vector<std::string>{"enter A", "activated", "deactivated"}));
+    RecordingActor& late = actorInside("late");
+    Frames(2);
+    EXPECT_EQ(late.log, (std::vector<std::string>{"enter A"}));
+    EXPECT_FALSE(manager.LevelCompleted());
+}
+
 TEST_F(SectionsManagerTest, NoStartSectionStopsTheSetUp) {
     MakeSection("A", Vector3(0.0f), false, 1);
     MakeManager();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/animation/Animator.h"
@@ -71,6 +72,15 @@ protected:
         return at;
     }
     int Clip() const { return std::stoi(clip->GetText()); }
+    // A complete rope between walls 0 and 1, and a half-tied one to wall 2: {complete, half-tied}.
+    std::pair<Rope*, Rope*> TieOneAndHalfTieAnother() {
+        EXPECT_TRUE(ShootAt(Wall(0)));
+        EXPECT_TRUE(ShootAt(Wall(1)));
+        Rope* complete = Queue().back();
+        EXPECT_TRUE(ShootAt(Wall(2)));
+        EXPECT_EQ(Clip(), 3);
+        return {complete, gun->GetCurrentRope()};
+    }
     std::vector<Rope*> Queue() const {
         std::vector<Rope*> out;
         for (const Ref<Rope>& r : controller->Ropes()) out.push_back(r.Get());
@@ -206,12 +216,7 @@ TEST_F(GunTest, CompletingARopeMakesItTheNewest) {
 }
 
 TEST_F(GunTest, RopeCutElsewhereFreesItsSlot) {
-    ASSERT_TRUE(ShootAt(Wall(0)));
-    ASSERT_TRUE(ShootAt(Wall(1)));
-    Rope* complete = Queue().back();
-    ASSERT_TRUE(ShootAt(Wall(2)));
-    Rope* halfTied = gun->GetCurrentRope();
-    EXPECT_EQ(Clip(), 3);
+    const auto [complete, halfTied] = TieOneAndHalfTieAnother();
 
     // As a hazard cuts a rope.
     complete->DestroyConnectionAndReturnToPool();
@@ -226,6 +231,43 @@ TEST_F(GunTest, RopeCutElsewhereFreesItsSlot) {
     ASSERT_TRUE(ShootAt(Wall(3)));
     ASSERT_NE(gun->GetCurrentRope(), nullptr);
     EXPECT_FALSE(gun->GetCurrentRope()->IsFiniteConnection());
+}
+
+// A rope destroyed instead of released (its object went) says nothing to its listeners: the
+// controller holds weak references, so the rope's slot comes back instead of dangling.
+TEST_F(GunTest, ARopeDestroyedInsteadOfReleasedFreesItsSlot) {
+    const auto [complete, halfTied] = TieOneAndHalfTieAnother();
+
+    Destroy(&complete->GetGameObject());
+    Frames(2);
+    EXPECT_EQ(controller->RopesLeft(), 4);
+    EXPECT_EQ(Clip(), 4);
+    EXPECT_EQ(Queue(), std::vector<Rope*>{halfTied});
+
+    ASSERT_TRUE(ShootAt(Wall(3)));
+    ASSERT_TRUE(ShootAt(Wall(4)));
+    ASSERT_TRUE(ShootAt(Wall(5)));
+    ASSERT_EQ(Queue().size(), 2u);
+    EXPECT_EQ(Queue().front(), halfTied);
+    EXPECT_EQ(Clip(), 3);
+}
+
+// A pool whose element is no rope answers null: the shot is logged and makes nothing at all.
+TEST_F(GunTest, APoolThatGivesNoRopeMakesNoShot) {
+    PoolObject impostors;
+    impostors.SetTargetType(Rope::StaticType());
+    impostors.SetElementTemplate(Object("impostor", Vector3(0.0f, 50.0f, 0.0f)).AddComponent<BoxCollider>());
+    impostors.Init();
+    gun->SetParts({.ropes = PoolObjectReference<Rope>(&impostors), .connectionPoint = &gun->GetTransform(), .clipIndicator = clip});
+
+    const LogCapture errors(LogLevel::Error);
+    EXPECT_FALSE(ShootAt(Wall(0)));
+    ASSERT_EQ(errors.Lines().size(), 1u) << errors.All();
+    EXPECT_TRUE(errors.Has("the rope pool gave no rope")) << errors.All();
+    EXPECT_EQ(gun->GetCurrentRope(), nullptr);
+    EXPECT_TRUE(controller->Ropes().empty());
+    EXPECT_EQ(haptics, 0);
+    EXPECT_EQ(Clip(), 5);
 }
 
 TEST_F(GunTest, ControllerCutsHalfTiedOrAllRopes) {
@@ -332,11 +374,12 @@ TEST_F(GunTest, ShippedGunTemplateShootsFromItsMuzzle) {
     Object("wall", Vector3(0.0f, 0.0f, 5.0f)).AddComponent<BoxCollider>();
     RaycastHit hit;
     ASSERT_TRUE(Physics::Raycast(Vector3(0.0f), kVector3Forward, hit));
-    Rope& rope = shipped->MakeConnection(hit);
-    const ConnectedPoint& muzzle = rope.GetCurrentConnection()->pointA();
+    Rope* rope = shipped->MakeConnection(hit);
+    ASSERT_NE(rope, nullptr);
+    const ConnectedPoint& muzzle = rope->GetCurrentConnection()->pointA();
     EXPECT_EQ(muzzle.originalPoint.agent(), shipped);
     EXPECT_EQ(muzzle.originalPoint.parent()->GetGameObject().GetName(), "muzzle");
-    EXPECT_EQ(rope.GetCurrentSkin(), AssetDatabase::Main().Load<RopeSkin>("player/RopeSkinDefault.json"));
+    EXPECT_EQ(rope->GetCurrentSkin(), AssetDatabase::Main().Load<RopeSkin>("player/RopeSkinDefault.json"));
 }
 
 // Counts what the class-wide lists raise.

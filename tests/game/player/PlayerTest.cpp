@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/VirtualCamera.h"
 #include "game/player/AimInputPanel.h"
+#include "game/player/Gun.h"
 #include "game/player/GunHand.h"
 #include "game/player/PlayerCamera.h"
 #include "game/player/PlayerCameraLink.h"
@@ -41,6 +43,17 @@ public:
     IDamagable* GetDamagable() override { return this; }
     Vector3 GetDamagablePosition() const override { return GetTransform().GetPosition(); }
     DamageResult TakeDamage(const Damage& damage) override { return DamageResult::Fail(damage); }
+};
+
+// Runs `onUpdate` in its frame update, at the default execution order.
+class UpdateProbe final : public Component {
+    TETHER_TYPE_INLINE(UpdateProbe, Component)
+
+public:
+    void Update() override {
+        if (onUpdate) onUpdate();
+    }
+    std::function<void()> onUpdate;
 };
 
 // A player character with its weapon controller, gun hand and camera rig, initialised.
@@ -419,6 +432,43 @@ TEST_F(PlayerTest, ShippedTemplateIsAnArmedPlayerWithItsCameraRig) {
     EXPECT_EQ(shippedRig->LookAt()->GetParent(), shippedRig->YAxis().transform.Get());
     EXPECT_EQ(shippedRig->YAxis().transform->GetParent(), shippedRig->XAxis().transform.Get());
     EXPECT_EQ(shippedRig->XAxis().anglesRange, Vector2(-25.0f, 25.0f));
+    AssetDatabase::ResetMain(Application::ContentPath());
+}
+
+// The player's modules update before the level's ordinary components: a component made before
+// the player, at the default order, finds in its frame update the rig already turned and the gun
+// hand's walking speed already set this frame.
+TEST_F(PlayerTest, ShippedPlayersModulesUpdateBeforeOrdinaryComponents) {
+    engine->Destroy(player->GetGameObject());
+    Frames(1);
+    AssetDatabase::ResetMain(Application::ContentPath());
+    UpdateProbe& probe = GameObject::Create("probe").AddComponent<UpdateProbe>();
+    auto* source = AssetDatabase::Main().Load<Template>("templates/Player.json");
+    auto* armController = AssetDatabase::Main().Load<AnimatorController>("animation/player/PlayerArm.controller.json");
+    ASSERT_NE(source, nullptr);
+    ASSERT_NE(armController, nullptr);
+    GameObject* clone = Instantiate(*source);
+    ASSERT_NE(clone, nullptr);
+    PlayerCamera& shippedRig = *clone->GetComponent<PlayerCamera>();
+    GunHand& shippedHand = *clone->GetComponent<PlayerWeaponController>()->Hand();
+    Animator& animator = shippedHand.GetGameObject().AddComponent<Animator>();
+    animator.SetController(armController);
+    shippedHand.SetParts(&animator, shippedHand.CurrentGun()->GetTransform().GetParent(), shippedHand.AimingAxis());
+    Frames(2);  // the character initialises its modules
+
+    // The pivot turns back toward the player's facing, and the player moves a metre.
+    shippedRig.Follow()->SetRotation(EulerDegrees(Vector3(0.0f, 90.0f, 0.0f)));
+    clone->GetTransform().SetPosition(clone->GetTransform().GetPosition() + Vector3(1.0f, 0.0f, 0.0f));
+    float pivotTurn = 0.0f;
+    float walkingSpeed = 0.0f;
+    probe.onUpdate = [&] {
+        pivotTurn = glm::degrees(glm::angle(shippedRig.Follow()->GetRotation()));
+        walkingSpeed = animator.GetFloat("Speed");
+    };
+    Frames(1);
+    EXPECT_LT(pivotTurn, 89.0f) << "the camera rig has not run yet this frame";
+    EXPECT_GT(pivotTurn, 80.0f);
+    EXPECT_EQ(walkingSpeed, 1.0f) << "the weapon controller has not run yet this frame";
     AssetDatabase::ResetMain(Application::ContentPath());
 }
 
