@@ -24,6 +24,19 @@ Vector3 UnitTowards(const Vector3& from, const Vector3& to, float& distance) {
     return d / distance;
 }
 
+// The handle of an end anchor whose one neighbour has the handle `neighbourHandle` on the
+// end's side.
+Vector3 EndHandle(const Vector3& end, const Vector3& neighbour, const Vector3& neighbourHandle) {
+    float distance = 0.0f, handle = 0.0f;
+    const Vector3 chord = UnitTowards(end, neighbour, distance);
+    const Vector3 inward = UnitTowards(neighbour, neighbourHandle, handle);  // the neighbour's way towards the end
+    if (handle == 0.0f) return end + chord * (distance * kHandleShare);
+    // Mirrored across the chord's perpendicular bisector, the neighbour's way towards the end
+    // becomes the end's way towards the neighbour.
+    const Vector3 mirrored = inward - 2.0f * glm::dot(inward, chord) * chord;
+    return end + mirrored * (distance * kHandleShare);
+}
+
 }  // namespace
 
 BezierPath::BezierPath(std::span<const Vector3> anchors, bool closed, Controls controls)
@@ -90,17 +103,16 @@ void BezierPath::PlaceAutomaticControls() {
     }
     if (_closed) return;
 
-    // The ends have one neighbour: each aims halfway to that neighbour's near handle, so the
-    // last stretch bends as the curve beside it does. Two anchors make a straight line.
+    // The ends have one neighbour: each leaves (or arrives) at the mirror image of that
+    // neighbour's direction across the chord between them, as an arc through the two would.
+    // Two anchors make a straight line.
     if (n == 2) {
         PlaceStraightControls();
         return;
     }
-    const Vector3 first = Anchor(0);
-    const Vector3 last = Anchor(n - 1);
-    _points[1] = first + (_points[2] - first) * 0.5f;
-    const std::size_t lastIndex = _points.size() - 1;
-    _points[lastIndex - 1] = last + (_points[lastIndex - 2] - last) * 0.5f;
+    _points[1] = EndHandle(Anchor(0), Anchor(1), _points[2]);
+    const std::size_t last = _points.size() - 1;
+    _points[last - 1] = EndHandle(_points[last], _points[last - 3], _points[last - 2]);
 }
 
 }  // namespace tether

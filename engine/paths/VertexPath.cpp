@@ -63,6 +63,61 @@ void VertexPath::Emit(const Vector3& point, const Vector3& tangent) {
     _tangents.push_back(tangent);
 }
 
+struct VertexPath::Limits {
+    float cosHalfError;  // a new segment's largest turn from the curve's direction at its start
+    float cosError;      // and from the segment before it
+    float minSpacingSquared;
+    float stepTurn;  // how far the curve may turn between two looks of the fine walk
+};
+
+bool VertexPath::WithinBound(const Vector3& point, const Limits& limits) const {
+    const Vector3& from = _points.back();
+    const Vector3 chord = UnitOrZero(point - from);
+    if (chord == Vector3(0.0f)) return true;
+    const std::size_t count = _points.size();
+    const Vector3 before = count > 1 ? UnitOrZero(from - _points[count - 2]) : Vector3(0.0f);
+    const Vector3& tangent = _tangents.back();
+    return (tangent == Vector3(0.0f) || glm::dot(chord, tangent) >= limits.cosHalfError) &&
+           (before == Vector3(0.0f) || glm::dot(chord, before) >= limits.cosError);
+}
+
+void VertexPath::SampleSegment(const std::array<Vector3, 4>& segment, const Limits& limits) {
+    Emit(segment[0], TangentAt(segment, 0.0f));
+    // A fine walk along the curve; a vertex goes where the next look would break the bound.
+    // Written so that a bad error (0, NaN) still gives a step count in range.
+    const float wanted = std::ceil(TurnBound(segment) / limits.stepTurn);
+    const std::size_t steps =
+        wanted >= 1.0f ? std::min(kMaxStepsPerSegment, static_cast<std::size_t>(std::min(wanted, 1e6f))) : 1;
+    float vertexT = 0.0f;      // where the last vertex is on this segment
+    float candidateT = -1.0f;  // the last look still within the bound from it, if any
+    for (std::size_t step = 1; step <= steps; ++step) {
+        const float t = static_cast<float>(step) / static_cast<float>(steps);
+        const Vector3 point = step == steps ? segment[3] : BezierPath::Evaluate(segment, t);
+        while (!WithinBound(point, limits)) {
+            // Where the curve turned faster than the walk looked, halving finds the furthest
+            // point still within the bound.
+            float endT = candidateT;
+            if (endT < 0.0f) {
+                float within = vertexT, beyond = t;
+                for (int i = 0; i < 16; ++i) {
+                    const float middle = 0.5f * (within + beyond);
+                    (WithinBound(BezierPath::Evaluate(segment, middle), limits) ? within : beyond) = middle;
+                }
+                endT = within;
+            }
+            if (endT <= vertexT) break;  // a corner: nothing in between can help
+            const Vector3 end = BezierPath::Evaluate(segment, endT);
+            const Vector3 gap = end - _points.back();
+            if (glm::dot(gap, gap) < limits.minSpacingSquared) break;
+            Emit(end, TangentAt(segment, endT));
+            vertexT = endT;
+            candidateT = -1.0f;  // `point` is tried again from the new vertex
+        }
+        if (step < steps) candidateT = t;
+    }
+    Emit(segment[3], TangentAt(segment, 1.0f));
+}
+
 void VertexPath::Sample(const BezierPath& bezier, const Transform* space, float maxAngleError, float minVertexSpacing) {
     TETHER_ASSERT(maxAngleError > 0.0f, "a vertex path needs a positive maximum angle error");
     _space = space;
@@ -76,50 +131,11 @@ void VertexPath::Sample(const BezierPath& bezier, const Transform* space, float 
     _tangents.reserve(bezier.AnchorCount() + 1);
     _distances.reserve(bezier.AnchorCount() + 2);
 
-    const float cosHalfError = std::cos(maxAngleError * 0.5f);
-    const float cosError = std::cos(maxAngleError);
-    const float minSpacingSquared = minVertexSpacing * minVertexSpacing;
-    // The fine walk looks at the curve often enough that the bound is met closely, not just
-    // met: a quarter of the error per step.
-    const float stepTurn = maxAngleError * 0.25f;
-
+    const Limits limits{std::cos(maxAngleError * 0.5f), std::cos(maxAngleError), minVertexSpacing * minVertexSpacing,
+                        maxAngleError * 0.25f};
     for (std::size_t index = 0; index < bezier.SegmentCount(); ++index) {
         const std::array<Vector3, 4> segment = bezier.Segment(index);
-        if (IsPoint(segment)) continue;
-        Emit(segment[0], TangentAt(segment, 0.0f));
-
-        const float turn = TurnBound(segment);
-        const std::size_t steps =
-            std::clamp<std::size_t>(static_cast<std::size_t>(std::ceil(turn / stepTurn)), 1, kMaxStepsPerSegment);
-        // The last fine point that could still end the current segment of the vertex path.
-        bool hasCandidate = false;
-        Vector3 candidate(0.0f), candidateTangent(0.0f);
-        for (std::size_t step = 1; step <= steps; ++step) {
-            const float t = static_cast<float>(step) / static_cast<float>(steps);
-            const Vector3 point = step == steps ? segment[3] : BezierPath::Evaluate(segment, t);
-            for (;;) {
-                const Vector3& from = _points.back();
-                const Vector3 chord = UnitOrZero(point - from);
-                if (chord == Vector3(0.0f)) break;
-                // The chord before this one, where there is one with a length.
-                const std::size_t count = _points.size();
-                const Vector3 before = count > 1 ? UnitOrZero(from - _points[count - 2]) : Vector3(0.0f);
-                const Vector3& tangent = _tangents.back();
-                const bool withinBound = (tangent == Vector3(0.0f) || glm::dot(chord, tangent) >= cosHalfError) &&
-                                         (before == Vector3(0.0f) || glm::dot(chord, before) >= cosError);
-                if (withinBound || !hasCandidate) break;
-                const Vector3 gap = candidate - from;
-                if (glm::dot(gap, gap) < minSpacingSquared) break;
-                Emit(candidate, candidateTangent);
-                hasCandidate = false;  // the chord to `point` is tried again from the new vertex
-            }
-            if (step < steps) {
-                hasCandidate = true;
-                candidate = point;
-                candidateTangent = TangentAt(segment, t);
-            }
-        }
-        Emit(segment[3], TangentAt(segment, 1.0f));
+        if (!IsPoint(segment)) SampleSegment(segment, limits);
     }
 
     if (_points.empty() && bezier.AnchorCount() > 0) Emit(bezier.Anchor(0), Vector3(0.0f));
@@ -150,8 +166,9 @@ const Matrix4x4& VertexPath::ToWorld() const {
 
 VertexPath::Location VertexPath::Locate(float time) const {
     const float total = LocalLength();
-    float t = std::isfinite(time) ? time : 0.0f;
-    t = _closed ? t - std::floor(t) : std::clamp(t, 0.0f, 1.0f);
+    float t = std::isnan(time) ? 0.0f : time;
+    if (_closed) t = std::isfinite(t) ? t - std::floor(t) : 0.0f;
+    else t = std::clamp(t, 0.0f, 1.0f);
     const float distance = t * total;
     // Segments of length 0 have an empty span and are never chosen; the very end belongs to
     // the last segment that has a length.

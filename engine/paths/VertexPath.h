@@ -11,6 +11,7 @@
 // than that bound, nor from the curve's own direction at its start by more than half of it.
 // A corner (an anchor the curve passes without a common tangent) holds two vertices in one
 // place, one for the way in and one for the way out, so that directions change exactly there.
+#include <array>
 #include <cstddef>
 #include <vector>
 
@@ -67,6 +68,10 @@ private:
     std::size_t SegmentCount() const;
     std::size_t SegmentEnd(std::size_t segment) const { return (segment + 1) % _points.size(); }
     const Matrix4x4& ToWorld() const;
+    struct Limits;
+    void SampleSegment(const std::array<Vector3, 4>& segment, const Limits& limits);
+    // Whether a segment from the last vertex to `point` keeps the turns within the limits.
+    bool WithinBound(const Vector3& point, const Limits& limits) const;
     void Emit(const Vector3& point, const Vector3& tangent);
 
     std::vector<Vector3> _points;

@@ -62,7 +62,9 @@ TEST(VertexPathTest, AStraightLineKeepsOnlyItsAnchors) {
         float time;
         Vector3 point;
     } points[] = {{0.0f, {0, 0, 0}}, {0.25f, {1, 0, 0}}, {0.5f, {2, 0, 0}}, {1.0f, {4, 0, 0}},
-                  {-0.5f, {0, 0, 0}}, {1.5f, {4, 0, 0}}};  // an open path stops at its ends
+                  {-0.5f, {0, 0, 0}}, {1.5f, {4, 0, 0}},  // an open path stops at its ends
+                  {std::numeric_limits<float>::infinity(), {4, 0, 0}},
+                  {std::numeric_limits<float>::quiet_NaN(), {0, 0, 0}}};
     for (const auto& c : points) {
         ExpectNear(path.GetPointAtTime(c.time), c.point, 1e-5f, "time " + std::to_string(c.time));
         ExpectNear(path.GetDirectionAtTime(c.time), {1, 0, 0}, 1e-5f, "direction at " + std::to_string(c.time));
@@ -75,13 +77,13 @@ TEST(VertexPathTest, AStraightLineKeepsOnlyItsAnchors) {
     for (const auto& c : closest) EXPECT_NEAR(path.GetClosestTimeOnPath(c.point), c.time, 1e-6f) << c.point.x;
 }
 
-// A quarter circle through seven anchors, sampled at 0.3 rad: every turn is within the bound,
+// A quarter circle through three anchors, sampled at 0.3 rad: every turn is within the bound,
 // the length within 1% of the arc, and points and closest times sit where the angle says.
 TEST(VertexPathTest, AQuarterCircleStaysWithinItsAngleError) {
-    const VertexPath path(BezierPath(OnCircle(7, kPi / 12.0f)), nullptr, 0.3f);
+    const VertexPath path(BezierPath(OnCircle(3, kPi / 4.0f)), nullptr, 0.3f);
     const float arc = kPi * kRadius / 2.0f;
     EXPECT_LE(LargestTurn(path), 0.3f);
-    EXPECT_GE(path.PointCount(), 7u);  // at least the anchors
+    EXPECT_GT(path.PointCount(), 3u);  // the anchors and vertices between them
     EXPECT_NEAR(path.Length(), arc, arc * 0.01f);
     for (const Vector3& p : path.LocalPoints()) EXPECT_NEAR(glm::length(p), kRadius, kRadius * 0.01f);
 
@@ -101,9 +103,8 @@ TEST(VertexPathTest, AQuarterCircleStaysWithinItsAngleError) {
         EXPECT_NEAR(path.GetClosestTimeOnPath(point), c.time, 0.01f) << c.name;
         if (c.radius != kRadius) continue;
         ExpectNear(path.GetPointAtTime(c.time), point, kRadius * 0.01f, c.name);
-        // Travel runs counter-clockwise, along the circle's tangent; at the open ends the curve's
-        // direction comes from its end handles and is within 4 degrees of it here.
-        ExpectNear(path.GetDirectionAtTime(c.time), {-std::sin(c.angle), std::cos(c.angle), 0.0f}, 0.07f, c.name);
+        // Travel runs counter-clockwise, along the circle's tangent.
+        ExpectNear(path.GetDirectionAtTime(c.time), {-std::sin(c.angle), std::cos(c.angle), 0.0f}, 0.05f, c.name);
     }
 }
 
