@@ -358,6 +358,31 @@ TEST_F(TargetModuleTest, AlignedTargetsTurnAtTheCornersOfAPath) {
     }
 }
 
+// A smooth path (automatic controls, the component's default) carries its target through every
+// anchor and turns it along the curve in between.
+TEST_F(TargetModuleTest, PathModuleFollowsSmoothPathsThroughTheirAnchors) {
+    PathComponent& path = GameObject::Create("arc").AddComponent<PathComponent>();
+    path.SetLocalPoints({{4, 0, 0}, {0, 0, 4}, {-4, 0, 0}});  // half a circle of radius 4 about the origin
+    Transform& mover = GameObject::Create("mover").GetTransform();
+    auto module = PathModule::Get(path, true);
+    module->SetTarget(&mover);
+    ITweenModule& bound = Bound(std::move(module));
+    const struct {
+        float progress;
+        Vector3 position;
+        Vector3 forward;
+    } cases[] = {{0.0f, {4, 0, 0}, {0, 0, 1}}, {0.5f, {0, 0, 4}, {-1, 0, 0}}, {1.0f, {-4, 0, 0}, {0, 0, -1}}};
+    for (const auto& c : cases) {
+        bound.OnUpdate(c.progress);
+        EXPECT_LE(glm::length(mover.GetPosition() - c.position), 0.05f) << c.progress;
+        EXPECT_LE(glm::length(mover.Forward() - c.forward), 0.05f) << c.progress;
+    }
+    // Between anchors a quarter circle apart: close to the circle (radius 4), far off the chord
+    // (2.83 at its middle).
+    bound.OnUpdate(0.25f);
+    EXPECT_NEAR(glm::length(mover.GetPosition()), 4.0f, 0.25f);
+}
+
 TEST_F(TargetModuleTest, PathModuleCopiesLeaveTheTargetBehind) {
     PathComponent& path = Path({{0, 0, 0}, {1, 0, 0}});
     Transform& mover = GameObject::Create("mover").GetTransform();
