@@ -8,6 +8,7 @@
 #include <numbers>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 
 namespace tether {
 
@@ -37,8 +38,35 @@ TETHER_REGISTER(Mesh) {
 }
 
 void Mesh::OnLoaded() {
+    DropIndicesBeyondTheBuffers();
     if (_normals.size() != _vertices.size() && !_triangles.empty()) RecalculateNormals();
     ++_version;
+}
+
+// Authored indices reach the GPU as they stand: one beyond the vertices, or a sub-mesh beyond the
+// index list, would make a draw read outside its buffers.
+void Mesh::DropIndicesBeyondTheBuffers() {
+    const std::string& file = GetPath();
+    if (_triangles.size() % 3 != 0) {
+        Log::Error(file + ": triangles: " + std::to_string(_triangles.size()) +
+                   " indices do not make whole triangles; the mesh draws nothing");
+        _triangles.clear();
+    }
+    for (std::size_t i = 0; i < _triangles.size(); ++i) {
+        if (_triangles[i] < _vertices.size()) continue;
+        Log::Error(file + ": triangles[" + std::to_string(i) + "]: index " + std::to_string(_triangles[i]) +
+                   " is beyond the " + std::to_string(_vertices.size()) + " vertices; the mesh draws nothing");
+        _triangles.clear();
+    }
+    for (std::size_t i = 0; i < _subMeshes.size(); ++i) {
+        SubMesh& sub = _subMeshes[i];
+        const std::uint64_t end = std::uint64_t(sub.indexStart) + sub.indexCount;
+        if (end <= _triangles.size() && sub.indexCount % 3 == 0) continue;
+        Log::Error(file + ": subMeshes[" + std::to_string(i) + "]: indices " + std::to_string(sub.indexStart) + " to " +
+                   std::to_string(end) + " are not whole triangles of the " + std::to_string(_triangles.size()) +
+                   " indices; it draws nothing");
+        sub = SubMesh{};
+    }
 }
 
 SubMesh Mesh::GetSubMesh(std::size_t index) const {

@@ -104,6 +104,8 @@ public:
 protected:
     // Authored meshes without normals get smooth ones.
     void OnLoaded() override;
+    // Refuses, with an error naming the file and field, indices a draw would read beyond.
+    void DropIndicesBeyondTheBuffers();
 
 private:
     std::vector<Vector3> _vertices;

@@ -15,6 +15,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "tests/support/EngineTest.h"
+#include "tests/support/LogCapture.h"
 
 namespace tether {
 namespace {
@@ -46,6 +47,42 @@ TEST_F(AuthoringTest, MaterialsAndMeshesLoadFromFiles) {
     ASSERT_NE(mesh, nullptr);
     ASSERT_EQ(mesh->Normals().size(), 3u);  // made on load
     EXPECT_NEAR(mesh->Normals()[0].y, 1.0f, 1e-5f);
+}
+
+// Indices go to the GPU as they stand: none may point beyond the buffers a draw reads.
+TEST_F(AuthoringTest, MeshIndicesBeyondTheirBuffersAreRefused) {
+    struct Case {
+        const char* fields;
+        const char* error;
+        std::size_t triangles;  // indices kept
+        std::uint32_t secondSubMesh;  // indices the second sub-mesh keeps
+    };
+    const Case cases[] = {
+        {R"("triangles": [0,2,5])", "bad.json: triangles[2]: index 5 is beyond the 3 vertices; the mesh draws nothing", 0, 0},
+        {R"("triangles": [0,2])", "bad.json: triangles: 2 indices do not make whole triangles; the mesh draws nothing", 0, 0},
+        {R"("triangles": [0,2,1], "subMeshes": [{"indexStart": 0, "indexCount": 3}, {"indexStart": 3, "indexCount": 3}])",
+         "bad.json: subMeshes[1]: indices 3 to 6 are not whole triangles of the 3 indices; it draws nothing", 3, 0},
+        {R"("triangles": [0,2,1], "subMeshes": [{"indexStart": 0, "indexCount": 3}, {"indexStart": 4294967295, "indexCount": 3}])",
+         "bad.json: subMeshes[1]: indices 4294967295 to 4294967298 are not whole triangles of the 3 indices; it draws nothing", 3, 0},
+        {R"("triangles": [0,2,1], "subMeshes": [{"indexStart": 0, "indexCount": 3}, {"indexStart": 0, "indexCount": 3}])", nullptr, 3, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fields);
+        Write("bad.json", (std::string(R"({"type": "Mesh", "vertices": [[0,0,0],[1,0,0],[0,0,1]], )") + c.fields + "}").c_str());
+        AssetDatabase::ResetMain(root);
+        const test::LogCapture errors(LogLevel::Error);
+        Mesh* mesh = AssetDatabase::Main().Load<Mesh>("bad.json");
+        ASSERT_NE(mesh, nullptr);
+        if (c.error) {
+            EXPECT_EQ(errors.Messages(), std::vector<std::string>{c.error});
+        } else {
+            EXPECT_TRUE(errors.Empty()) << errors.All();
+        }
+        EXPECT_EQ(mesh->Triangles().size(), c.triangles);
+        if (mesh->SubMeshCount() == 2) {
+            EXPECT_EQ(mesh->GetSubMesh(1).indexCount, c.secondSubMesh);
+        }
+    }
 }
 
 TEST_F(AuthoringTest, ComponentFieldsReadByName) {
