@@ -103,6 +103,9 @@ PhysicsWorld::PhysicsWorld()
     _world->getPairCache()->setOverlapFilterCallback(_filter.get());
     // Static objects move only when code moves them; their boxes are refreshed then.
     _world->setForceUpdateAllAabbs(false);
+    // Friction along both directions of the surface. With one, a contact resists only along
+    // the way it slid last, and a body that rocks on its contacts creeps sideways.
+    _world->getSolverInfo().m_solverMode |= SOLVER_USE_2_FRICTION_DIRECTIONS;
     gContactAddedCallback = &OnContactAdded;
     ApplySettings();
 }
