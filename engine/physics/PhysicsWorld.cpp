@@ -474,6 +474,7 @@ void PhysicsWorld::SyncBodies() {
             link.syncedParent = t.GetParent();
             _writeOrderDirty = true;
         }
+        if (link.outOfRange && b.IsKinematic()) Readmit(b);  // moved by code only: it cannot run away
         if (b.IsKinematic() && link.hasKinematicTarget) {
             // Bullet derives the kinematic velocity from the move over the step.
             rb.setWorldTransform(ToBt(link.kinematicTargetPosition + link.kinematicTargetRotation * link.comPosition,
@@ -482,11 +483,7 @@ void PhysicsWorld::SyncBodies() {
         }
         if (t.ChangeStamp() == link.syncedStamp) continue;
         link.syncedStamp = t.ChangeStamp();
-        if (link.outOfRange) {
-            link.outOfRange = false;
-            rb.forceActivationState(ACTIVE_TAG);
-            Refilter(rb);
-        }
+        if (link.outOfRange) Readmit(b);
         const Vector3 p = t.GetPosition();
         const Quaternion r = t.GetRotation();
         // Code moved the transform: teleport, keeping the velocity.
@@ -529,7 +526,9 @@ void PhysicsWorld::WriteBack() {
         const bool inRange = finite && com.getOrigin().length2() < kMaxCoordinate * kMaxCoordinate;
         // Bullet itself switches off a body whose box overflows.
         if (!inRange || rb.getActivationState() == DISABLE_SIMULATION) {
-            PutToRest(*b, finite ? "its centre passed 1e6 m from the origin" : "its state is no longer finite");
+            PutToRest(*b, !finite    ? "its state is no longer finite"
+                          : !inRange ? "its centre passed 1e6 m from the origin"
+                                     : "its bounds overflowed");
             continue;
         }
         if (!rb.isActive()) continue;
@@ -561,6 +560,13 @@ void PhysicsWorld::PutToRest(Rigidbody& body, const char* why) {
                &body);
     HoldAtRest(body);
     Refilter(*link.body);  // its contacts end
+}
+
+void PhysicsWorld::Readmit(Rigidbody& body) {
+    RigidbodyLink& link = RigidbodyAccess::Link(body);
+    link.outOfRange = false;
+    link.body->forceActivationState(body.IsKinematic() ? DISABLE_DEACTIVATION : ACTIVE_TAG);
+    Refilter(*link.body);
 }
 
 void PhysicsWorld::HoldAtRest(Rigidbody& body) {

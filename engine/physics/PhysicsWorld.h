@@ -99,6 +99,8 @@ private:
     // A body that left the simulation's range: logged once, then held at its last pose.
     void PutToRest(Rigidbody& body, const char* why);
     void HoldAtRest(Rigidbody& body);
+    // Code moved a resting body (or made it kinematic): it simulates again.
+    void Readmit(Rigidbody& body);
 
     std::unique_ptr<btDefaultCollisionConfiguration> _configuration;
     std::unique_ptr<btCollisionDispatcher> _dispatcher;

@@ -159,6 +159,16 @@ TEST_F(RigidbodyTest, ABodyThatLeavesTheRangeIsLoggedOnceAndRestsUntilCodeMovesI
     EXPECT_LT(body.GetTransform().GetPosition().y, 4.9f);
     EXPECT_FALSE(body.IsSleeping());
     EXPECT_EQ(errors.Count("faller"), 1);
+
+    // So does making it kinematic: code moves it from then on.
+    Rigidbody& carried = Ball("carried", Vector3(3.0f, -999'998.0f, 0.0f));
+    Steps(200);
+    ASSERT_EQ(errors.Count("carried"), 1);
+    carried.SetKinematic(true);
+    Steps(1);
+    carried.MovePosition(Vector3(3.0f, 2.0f, 0.0f));
+    Steps(2);
+    EXPECT_EQ(carried.GetTransform().GetPosition(), Vector3(3.0f, 2.0f, 0.0f));
 }
 
 TEST_F(RigidbodyTest, DestroyingABodyMidFrameIsSafe) {
