@@ -9,12 +9,27 @@
 #include "app/CommandLine.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/render/Display.h"
 #include "engine/scene/Boot.h"
 
 namespace {
+
+// Scripts that watch a long run (scripts/long_idle_run) name an object in TETHER_REPORT_OBJECT;
+// its world position is printed on the first frame it exists and after the last frame.
+bool ReportObject(const char* name, long frame, bool reportMissing) {
+    const tether::GameObject* object = tether::GameObject::Find(name);
+    if (!object) {
+        if (reportMissing) std::printf("report: frame %ld: no object '%s'\n", frame, name);
+        return false;
+    }
+    const tether::Vector3 p = object->GetTransform().GetPosition();
+    std::printf("report: frame %ld: '%s' at %.4f %.4f %.4f\n", frame, name, p.x, p.y, p.z);
+    return true;
+}
 
 int Run(const tether::app::Options& options) {
     using namespace tether;
@@ -58,12 +73,18 @@ int Run(const tether::app::Options& options) {
     // Stages A and B, the first scene of the build list, then stage C.
     if (!Boot()) Log::Error("The first scene of the build list did not load; running without it");
 
-    for (long frame = 0; !Application::QuitRequested(); ++frame) {
+    const char* watched = std::getenv("TETHER_REPORT_OBJECT");
+    if (watched && !*watched) watched = nullptr;
+    bool seen = false;
+    long frame = 0;
+    for (; !Application::QuitRequested(); ++frame) {
         if (options.frames && frame >= *options.frames) break;
         if (!display->PumpEvents()) break;
         engine.Tick(display->FrameSeconds());
         display->Present();
+        if (watched && !seen) seen = ReportObject(watched, frame + 1, false);
     }
+    if (watched) ReportObject(watched, frame, true);
     int status = 0;
     if (!options.screenshot.empty() && !display->SaveScreenshot(options.screenshot)) status = 1;
     Application::NotifyQuit();

@@ -182,6 +182,8 @@ struct BareScene {
     BareScene() {
         world.setGravity(btVector3(0, -9.81f, 0));
         world.getSolverInfo().m_numIterations = Physics::Settings().defaultSolverIterations;
+        // The layer's friction: both directions, anchors on bodies that cannot roll.
+        world.getSolverInfo().m_solverMode |= SOLVER_USE_2_FRICTION_DIRECTIONS;
         AddBody(std::make_unique<btBoxShape>(btVector3(20, 0.5f, 20)), 0.0f, btVector3(0, -0.5f, 0));
         for (int r = 0; r < kRagdolls; ++r) BuildRagdoll(RagdollOrigin(r));
         for (int r = 0; r < kRopes; ++r) BuildRope(RopeOrigin(r));
@@ -198,6 +200,8 @@ struct BareScene {
         info.m_startWorldTransform = btTransform(btQuaternion::getIdentity(), at);
         auto body = std::make_unique<btRigidBody>(info);
         body->setSleepingThresholds(0, 0);
+        if (mass > 0 && shape->getShapeType() == BOX_SHAPE_PROXYTYPE)
+            body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_HAS_FRICTION_ANCHOR);
         world.addRigidBody(body.get());
         shapes.push_back(std::move(shape));
         bodies.push_back(std::move(body));

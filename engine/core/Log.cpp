@@ -3,25 +3,96 @@
 #include <execinfo.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
 #include "engine/core/Object.h"
 
 namespace tether {
 
 namespace {
+
+// Where written lines go: stderr and the file, with repeats counted and the file rotated.
+class LogOutput {
+public:
+    ~LogOutput() { Close(); }
+
+    void Open(std::FILE* file, std::string path) {
+        Close();
+        _file = file;
+        _path = std::move(path);
+        std::error_code ec;
+        _size = std::filesystem::file_size(_path, ec);
+        if (ec) _size = 0;
+    }
+    void Close() {
+        FlushRepeats();
+        _last.clear();
+        if (_file) std::fclose(_file);
+        _file = nullptr;
+        _path.clear();
+    }
+
+    // `line` is the line without its newline; `trace` is written after it, to the file only.
+    void Write(const std::string& line, const std::string& trace) {
+        if (line == _last) {
+            ++_repeats;
+            return;
+        }
+        FlushRepeats();
+        Emit(line, trace);
+        _last = line;
+    }
+
+    bool echo = true;
+    std::uintmax_t limit = Log::kDefaultFileSizeLimit;
+
+private:
+    void FlushRepeats() {
+        if (_repeats == 0) return;
+        Emit("... repeated " + std::to_string(_repeats) + (_repeats == 1 ? " time" : " times"), {});
+        _repeats = 0;
+    }
+
+    void Emit(const std::string& line, const std::string& trace) {
+        if (echo) std::fprintf(stderr, "%s\n", line.c_str());
+        if (!_file) return;
+        const std::uintmax_t bytes = line.size() + 1 + trace.size();
+        if (_size > 0 && _size + bytes > limit) Rotate();
+        if (!_file) return;
+        std::fprintf(_file, "%s\n", line.c_str());
+        if (!trace.empty()) std::fputs(trace.c_str(), _file);
+        std::fflush(_file);
+        _size += bytes;
+    }
+
+    void Rotate() {
+        std::fclose(_file);
+        std::error_code ec;
+        std::filesystem::rename(_path, _path + ".1", ec);
+        // A file that cannot be renamed starts over: the limit holds either way.
+        _file = std::fopen(_path.c_str(), ec ? "w" : "a");
+        _size = 0;
+        if (!_file && echo) std::fprintf(stderr, "[error] Cannot reopen the log file %s\n", _path.c_str());
+    }
+
+    std::FILE* _file = nullptr;
+    std::string _path;
+    std::uintmax_t _size = 0;
+    std::string _last;         // the last line written, which a repeat would match
+    std::uint64_t _repeats = 0;  // lines matching it since, not written yet
+};
+
 struct LogState {
     CallbackList<const std::string&, const std::string&, LogLevel> received;
-    std::FILE* file = nullptr;
-    bool echo = true;
-    ~LogState() {
-        if (file) std::fclose(file);
-    }
+    LogOutput output;
 };
 LogState& State() {
     static LogState state;
     return state;
 }
+
 }  // namespace
 
 const char* LogLevelName(LogLevel level) {
@@ -50,12 +121,7 @@ void Log::Write(LogLevel level, std::string_view message, const Object* context)
     const std::string trace = traced ? CaptureStackTrace(2) : std::string();
     std::string line = std::string("[") + LogLevelName(level) + "] " + text;
     if (context && !context->GetName().empty()) line += " (" + context->GetName() + ")";
-    if (s.echo) std::fprintf(stderr, "%s\n", line.c_str());
-    if (s.file) {
-        std::fprintf(s.file, "%s\n", line.c_str());
-        if (traced) std::fprintf(s.file, "%s", trace.c_str());
-        std::fflush(s.file);
-    }
+    s.output.Write(line, trace);
     s.received.Invoke(text, trace, level);
 }
 
@@ -63,14 +129,18 @@ CallbackSink<const std::string&, const std::string&, LogLevel>& Log::MessageRece
 
 bool Log::OpenFile(const std::string& path) {
     auto& s = State();
-    if (s.file) std::fclose(s.file);
-    s.file = nullptr;
+    s.output.Close();
     if (path.empty()) return true;
-    s.file = std::fopen(path.c_str(), "a");
-    return s.file != nullptr;
+    std::FILE* file = std::fopen(path.c_str(), "a");
+    if (!file) return false;
+    s.output.Open(file, path);
+    return true;
 }
 
-void Log::SetEchoToStderr(bool echo) { State().echo = echo; }
+std::uintmax_t Log::FileSizeLimit() { return State().output.limit; }
+void Log::SetFileSizeLimit(std::uintmax_t bytes) { State().output.limit = bytes; }
+
+void Log::SetEchoToStderr(bool echo) { State().output.echo = echo; }
 
 std::string Log::CaptureStackTrace(int skipFrames) {
     void* frames[48];

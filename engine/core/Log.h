@@ -1,6 +1,12 @@
 #pragma once
 // The engine log. Every message goes to stderr, to the log file in the data folder (once one
 // is set) and to every subscriber as (message, stack trace or empty, level).
+//
+// Stderr and the file stay readable however noisy the game gets: a line that repeats the one
+// before it is counted instead of written, and "... repeated N times" follows once a different
+// line comes (or the file closes); and the file rotates at a size limit, so it never holds
+// much more than twice the limit with its one older copy. Subscribers still get every message.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -31,6 +37,13 @@ public:
 
     // Opens (appending) the log file; an empty path closes it.
     static bool OpenFile(const std::string& path);
+
+    // A line that would take the file past this many bytes first renames it to "<path>.1"
+    // (replacing an older one) and starts a new file. A line longer than the limit still goes
+    // whole into a file of its own.
+    static constexpr std::uintmax_t kDefaultFileSizeLimit = 4u << 20;  // 4 MiB
+    static std::uintmax_t FileSizeLimit();
+    static void SetFileSizeLimit(std::uintmax_t bytes);
     // Silences stderr (tests that expect errors); subscribers and the file still receive all.
     static void SetEchoToStderr(bool echo);
     // The stack of the caller as text, one frame a line.

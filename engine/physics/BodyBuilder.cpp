@@ -8,8 +8,10 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/physics/BulletConvert.h"
+#include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/SphereCollider.h"
 
 namespace tether {
 
@@ -100,6 +102,16 @@ void BodyBuilder::BuildBody(Rigidbody& body, const PhysicsSettings& settings, fl
     rb.setUserIndex(kBodyTag);
     const bool kinematic = body.IsKinematic();
     int flags = rb.getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
+    // Friction anchors: a contact point that holds inside its friction cone is kept instead of
+    // replaced by the newest point, so a resting contact sticks. Without them a body that rocks
+    // on its contacts (a robot breathing on its feet) slides a fraction of a millimetre a step.
+    // A body that can roll keeps plain friction: its contact point must travel over its surface,
+    // and a kept one makes it jitter.
+    const bool rolls = std::any_of(link.colliders.begin(), link.colliders.end(), [](const Collider* c) {
+        return dynamic_cast<const SphereCollider*>(c) || dynamic_cast<const CapsuleCollider*>(c);
+    });
+    if (rolls) flags &= ~btCollisionObject::CF_HAS_FRICTION_ANCHOR;
+    else flags |= btCollisionObject::CF_HAS_FRICTION_ANCHOR;
     if (kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
     else flags &= ~btCollisionObject::CF_KINEMATIC_OBJECT;
     rb.setCollisionFlags(flags);

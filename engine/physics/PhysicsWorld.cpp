@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <optional>
 #include <span>
 
@@ -103,6 +104,9 @@ PhysicsWorld::PhysicsWorld()
     _world->getPairCache()->setOverlapFilterCallback(_filter.get());
     // Static objects move only when code moves them; their boxes are refreshed then.
     _world->setForceUpdateAllAabbs(false);
+    // Friction along both directions of the surface. With one, a contact resists only along
+    // the way it slid last, and a body that rocks on its contacts creeps sideways.
+    _world->getSolverInfo().m_solverMode |= SOLVER_USE_2_FRICTION_DIRECTIONS;
     gContactAddedCallback = &OnContactAdded;
     ApplySettings();
 }
@@ -178,6 +182,7 @@ bool PhysicsWorld::ShouldCollide(const btCollisionObject* a, const btCollisionOb
     auto classify = [](const btCollisionObject* o, Side& s) {
         if (const Rigidbody* body = BodyBuilder::BodyOf(o)) {
             const RigidbodyLink& link = RigidbodyAccess::Link(*body);
+            if (link.outOfRange) return false;
             s.body = body;
             s.layer = body->GetGameObject().GetLayer();
             s.dynamic = !body->IsKinematic();
@@ -304,6 +309,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& body) {
     link.body.reset();
     link.compound.reset();
     link.hasKinematicTarget = false;
+    link.outOfRange = false;
     const std::size_t i = link.worldIndex;
     _bodies[i] = _bodies.back();
     RigidbodyAccess::Link(*_bodies[i]).worldIndex = i;
@@ -468,6 +474,7 @@ void PhysicsWorld::SyncBodies() {
             link.syncedParent = t.GetParent();
             _writeOrderDirty = true;
         }
+        if (link.outOfRange && b.IsKinematic()) Readmit(b);  // moved by code only: it cannot run away
         if (b.IsKinematic() && link.hasKinematicTarget) {
             // Bullet derives the kinematic velocity from the move over the step.
             rb.setWorldTransform(ToBt(link.kinematicTargetPosition + link.kinematicTargetRotation * link.comPosition,
@@ -476,6 +483,7 @@ void PhysicsWorld::SyncBodies() {
         }
         if (t.ChangeStamp() == link.syncedStamp) continue;
         link.syncedStamp = t.ChangeStamp();
+        if (link.outOfRange) Readmit(b);
         const Vector3 p = t.GetPosition();
         const Quaternion r = t.GetRotation();
         // Code moved the transform: teleport, keeping the velocity.
@@ -509,27 +517,18 @@ void PhysicsWorld::WriteBack() {
             link.syncedStamp = t.ChangeStamp();
             continue;
         }
+        if (link.outOfRange) {
+            HoldAtRest(*b);  // whatever touched it since (a force, a velocity) is undone
+            continue;
+        }
         const btTransform& com = rb.getWorldTransform();
-        const bool finite = bullet::IsFinite(com) && bullet::IsFinite(rb.getLinearVelocity()) &&
-                            bullet::IsFinite(rb.getAngularVelocity()) && com.getOrigin().length2() < kMaxCoordinate * kMaxCoordinate;
-        if (!finite || rb.getActivationState() == DISABLE_SIMULATION) {
-            // Put it back where its transform still is, at rest (Bullet may have switched it off).
-            Log::Error("Physics: '" + b->GetGameObject().GetName() +
-                           "' left the simulation's range (non-finite or runaway state); reset to its last pose and stopped",
-                       b);
-            const bool transformFinite = bullet::IsFinite(t.GetPosition()) && bullet::IsFinite(t.GetRotation());
-            const Vector3 p = transformFinite ? t.GetPosition() : Vector3(0.0f);
-            const Quaternion r = transformFinite ? t.GetRotation() : kQuaternionIdentity;
-            if (!transformFinite) t.SetPositionAndRotation(p, r);
-            link.syncedStamp = t.ChangeStamp();
-            const btTransform pose = ToBt(p + r * link.comPosition, r * link.comRotation);
-            rb.setWorldTransform(pose);
-            rb.setInterpolationWorldTransform(pose);
-            rb.setLinearVelocity(btVector3(0, 0, 0));
-            rb.setAngularVelocity(btVector3(0, 0, 0));
-            rb.clearForces();
-            rb.forceActivationState(ACTIVE_TAG);
-            _world->updateSingleAabb(&rb);
+        const bool finite = bullet::IsFinite(com) && bullet::IsFinite(rb.getLinearVelocity()) && bullet::IsFinite(rb.getAngularVelocity());
+        const bool inRange = finite && com.getOrigin().length2() < kMaxCoordinate * kMaxCoordinate;
+        // Bullet itself switches off a body whose box overflows.
+        if (!inRange || rb.getActivationState() == DISABLE_SIMULATION) {
+            PutToRest(*b, !finite    ? "its state is no longer finite"
+                          : !inRange ? "its centre passed 1e6 m from the origin"
+                                     : "its bounds overflowed");
             continue;
         }
         if (!rb.isActive()) continue;
@@ -541,6 +540,47 @@ void PhysicsWorld::WriteBack() {
         t.SetPositionAndRotation(p, glm::normalize(r));
         link.syncedStamp = t.ChangeStamp();
     }
+}
+
+// A runaway body is reported once and taken out: left to run, it pulls at its joints and is
+// caught again every step. Stopping it where it last stood keeps its object, its joints and
+// whatever refers to it as they are, which removing it would not; code that moves it brings it back.
+void PhysicsWorld::PutToRest(Rigidbody& body, const char* why) {
+    RigidbodyLink& link = RigidbodyAccess::Link(body);
+    Transform& t = body.GetTransform();
+    if (!bullet::IsFinite(t.GetPosition()) || !bullet::IsFinite(t.GetRotation()))
+        t.SetPositionAndRotation(Vector3(0.0f), kQuaternionIdentity);
+    link.syncedStamp = t.ChangeStamp();
+    link.outOfRange = true;
+    const Vector3 p = t.GetPosition();
+    char at[96];
+    std::snprintf(at, sizeof at, "(%.1f, %.1f, %.1f)", p.x, p.y, p.z);
+    Log::Error("Physics: '" + body.GetGameObject().GetName() + "' left the simulation's range (" + why +
+                   "); it rests at its last pose " + at + ", out of the simulation, until code moves it",
+               &body);
+    HoldAtRest(body);
+    Refilter(*link.body);  // its contacts end
+}
+
+void PhysicsWorld::Readmit(Rigidbody& body) {
+    RigidbodyLink& link = RigidbodyAccess::Link(body);
+    link.outOfRange = false;
+    link.body->forceActivationState(body.IsKinematic() ? DISABLE_DEACTIVATION : ACTIVE_TAG);
+    Refilter(*link.body);
+}
+
+void PhysicsWorld::HoldAtRest(Rigidbody& body) {
+    RigidbodyLink& link = RigidbodyAccess::Link(body);
+    btRigidBody& rb = *link.body;
+    const Transform& t = body.GetTransform();
+    const btTransform pose = ToBt(t.GetPosition() + t.GetRotation() * link.comPosition, t.GetRotation() * link.comRotation);
+    rb.setWorldTransform(pose);
+    rb.setInterpolationWorldTransform(pose);
+    rb.setLinearVelocity(btVector3(0, 0, 0));
+    rb.setAngularVelocity(btVector3(0, 0, 0));
+    rb.clearForces();
+    rb.forceActivationState(DISABLE_SIMULATION);
+    _world->updateSingleAabb(&rb);
 }
 
 void PhysicsWorld::Step(float step) {

@@ -6,8 +6,9 @@
 //   1. sync: rebuild changed shapes and joints, push transforms moved by code into bodies,
 //      follow kinematic targets;
 //   2. simulate one step of the configured length;
-//   3. guard: a body whose state is no longer finite is put back where it was, at rest, and
-//      logged; write the other bodies' poses into their transforms, parents first;
+//   3. guard: a body whose state is no longer finite or that left the simulation's range is
+//      logged once and put to rest where it was, out of the simulation until code moves it;
+//      write the other bodies' poses into their transforms, parents first;
 //   4. collect joint breaks and contact changes while Bullet's data is still valid;
 //   5. hand the events out. Nothing Bullet owns is touched from here on, so callbacks may
 //      destroy anything, immediately or not.
@@ -95,6 +96,11 @@ private:
     void WriteBack();
     void SortWriteOrder();
     void CollectBreaks();
+    // A body that left the simulation's range: logged once, then held at its last pose.
+    void PutToRest(Rigidbody& body, const char* why);
+    void HoldAtRest(Rigidbody& body);
+    // Code moved a resting body (or made it kinematic): it simulates again.
+    void Readmit(Rigidbody& body);
 
     std::unique_ptr<btDefaultCollisionConfiguration> _configuration;
     std::unique_ptr<btCollisionDispatcher> _dispatcher;

@@ -77,6 +77,9 @@ struct RigidbodyLink {
     int syncedLayer = 0;
     int depth = 0;
     float dampingStep = 0.0f;  // step length the Bullet damping was converted for
+    // Left the simulation's range: at rest at its last pose, out of the simulation and its
+    // contacts, until code moves its transform (PhysicsWorld's step).
+    bool outOfRange = false;
 
     // A kinematic move the next step carries out (set by the body, consumed by the step).
     Vector3 kinematicTargetPosition{0.0f};

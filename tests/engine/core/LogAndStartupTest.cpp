@@ -1,14 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "engine/core/Application.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Object.h"
 #include "engine/core/Startup.h"
+#include "tests/support/LogCapture.h"
 
 namespace tether::test {
 namespace {
@@ -89,5 +94,104 @@ TEST(AssertTest, InvariantsOfHandlesAndComponentsAssert) {
         },
         "Assertion failed: GetGameObject on a component that is not attached");
 }
+}  // namespace
+}  // namespace tether::test
+
+namespace tether::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path LogFile() { return fs::path(Application::PersistentDataPath()) / "tether.log"; }
+
+// The lines of a log file, without the stack traces under errors.
+std::vector<std::string> Lines(const fs::path& path) {
+    std::vector<std::string> lines;
+    std::ifstream file(path);
+    for (std::string line; std::getline(file, line);)
+        if (line.starts_with("[") || line.starts_with("...")) lines.push_back(line);
+    return lines;
+}
+
+// The file size limit for one test; the default is back however the test ends.
+struct FileSizeLimit {
+    explicit FileSizeLimit(std::uintmax_t bytes) { Log::SetFileSizeLimit(bytes); }
+    ~FileSizeLimit() { Log::SetFileSizeLimit(Log::kDefaultFileSizeLimit); }
+};
+
+TEST(LogFileTest, ALineRepeatingTheOneBeforeIsCountedInsteadOfWritten) {
+    const LogCapture heard;
+    Object crate;
+    crate.SetName("Crate");
+    for (int i = 0; i < 5; ++i) Log::Info("tick");
+    Log::Warning("tick");  // another level, another line
+    Log::Info("tock");
+    Log::Info("tock", &crate);  // another object, another line
+    for (int i = 0; i < 3; ++i) Log::Error("boom");
+    Log::Info("tock", &crate);
+    Log::Info("tock", &crate);
+    Log::Info("done");
+    EXPECT_EQ(Lines(LogFile()),
+              (std::vector<std::string>{"[info] tick", "... repeated 4 times", "[warning] tick", "[info] tock",
+                                        "[info] tock (Crate)", "[error] boom", "... repeated 2 times",
+                                        "[info] tock (Crate)", "... repeated 1 time", "[info] done"}));
+    // Subscribers still hear every message.
+    EXPECT_EQ(heard.Count("tick"), 6);
+    EXPECT_EQ(heard.Count("boom"), 3);
+}
+
+TEST(LogFileTest, ACountStillPendingIsWrittenWhenTheFileCloses) {
+    const fs::path path = LogFile();
+    for (int i = 0; i < 3; ++i) Log::Info("again");
+    Log::OpenFile("");
+    EXPECT_EQ(Lines(path), (std::vector<std::string>{"[info] again", "... repeated 2 times"}));
+    // A file opened again starts counting afresh.
+    ASSERT_TRUE(Log::OpenFile(path.string()));
+    Log::Info("again");
+    EXPECT_EQ(Lines(path).back(), "[info] again");
+}
+
+TEST(LogFileTest, TheFileRotatesAtItsSizeLimitKeepingOneOlderCopy) {
+    const FileSizeLimit limit(1000);
+    const fs::path path = LogFile();
+    constexpr int kCount = 200;  // 22 bytes a line: several rotations
+    for (int i = 0; i < kCount; ++i) {
+        char text[32];
+        std::snprintf(text, sizeof text, "line %04d", i);
+        Log::Info(text);
+    }
+    const fs::path older = path.string() + ".1";
+    EXPECT_LE(fs::file_size(path), 1000u);
+    EXPECT_LE(fs::file_size(older), 1000u);
+    EXPECT_FALSE(fs::exists(path.string() + ".2"));
+    // The two files hold the newest lines, in order, with nothing lost between them.
+    std::vector<std::string> lines = Lines(older);
+    const std::vector<std::string> current = Lines(path);
+    lines.insert(lines.end(), current.begin(), current.end());
+    ASSERT_GT(lines.size(), 40u);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        char expected[32];
+        std::snprintf(expected, sizeof expected, "[info] line %04d", int(kCount - lines.size() + i));
+        EXPECT_EQ(lines[i], expected);
+    }
+}
+
+TEST(LogFileTest, AnOversizedFileRotatesAtItsFirstLineAndALongLineStaysWhole) {
+    const FileSizeLimit limit(1000);
+    const fs::path path = LogFile();
+    Log::OpenFile("");
+    std::ofstream(path) << std::string(5000, 'x') << "\n";  // left by an earlier run
+    ASSERT_TRUE(Log::OpenFile(path.string()));
+    Log::Info("fresh");
+    EXPECT_EQ(fs::file_size(path.string() + ".1"), 5001u);
+    EXPECT_EQ(Lines(path), (std::vector<std::string>{"[info] fresh"}));
+
+    const std::string longLine(3000, 'y');
+    Log::Info(longLine);
+    EXPECT_EQ(Lines(path), (std::vector<std::string>{"[info] " + longLine}));
+    Log::Info("after");
+    EXPECT_EQ(Lines(path), (std::vector<std::string>{"[info] after"}));
+}
+
 }  // namespace
 }  // namespace tether::test

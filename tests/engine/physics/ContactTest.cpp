@@ -256,3 +256,35 @@ TEST_F(ContactTest, AThrowingCallbackIsLoggedByMomentTypeAndObjectAndTheOthersSt
 
 }  // namespace
 }  // namespace tether::test
+
+namespace tether::test {
+namespace {
+
+// Pulled off its centre, the box rocks on its contacts while the pull lasts: friction must hold
+// it where it stands, not let it creep, until the pull is more than friction can take.
+TEST_F(ContactTest, FrictionHoldsABodyPulledWithinItsLimitAndLetsItSlideBeyond) {
+    struct Case {
+        float ofLimit;  // the pull as a share of what friction can hold
+        bool holds;
+    };
+    Floor();
+    constexpr float kMass = 2.0f, kFriction = 0.6f;  // the default material on both sides
+    for (const Case c : {Case{0.3f, true}, Case{0.6f, true}, Case{1.5f, false}}) {
+        SCOPED_TRACE(c.ofLimit);
+        Rigidbody& box = Box("box", Vector3(0.0f, 0.5f, 0.0f), kMass);
+        Steps(50);
+        const Vector3 start = box.GetPosition();
+        const Vector3 pull(c.ofLimit * kFriction * kMass * 9.81f, 0.0f, 0.0f);
+        for (int step = 0; step < 1000; ++step) {
+            box.AddForceAtPosition(pull, box.GetPosition() + Vector3(0.5f, 0.3f, 0.2f));
+            Steps(1);
+        }
+        const float moved = glm::distance(start, box.GetPosition());
+        if (c.holds) EXPECT_LT(moved, 0.02f);
+        else EXPECT_GT(moved, 1.0f);
+        engine->DestroyImmediate(box.GetGameObject());
+    }
+}
+
+}  // namespace
+}  // namespace tether::test

@@ -137,6 +137,40 @@ TEST_F(RigidbodyTest, ARunawayBodyIsResetAndLoggedNeverNaN) {
     EXPECT_TRUE(errors.Has("non-finite pose")) << errors.All();
 }
 
+TEST_F(RigidbodyTest, ABodyThatLeavesTheRangeIsLoggedOnceAndRestsUntilCodeMovesIt) {
+    const LogCapture errors(LogLevel::Error);
+    Rigidbody& body = Ball("faller", Vector3(0.0f, -999'998.0f, 0.0f));  // falls past 1e6 m in 0.7 s
+    Steps(200);
+    EXPECT_EQ(errors.Count("'faller' left the simulation's range"), 1) << errors.All();
+    const Vector3 rest = body.GetTransform().GetPosition();
+    EXPECT_GT(rest.y, -1'000'001.0f);
+    EXPECT_TRUE(body.IsSleeping());
+
+    // Pushing it does not bring it back; nor does it log again.
+    body.SetVelocity(Vector3(0.0f, -100.0f, 0.0f));
+    body.AddForce(Vector3(0.0f, -100.0f, 0.0f), ForceMode::VelocityChange);
+    Steps(50);
+    EXPECT_EQ(body.GetTransform().GetPosition(), rest);
+    EXPECT_EQ(errors.Count("faller"), 1);
+
+    // Moving it does: it falls again from where it was put.
+    body.GetTransform().SetPosition(Vector3(0.0f, 5.0f, 0.0f));
+    Steps(10);
+    EXPECT_LT(body.GetTransform().GetPosition().y, 4.9f);
+    EXPECT_FALSE(body.IsSleeping());
+    EXPECT_EQ(errors.Count("faller"), 1);
+
+    // So does making it kinematic: code moves it from then on.
+    Rigidbody& carried = Ball("carried", Vector3(3.0f, -999'998.0f, 0.0f));
+    Steps(200);
+    ASSERT_EQ(errors.Count("carried"), 1);
+    carried.SetKinematic(true);
+    Steps(1);
+    carried.MovePosition(Vector3(3.0f, 2.0f, 0.0f));
+    Steps(2);
+    EXPECT_EQ(carried.GetTransform().GetPosition(), Vector3(3.0f, 2.0f, 0.0f));
+}
+
 TEST_F(RigidbodyTest, DestroyingABodyMidFrameIsSafe) {
     Floor();
     Rigidbody& a = Box("a", Vector3(0.0f, 0.5f, 0.0f));

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "core/JointExt.h"
 #include "engine/animation/Animator.h"
 #include "engine/math/Rotation.h"
 #include "engine/physics/ConfigurableJoint.h"
 #include "engine/physics/FixedJoint.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
@@ -40,6 +42,24 @@ TEST_F(RobotRagdoll, StandsUprightOnAFloorForSeconds) {
     EXPECT_LT(glm::distance(RagdollOf(robot).AnimationRig()->GetTransform().GetPosition(),
                             PhysicsRigOf(robot).GetTransform().GetPosition()),
               0.01f);  // at most one step's travel behind
+}
+
+// The idle animation breathes: every joint's target moves all the time, so the rig never
+// sleeps and rocks on its feet for as long as the level runs. Friction has to keep it there.
+TEST_F(RobotRagdoll, IdleRobotStaysWhereItStoodForMinutes) {
+    MakeFloor();
+    Character& robot = SpawnRobot();
+    const Transform& hips = BoneTransform(robot, HumanBone::Hips);
+    Seconds(2.0f);  // settled on its feet
+    const Vector3 stood = hips.GetPosition();
+    const std::uint64_t firstStep = PhysicsWorld::Find()->StepCount();
+    Seconds(90.0f);
+    ASSERT_GE(PhysicsWorld::Find()->StepCount() - firstStep, 4000u);
+    const Vector3 now = hips.GetPosition();
+    EXPECT_LT(glm::length(Vector3(now.x - stood.x, 0.0f, now.z - stood.z)), 0.02f)
+        << "from (" << stood.x << ", " << stood.z << ") to (" << now.x << ", " << now.z << ")";
+    EXPECT_NEAR(now.y, stood.y, 0.02f);
+    EXPECT_GT(Uprightness(hips), 0.95f);
 }
 
 TEST_F(RobotRagdoll, FallsWhenItsPhysicsRigIsPushedHard) {

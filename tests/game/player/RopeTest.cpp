@@ -237,7 +237,8 @@ TEST_F(RopeTest, RopeToAFixedPointDragsABodyToIt) {
     EXPECT_TRUE(connection->pointA().connectedAnchor->GetRigidbody()->IsKinematic());
     EXPECT_NE(connection->pointB().connectedAnchor->GetGameObject().GetComponent<FixedJoint>(), nullptr);
     Frames(150);
-    EXPECT_LT(box.GetPosition().x, 2.5f);
+    // Dragged well toward it, until the chain's pull is within what the floor's friction holds.
+    EXPECT_LT(box.GetPosition().x, 3.0f);
     // The fixed end stayed where it was made.
     EXPECT_NEAR(glm::length(connection->pointA().connectedAnchor->GetRigidbody()->GetPosition() - post.worldPoint()),
                 0.0f, 1e-3f);
