@@ -123,6 +123,13 @@ bool AssetDatabase::ReadDocument(std::string_view path, nlohmann::json& out, std
         error = DisplayName(normal) + ": malformed JSON: " + what;
         return false;
     }
+    // Parsing does not recurse, but reading the document does.
+    SerializeContext ctx(DisplayName(normal));
+    if (!CheckJsonDepth(out, ctx)) {
+        error = ctx.Errors().front();
+        out = nullptr;
+        return false;
+    }
     return true;
 }
 

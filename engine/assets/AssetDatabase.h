@@ -76,6 +76,7 @@ public:
     // The normal form of a content path ("a/./b.json" -> "a/b.json"); empty when it is absolute,
     // empty or leaves the content folder.
     static std::string NormalizePath(std::string_view path);
+    // Parses a document; one malformed or nested deeper than kMaxJsonDepth is refused.
     bool ReadDocument(std::string_view path, nlohmann::json& out, std::string& error) const;
     // The name of a content file in messages: the content folder's name and the path.
     std::string DisplayName(std::string_view path) const;

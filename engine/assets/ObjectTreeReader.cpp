@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <string>
 
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/Template.h"
@@ -35,6 +36,14 @@ void CheckKeys(const nlohmann::json& in, std::initializer_list<std::string_view>
         ctx.Error("unknown field of " + std::string(what));
     }
 }
+
+struct DepthScope {
+    explicit DepthScope(int& depth) : _depth(depth) { ++_depth; }
+    DepthScope(const DepthScope&) = delete;
+    DepthScope& operator=(const DepthScope&) = delete;
+    ~DepthScope() { --_depth; }
+    int& _depth;
+};
 
 }  // namespace
 
@@ -190,6 +199,11 @@ GameObject* ObjectTreeReader::ReadObject(const nlohmann::json& in, Scene* scene,
         _ctx.ExpectedError("an object", in);
         return nullptr;
     }
+    if (_depth >= kMaxObjectDepth) {
+        _ctx.Error("objects nested deeper than " + std::to_string(kMaxObjectDepth) + " levels");
+        return nullptr;
+    }
+    const DepthScope level(_depth);
     if (in.contains("template")) return ReadTemplateInstance(in, scene, parent);
 
     GameObject& go = GameObject::Create("GameObject", parent ? parent->GetGameObject().GetScene() : scene);
@@ -238,6 +252,7 @@ GameObject* ObjectTreeReader::ReadTemplateInstance(const nlohmann::json& in, Sce
     SerializeContext inner(_assets->DisplayName(source->GetPath()));
     ObjectTreeReader reader(inner, _assets);
     reader._outer = this;
+    reader._depth = _depth;
     reader._templatePath = source->GetPath();
     GameObject* root = nullptr;
     {

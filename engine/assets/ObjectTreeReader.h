@@ -23,6 +23,10 @@ class Transform;
 
 class ObjectTreeReader {
 public:
+    // How deeply objects may sit inside one another, counted across the templates they
+    // instance. Reading recurses per level; deeper objects are refused with an error.
+    static constexpr int kMaxObjectDepth = 100;
+
     // Errors go to `ctx`, whose file names the document. `assets` resolves asset references and
     // template instances; it may be null for documents that use neither.
     ObjectTreeReader(SerializeContext& ctx, AssetDatabase* assets);
@@ -60,6 +64,7 @@ private:
     AssetDatabase* _assets;
     std::vector<PendingFields> _pending;
     const ObjectTreeReader* _outer = nullptr;    // the document that instantiates this template
+    int _depth = 0;                              // objects being read, the outer documents' included
     std::string _templatePath;                   // for template cycles
 };
 

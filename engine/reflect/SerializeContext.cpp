@@ -1,6 +1,8 @@
 #include "engine/reflect/SerializeContext.h"
 
+#include <string>
 #include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -9,15 +11,89 @@
 
 namespace tether {
 
+namespace {
+
+// Writes `value` compactly into `out`, giving up once `out` holds more than `maxChars` characters
+// or the value nests deeper than `maxDepth`. Returns whether it wrote the whole value.
+bool DescribeInto(const nlohmann::json& value, std::string& out, std::size_t maxChars, int maxDepth) {
+    if (out.size() > maxChars) return false;
+    const auto dump = [&](const nlohmann::json& v) { out += v.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace); };
+    switch (value.type()) {
+        case nlohmann::json::value_t::object:
+        case nlohmann::json::value_t::array: {
+            if (maxDepth == 0) return false;
+            const bool isObject = value.is_object();
+            out += isObject ? '{' : '[';
+            bool first = true;
+            for (auto it = value.begin(); it != value.end(); ++it) {
+                if (!first) out += ',';
+                first = false;
+                if (isObject) {
+                    if (!DescribeInto(it.key(), out, maxChars, 1)) return false;
+                    out += ':';
+                }
+                if (!DescribeInto(*it, out, maxChars, maxDepth - 1)) return false;
+            }
+            out += isObject ? '}' : ']';
+            return true;
+        }
+        case nlohmann::json::value_t::string: {
+            // Only the start of a long text can show.
+            const auto& text = value.get_ref<const std::string&>();
+            if (text.size() <= maxChars) dump(value);
+            else dump(nlohmann::json(text.substr(0, maxChars)));
+            return out.size() <= maxChars;
+        }
+        default: dump(value); return true;
+    }
+}
+
+}  // namespace
+
 std::string DescribeJson(const nlohmann::json& value) {
-    std::string text = value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     constexpr std::size_t kMax = 60;
-    if (text.size() > kMax) text = text.substr(0, kMax - 3) + "...";
+    constexpr int kMaxLevels = 8;
+    std::string text;
+    if (!DescribeInto(value, text, kMax, kMaxLevels) || text.size() > kMax) text = text.substr(0, kMax - 3) + "...";
     switch (value.type()) {
         case nlohmann::json::value_t::object: return "an object " + text;
         case nlohmann::json::value_t::array: return "an array " + text;
         default: return text;
     }
+}
+
+bool CheckJsonDepth(const nlohmann::json& document, SerializeContext& ctx, std::size_t maxDepth) {
+    // Depth first with an explicit stack: the walk must survive exactly the documents it refuses.
+    struct Level {
+        const nlohmann::json* value;
+        nlohmann::json::const_iterator next;
+        std::size_t index;
+    };
+    if (!document.is_structured()) return true;
+    std::vector<Level> levels{{&document, document.begin(), 0}};
+    std::vector<SerializeContext::PathPart> path;
+    while (!levels.empty()) {
+        Level& level = levels.back();
+        if (level.next == level.value->end()) {
+            levels.pop_back();
+            if (!levels.empty()) path.pop_back();
+            continue;
+        }
+        const nlohmann::json& child = *level.next;
+        SerializeContext::PathPart part =
+            level.value->is_object() ? SerializeContext::PathPart{level.next.key(), 0, false} : SerializeContext::PathPart{{}, level.index, true};
+        ++level.next;
+        ++level.index;
+        if (!child.is_structured()) continue;
+        path.push_back(std::move(part));
+        if (levels.size() >= maxDepth) {
+            SerializeContext::SavedPathScope at(ctx, std::move(path));
+            ctx.Error("nested deeper than " + std::to_string(maxDepth) + " levels");
+            return false;
+        }
+        levels.push_back(Level{&child, child.begin(), 0});
+    }
+    return true;
 }
 
 struct SerializeContext::PendingReference {

@@ -146,7 +146,18 @@ private:
     std::unordered_map<std::string, Object*> _localGuids;
 };
 
-// A short text of a JSON value for error messages ("heavy" in quotes, long values cut).
+// A short text of a JSON value for error messages ("heavy" in quotes, long values cut). It stops
+// after a few dozen characters and a few levels, so a huge or deeply nested value costs no more
+// than a small one.
 std::string DescribeJson(const nlohmann::json& value);
+
+// How deeply authored documents may nest arrays and objects (the document itself is level 1).
+// The shipped content stays under 30; readers of JSON recurse, and this keeps them far from the
+// end of the stack, sanitizer builds included.
+inline constexpr std::size_t kMaxJsonDepth = 256;
+
+// Whether `document` nests no deeper than `maxDepth`, without recursing. Otherwise records
+// "nested deeper than <maxDepth> levels" in `ctx` at the path of the first value too deep.
+bool CheckJsonDepth(const nlohmann::json& document, SerializeContext& ctx, std::size_t maxDepth = kMaxJsonDepth);
 
 }  // namespace tether
