@@ -33,7 +33,7 @@ const std::map<std::type_index, Copier>& Copiers() {
         {typeid(Ref<Graphic>), &CopyValue<Ref<Graphic>>},
         {typeid(Ref<CanvasGroup>), &CopyValue<Ref<CanvasGroup>>},
         {typeid(Ref<MeshRenderer>), &CopyValue<Ref<MeshRenderer>>},
-        {typeid(Ref<VertexPath>), &CopyValue<Ref<VertexPath>>},
+        {typeid(Ref<PathComponent>), &CopyValue<Ref<PathComponent>>},
         {typeid(int), &CopyValue<int>},
         {typeid(float), &CopyValue<float>},
         {typeid(bool), &CopyValue<bool>},
@@ -75,7 +75,7 @@ const std::map<std::type_index, RefKind>& RefKinds() {
         {typeid(Ref<CanvasGroup>), kRefKind<CanvasGroup>},
         {typeid(Ref<MeshRenderer>), kRefKind<MeshRenderer>},
         {typeid(Ref<SkinnedMeshRenderer>), kRefKind<SkinnedMeshRenderer>},
-        {typeid(Ref<VertexPath>), kRefKind<VertexPath>},
+        {typeid(Ref<PathComponent>), kRefKind<PathComponent>},
     };
     return kinds;
 }

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
-#include "engine/core/VertexPath.h"
 #include "engine/math/Color.h"
 #include "engine/math/Gradient.h"
+#include "engine/paths/PathComponent.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/Canvas.h"
@@ -48,7 +48,7 @@ public:
     Ref<Graphic> graphicTarget;
     Ref<CanvasGroup> canvasGroupTarget;
     Ref<MeshRenderer> rendererTarget;  // a skinned one for blend-shape modules
-    Ref<VertexPath> path;
+    Ref<PathComponent> path;
     int materialIndex = 0;
     std::string propertyPath = "_Color";
     Transform::Space space = Transform::Space::Self;

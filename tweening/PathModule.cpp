@@ -8,7 +8,7 @@
 
 namespace tether {
 
-TweenModulePtr<PathModule> PathModule::Get(VertexPath& path, bool alignToDirection) {
+TweenModulePtr<PathModule> PathModule::Get(PathComponent& path, bool alignToDirection) {
     auto m = GetInstance();
     m->_path = &path;
     m->_alignToDirection = alignToDirection;
@@ -22,19 +22,21 @@ void PathModule::Activate() {
 
 void PathModule::OnUpdate(float progress) {
     Transform* target = _target.Get();
-    const VertexPath* path = _path.Get();
-    if (!target || !path) return;
-    const VertexPath::Point point = path->GetPointAtDistance(progress);
+    const PathComponent* component = _path.Get();
+    if (!target || !component) return;
+    const VertexPath& path = component->GetPath();
+    const Vector3 position = path.GetPointAtTime(progress);
     if (!_alignToDirection) {
-        target->SetPosition(point.position);
+        target->SetPosition(position);
         return;
     }
     // Along a straight stretch the direction holds: the rotation is worked out once for it.
-    if (point.direction != _alignedDirection) {
-        _alignedDirection = point.direction;
-        _alignedRotation = LookRotation(point.direction);
+    const Vector3 direction = path.GetDirectionAtTime(progress);
+    if (direction != _alignedDirection) {
+        _alignedDirection = direction;
+        _alignedRotation = LookRotation(direction);
     }
-    target->SetPositionAndRotation(point.position, _alignedRotation);
+    target->SetPositionAndRotation(position, _alignedRotation);
 }
 
 void PathModule::CopyValuesTo(PathModule& to) const {

@@ -1,10 +1,11 @@
 #pragma once
-// Carries a transform along a path: at progress p it stands at normalized distance p of the
-// path's whole length, optionally turned to look along the direction of travel.
+// Carries a transform along a path: at progress p it stands at time p of the path's vertex path
+// (normalised distance along its whole length; closed paths wrap), optionally turned to look
+// along the direction of travel.
 //
 // Get sets no target: authored tweens bind it from their blackboard, code calls SetTarget.
 #include "engine/core/Transform.h"
-#include "engine/core/VertexPath.h"
+#include "engine/paths/PathComponent.h"
 #include "tweening/TweenModule.h"
 
 namespace tether {
@@ -13,7 +14,7 @@ class PathModule final : public TweenModule<PathModule> {
     TETHER_TYPE(PathModule, ITweenModule)
 
 public:
-    static TweenModulePtr<PathModule> Get(VertexPath& path, bool alignToDirection);
+    static TweenModulePtr<PathModule> Get(PathComponent& path, bool alignToDirection);
 
     bool RelativeValues() const override { return false; }
     void OnUpdate(float progress) override;
@@ -21,7 +22,7 @@ public:
     void CopyValuesTo(PathModule& to) const override;
 
     void SetTarget(Transform* target) { _target = target; }
-    void SetPath(VertexPath* path) { _path = path; }
+    void SetPath(PathComponent* path) { _path = path; }
     void SetAlignToDirection(bool align) { _alignToDirection = align; }
 
 protected:
@@ -35,7 +36,7 @@ protected:
 private:
     bool _alignToDirection = false;
     Ref<Transform> _target;
-    Ref<VertexPath> _path;
+    Ref<PathComponent> _path;
 
     Vector3 _alignedDirection{0.0f};  // the direction _alignedRotation looks along
     Quaternion _alignedRotation = kQuaternionIdentity;

@@ -15,7 +15,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "engine/core/VertexPath.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/ui/Image.h"
 #include "tests/support/AllocationCounter.h"
@@ -265,8 +264,9 @@ struct TargetModules {
         face.SetVertices({{0, 0, 0}});
         face.SetNormals({{0, 0, 1}});
         face.AddBlendShape(tether::BlendShape{"Open", {{0, 0, 1}}, {}});
-        path = &GameObject::Create("path").AddComponent<VertexPath>();
+        path = &GameObject::Create("path").AddComponent<PathComponent>();
         path->SetLocalPoints({{0, 0, 0}, {4, 0, 0}, {4, 3, 0}, {0, 3, 0}});
+        path->SetControls(BezierPath::Controls::Straight);
     }
     TweenModulePtr<> Colour() { return ColorModule::Get(GameObject::Create("image").AddComponent<Image>(), Color::Red()); }
     TweenModulePtr<> PropertyBlock() {
@@ -292,7 +292,7 @@ struct TargetModules {
 
     Material material;
     Mesh face;
-    VertexPath* path = nullptr;
+    PathComponent* path = nullptr;
     std::vector<Transform*> movers;
 };
 

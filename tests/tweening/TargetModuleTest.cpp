@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/VertexPath.h"
 #include "engine/math/Rotation.h"
+#include "engine/paths/PathComponent.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/ui/Image.h"
 #include "tests/tweening/TweeningTest.h"
@@ -53,10 +53,12 @@ protected:
         r.SetBlendShapeWeight(0, weight0);
         return r;
     }
-    VertexPath& Path(std::vector<Vector3> points, bool closed = false) {
-        VertexPath& path = GameObject::Create("path").AddComponent<VertexPath>();
+    // Straight from point to point, so positions along it are easy to tell.
+    PathComponent& Path(std::vector<Vector3> points, bool closed = false) {
+        PathComponent& path = GameObject::Create("path").AddComponent<PathComponent>();
         path.SetLocalPoints(std::move(points));
         path.SetClosed(closed);
+        path.SetControls(BezierPath::Controls::Straight);
         return path;
     }
     // A pushed one-second tween holding `module`, for driving it by progress directly.
@@ -317,7 +319,7 @@ TEST_F(TargetModuleTest, PathModulePlacesItsTargetAlongPaths) {
 }
 
 TEST_F(TargetModuleTest, PathsMoveWithTheirObjectAndAlignmentIsAnOption) {
-    VertexPath& path = Path({{0, 0, 0}, {0, 0, 10}});
+    PathComponent& path = Path({{0, 0, 0}, {0, 0, 10}});
     GameObject& track = path.GetGameObject();
     track.GetTransform().SetPosition({5, 0, 0});
     track.GetTransform().SetRotation(EulerDegrees({0, 90, 0}));  // local +z runs along world +x
@@ -356,8 +358,33 @@ TEST_F(TargetModuleTest, AlignedTargetsTurnAtTheCornersOfAPath) {
     }
 }
 
+// A smooth path (automatic controls, the component's default) carries its target through every
+// anchor and turns it along the curve in between.
+TEST_F(TargetModuleTest, PathModuleFollowsSmoothPathsThroughTheirAnchors) {
+    PathComponent& path = GameObject::Create("arc").AddComponent<PathComponent>();
+    path.SetLocalPoints({{4, 0, 0}, {0, 0, 4}, {-4, 0, 0}});  // half a circle of radius 4 about the origin
+    Transform& mover = GameObject::Create("mover").GetTransform();
+    auto module = PathModule::Get(path, true);
+    module->SetTarget(&mover);
+    ITweenModule& bound = Bound(std::move(module));
+    const struct {
+        float progress;
+        Vector3 position;
+        Vector3 forward;
+    } cases[] = {{0.0f, {4, 0, 0}, {0, 0, 1}}, {0.5f, {0, 0, 4}, {-1, 0, 0}}, {1.0f, {-4, 0, 0}, {0, 0, -1}}};
+    for (const auto& c : cases) {
+        bound.OnUpdate(c.progress);
+        EXPECT_LE(glm::length(mover.GetPosition() - c.position), 0.05f) << c.progress;
+        EXPECT_LE(glm::length(mover.Forward() - c.forward), 0.05f) << c.progress;
+    }
+    // Between anchors a quarter circle apart: close to the circle (radius 4), far off the chord
+    // (2.83 at its middle).
+    bound.OnUpdate(0.25f);
+    EXPECT_NEAR(glm::length(mover.GetPosition()), 4.0f, 0.25f);
+}
+
 TEST_F(TargetModuleTest, PathModuleCopiesLeaveTheTargetBehind) {
-    VertexPath& path = Path({{0, 0, 0}, {1, 0, 0}});
+    PathComponent& path = Path({{0, 0, 0}, {1, 0, 0}});
     Transform& mover = GameObject::Create("mover").GetTransform();
     PathModule prototype;
     prototype.SetPath(&path);
@@ -394,7 +421,7 @@ TEST_F(TargetModuleTest, AuthoredModulesBindTheirTargetsFromTheBlackboard) {
     Image& image = GameObject::Create("badge").AddComponent<Image>();
     image.SetColor(Color::Black());
     SkinnedMeshRenderer& face = Skinned();
-    VertexPath& path = Path({{0, 0, 0}, {0, 4, 0}});
+    PathComponent& path = Path({{0, 0, 0}, {0, 4, 0}});
     Transform& mover = GameObject::Create("mover").GetTransform();
 
     GameObject& host = GameObject::Create("runner");
