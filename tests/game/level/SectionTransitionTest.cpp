@@ -1,0 +1,281 @@
+#include "game/level/SectionTransition.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/math/Rotation.h"
+#include "game/level/LevelSection.h"
+#include "game/level/PathTransition.h"
+#include "game/level/SectionsManager.h"
+#include "game/level/TwoPointTransition.h"
+#include "tests/game/level/SectionsFixture.h"
+#include "tests/support/LogCapture.h"
+
+namespace tether::test {
+namespace {
+
+using T = TransitionEventType;
+
+const char* Name(T type) { return EnumToName(type); }
+
+// A player that writes down the path's events as they arrive, with the frame they arrive in.
+class TravelRecorder : public Component, public ILevelPlayer {
+    TETHER_TYPE_INLINE(TravelRecorder, Component)
+
+public:
+    Transform& PlayerTransform() override { return GetTransform(); }
+    void OnTransitionStarted(TransitionPath& path) override {
+        events.clear();
+        pathLength = path.Path().Length();
+        _subscription = path.EventInvoked().SubscribeScoped([this](const TimeEventDefinition& e) {
+            events += std::string(Name(e.Type)) + "@" + std::to_string(frame) + ";";
+        });
+    }
+    std::string events;
+    float pathLength = 0.0f;
+    int frame = 0;
+
+private:
+    ScopedSubscription _subscription;
+};
+
+// A host for travel routines, as the sections manager hosts them.
+class RoutineHost : public Component {
+    TETHER_TYPE_INLINE(RoutineHost, Component)
+};
+
+TEST(TransitionPathTest, EventsAreFoundByTypeAndFireOnceLastFirst) {
+    TransitionPath path(VertexPath(), {{0.0f, T::JumpStarted}, {0.6f, T::JumpEnding}, {0.6f, T::JumpEnded},
+                                       {0.9f, T::JumpEnding}});
+    TimeEventDefinition found;
+    EXPECT_FALSE(path.TryGetEvent(T::Undefined, found));
+    ASSERT_TRUE(path.TryGetEvent(T::JumpEnding, found));
+    EXPECT_FLOAT_EQ(found.TimeAtPath, 0.6f);  // the first of its type
+
+    std::string fired;
+    const auto subscription =
+        path.EventInvoked().SubscribeScoped([&](const TimeEventDefinition& e) { fired += std::string(Name(e.Type)) + ";"; });
+    const struct {
+        float time;
+        const char* fired;
+    } steps[] = {
+        {-0.1f, ""},
+        {0.0f, "JumpStarted;"},
+        {0.7f, "JumpEnded;JumpEnding;"},  // passed in one frame: last in the list first
+        {0.7f, ""},                       // each fires once
+        {1.0f, "JumpEnding;"},
+    };
+    for (const auto& step : steps) {
+        fired.clear();
+        path.UpdateEvents(step.time);
+        EXPECT_EQ(fired, step.fired) << "at " << step.time;
+    }
+    EXPECT_TRUE(path.PathEvents().empty());
+    EXPECT_FALSE(path.TryGetEvent(T::JumpStarted, found));
+}
+
+class SectionTransitionTest : public SectionsFixture {
+protected:
+    Transform& Point(const std::string& name, const Vector3& at, float yawDegrees = 0.0f) {
+        Transform& t = GameObject::Create(name).GetTransform();
+        t.SetPositionAndRotation(at, AngleAxis(yawDegrees, kVector3Up));
+        return t;
+    }
+
+    // A section transition from `start` to `end` on its own object, with the implementation's
+    // authored fields set as the loader sets them.
+    SectionTransition& Jump(const Vector3& start, const Vector3& end, float endYaw = 0.0f) {
+        auto& transition = GameObject::Create("Transition").AddComponent<SectionTransition>();
+        auto* jump = dynamic_cast<TwoPointTransition*>(transition.Implementation());
+        EXPECT_NE(jump, nullptr);
+        FieldOf<Ref<Transform>>(*jump, "startPoint") = &Point("start", start);
+        endPoint = &Point("end", end, endYaw);
+        FieldOf<Ref<Transform>>(*jump, "endPoint") = endPoint;
+        return transition;
+    }
+
+    TravelRecorder& Traveller(const Vector3& at) {
+        auto& player = GameObject::Create("Player").AddComponent<TravelRecorder>();
+        player.GetTransform().SetPosition(at);
+        ILevelPlayer::SetInstance(&player);
+        return player;
+    }
+
+    // Runs the travel to its end (at most `limit` frames); answers the frames it ran.
+    int Travel(SectionTransition& transition, TravelRecorder& player, int limit = 2000,
+               const std::function<void(int)>& eachFrame = {}) {
+        RoutineHandle travel = host.StartRoutine(transition.Transition(&player));
+        int frames = 0;
+        while (travel.IsRunning() && frames < limit) {
+            player.frame = ++frames;
+            Frames(1);
+            if (eachFrame) eachFrame(frames);
+        }
+        EXPECT_FALSE(travel.IsRunning());
+        return frames;
+    }
+
+    Transform* endPoint = nullptr;
+    RoutineHost& host = GameObject::Create("Host").AddComponent<RoutineHost>();
+};
+
+TEST_F(SectionTransitionTest, TheParabolaRisesByItsHeightFactorAndFillsTheJumpsPath) {
+    SectionTransition& transition = Jump(Vector3(0.0f), Vector3(8.0f, 0.0f, 0.0f));
+    const auto& jump = *dynamic_cast<const TwoPointTransition*>(transition.Implementation());
+    ASSERT_TRUE(transition.Valid());
+    // Quadratic Bezier with its control point 8 * 0.5 above the midpoint: half of it at t = 0.5.
+    EXPECT_LT(glm::distance(jump.GetPositionBetweenTwoPoints(0.5f), Vector3(4.0f, 2.0f, 0.0f)), 1e-5f);
+    EXPECT_LT(glm::distance(jump.GetPositionBetweenTwoPoints(1.0f), Vector3(8.0f, 0.0f, 0.0f)), 1e-5f);
+    const Bounds bounds = transition.GetBounds();
+    EXPECT_LT(glm::distance(bounds.Min(), Vector3(0.0f)), 1e-5f);
+    EXPECT_LT(glm::distance(bounds.Max(), Vector3(8.0f, 2.0f, 0.0f)), 1e-5f);
+
+    Transform& target = Point("target", Vector3(-2.0f, 0.0f, 0.0f));
+    std::vector<Vector3> points;
+    std::vector<PositionEventDefinition> events;
+    jump.FillPathData(transition, target, points, events);
+    ASSERT_EQ(points.size(), 16u + 3u);
+    EXPECT_EQ(points[0], target.GetPosition());
+    EXPECT_EQ(points[1], points[2]);  // the take-off point, then the parabola from it
+    EXPECT_LT(glm::distance(points.back(), Vector3(8.0f, 0.0f, 0.0f)), 1e-4f);
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[0].Type, T::JumpStarted);
+    EXPECT_EQ(events[0].WorldPosition, Vector3(0.0f));
+    EXPECT_EQ(events[1].Type, T::JumpEnding);
+    EXPECT_EQ(events[1].WorldPosition, jump.GetPositionBetweenTwoPoints(0.8f));
+    EXPECT_EQ(events[2].Type, T::JumpEnded);
+
+    // The travel path keeps the events in order, at the path times nearest to them.
+    const auto path = transition.CreatePathFromTransition(target);
+    ASSERT_EQ(path->PathEvents().size(), 3u);
+    EXPECT_LT(path->PathEvents()[0].TimeAtPath, path->PathEvents()[1].TimeAtPath);
+    EXPECT_NEAR(path->PathEvents()[2].TimeAtPath, 1.0f, 1e-4f);
+    EXPECT_LT(glm::distance(path->Path().GetPointAtTime(path->PathEvents()[1].TimeAtPath), events[1].WorldPosition), 0.05f);
+}
+
+TEST_F(SectionTransitionTest, WithoutBothPointsOrAnImplementationNothingIsValid) {
+    auto& transition = GameObject::Create("Transition").AddComponent<SectionTransition>();
+    transition.GetTransform().SetPosition(Vector3(3.0f, 1.0f, 0.0f));
+    const auto& jump = *dynamic_cast<const TwoPointTransition*>(transition.Implementation());
+    EXPECT_FALSE(transition.Valid());
+    EXPECT_EQ(jump.GetPositionBetweenTwoPoints(0.5f), Vector3(0.0f));
+    EXPECT_EQ(transition.GetBounds().Size(), Vector3(0.0f));
+
+    transition.SetImplementation(std::make_unique<PathTransition>());
+    EXPECT_FALSE(transition.Valid());
+
+    transition.SetImplementation(nullptr);
+    EXPECT_FALSE(transition.Valid());
+    EXPECT_EQ(transition.GetBounds().Center(), Vector3(3.0f, 1.0f, 0.0f));
+    EXPECT_EQ(transition.GetBounds().Size(), Vector3(0.0f));
+}
+
+TEST_F(SectionTransitionTest, WithTheDefaultsTheTravelTakesHalfItsLengthInSecondsAndHalfASecondToTurn) {
+    TravelRecorder& player = Traveller(Vector3(-1.0f, 0.0f, 0.0f));
+    SectionTransition& transition = Jump(Vector3(0.0f), Vector3(10.0f, 0.0f, 0.0f), 90.0f);
+    const int frames = Travel(transition, player);
+
+    const float dt = 1.0f / 60.0f;
+    const float expected = player.pathLength / 2.0f + 0.5f;
+    EXPECT_GT(player.pathLength, 10.0f);
+    EXPECT_NEAR(static_cast<float>(frames) * dt, expected, 2.5f * dt);
+    EXPECT_LT(glm::distance(player.GetTransform().GetPosition(), Vector3(10.0f, 0.0f, 0.0f)), 1e-3f);
+    // The last frame of the turn stops short of the end point's facing, by at most one frame's share.
+    const float off = glm::degrees(glm::angle(player.GetTransform().GetRotation() * glm::inverse(AngleAxis(90.0f, kVector3Up))));
+    EXPECT_LT(off, 90.0f * 2.0f * dt + 0.1f);
+    // Every event fired once, in path order, while moving.
+    EXPECT_NE(player.events.find("JumpStarted@"), std::string::npos) << player.events;
+    EXPECT_LT(player.events.find("JumpStarted"), player.events.find("JumpEnding")) << player.events;
+    EXPECT_LT(player.events.find("JumpEnding"), player.events.find("JumpEnded")) << player.events;
+}
+
+TEST_F(SectionTransitionTest, ThePlayerFacesAlongThePathHorizontallyWhateverTheSlope) {
+    TravelRecorder& player = Traveller(Vector3(0.0f));
+    // A steep jump: the parabola climbs and falls sharply.
+    SectionTransition& transition = Jump(Vector3(0.0f), Vector3(6.0f, 3.0f, 6.0f));
+    auto* jump = dynamic_cast<TwoPointTransition*>(transition.Implementation());
+    FieldOf<float>(*jump, "parabolaHeightMult") = 2.0f;
+    const Vector3 heading = glm::normalize(Vector3(1.0f, 0.0f, 1.0f));
+    int checked = 0;
+    Travel(transition, player, 2000, [&](int) {
+        const Transform& t = player.GetTransform();
+        if (glm::distance(t.GetPosition(), Vector3(6.0f, 3.0f, 6.0f)) < 1e-3f) return;  // turning at the end
+        EXPECT_LT(glm::distance(t.Up(), kVector3Up), 1e-4f);
+        if (t.GetPosition().y > 0.5f) {
+            EXPECT_GT(glm::dot(t.Forward(), heading), 0.999f);
+            ++checked;
+        }
+    });
+    EXPECT_GT(checked, 10);
+}
+
+TEST_F(SectionTransitionTest, APathWithoutLengthPlacesAtItsStartThenItsEndThenTurns) {
+    // Player, take-off and landing in one place: every event sits at time 0.
+    TravelRecorder& player = Traveller(Vector3(2.0f, 0.0f, 0.0f));
+    SectionTransition& transition = Jump(Vector3(2.0f, 0.0f, 0.0f), Vector3(2.0f, 0.0f, 0.0f), 180.0f);
+    const int frames = Travel(transition, player);
+    EXPECT_EQ(player.pathLength, 0.0f);
+    // One placement at time 0 (all events, last first, as the routine starts), then the turn.
+    EXPECT_EQ(player.events, "JumpEnded@0;JumpEnding@0;JumpStarted@0;");
+    EXPECT_NEAR(frames, 1 + 30, 1);
+    EXPECT_FALSE(std::isnan(player.GetTransform().GetPosition().x));
+    EXPECT_GT(glm::dot(player.GetTransform().Forward(), -kVector3Forward), 0.99f);
+}
+
+TEST_F(SectionTransitionTest, ATravelEndsWhenWhatItCarriesOrComesFromIsDestroyed) {
+    for (const char* destroyed : {"transition", "player", "end point"}) {
+        SCOPED_TRACE(destroyed);
+        TravelRecorder& player = Traveller(Vector3(0.0f));
+        SectionTransition& transition = Jump(Vector3(0.0f), Vector3(20.0f, 0.0f, 0.0f));
+        const std::string which = destroyed;
+        GameObject* victim = which == "transition" ? &transition.GetGameObject()
+                             : which == "player"   ? &player.GetGameObject()
+                                                   : &endPoint->GetGameObject();
+        const int frames = Travel(transition, player, 2000, [&](int frame) {
+            if (frame == 30) Destroy(victim);
+        });
+        if (which == "end point") {
+            // The path stands; only the final turn needs the end point.
+            EXPECT_LT(glm::distance(player.GetTransform().GetPosition(), Vector3(20.0f, 0.0f, 0.0f)), 1e-3f);
+            EXPECT_LE(frames, static_cast<int>(player.pathLength / 2.0f * 60.0f) + 2);
+        } else {
+            EXPECT_LE(frames, 32);  // destroyed at the end of frame 31
+        }
+        if (which == "transition") {
+            EXPECT_LT(player.GetTransform().GetPosition().x, 20.0f);
+        }
+        if (which != "player") Destroy(&player.GetGameObject());
+        if (which != "transition") Destroy(&transition.GetGameObject());
+        Frames(1);
+        ILevelPlayer::SetInstance(nullptr);
+    }
+}
+
+TEST_F(SectionTransitionTest, ASectionWhoseTransitionHasNoImplementationCompletesTheLevelOnItsClear) {
+    LogCapture exceptions{LogLevel::Exception};
+    FakePlayer& player = MakePlayer();
+    LevelSection& last = MakeSection("Last", Vector3(0.0f), true, 1);
+    auto& transition = last.GetGameObject().AddComponent<SectionTransition>();
+    transition.SetImplementation(nullptr);
+    ASSERT_EQ(last.Transition(), &transition);
+
+    GameObject& object = GameObject::Create("Sections");
+    object.SetActive(false);
+    auto& manager = object.AddComponent<SectionsManager>();
+    FieldOf<float>(manager, "playerMoveDelay") = 0.5f;
+    object.SetActive(true);
+    Frames(1);
+    Kill(*enemiesOf["Last"][0]);
+    Frames(40);
+    EXPECT_TRUE(manager.LevelCompleted());
+    EXPECT_EQ(player.transitionsStarted, 0);
+}
+
+}  // namespace
+}  // namespace tether::test
