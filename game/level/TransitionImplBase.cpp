@@ -5,11 +5,6 @@
 
 namespace tether {
 
-TETHER_REGISTER_NAMED(PositionEventDefinition, "PositionEventDefinition") {
-    type.Field("WorldPosition", &PositionEventDefinition::WorldPosition);
-    type.Field("Type", &PositionEventDefinition::Type);
-}
-
 TETHER_REGISTER(TransitionImplBase) {
     type.Field("speed", &TransitionImplBase::_speed);
     type.Field("endPoint", &TransitionImplBase::_endPoint);
