@@ -3,18 +3,32 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "engine/animation/Animator.h"
+#include "engine/animation/AnimatorController.h"
+#include "engine/assets/AssetDatabase.h"
+#include "engine/assets/Instantiate.h"
+#include "engine/assets/Template.h"
+#include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Rotation.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/Boot.h"
 #include "game/level/LevelSection.h"
 #include "game/level/PathTransition.h"
 #include "game/level/SectionsManager.h"
 #include "game/level/TwoPointTransition.h"
+#include "game/player/GunHand.h"
+#include "game/player/Player.h"
+#include "game/player/PlayerWeaponController.h"
+#include "scenes/WorldGraphManager.h"
 #include "tests/game/level/SectionsFixture.h"
+#include "tests/scenes/LevelContent.h"
 #include "tests/support/LogCapture.h"
 
 namespace tether::test {
@@ -275,6 +289,131 @@ TEST_F(SectionTransitionTest, ASectionWhoseTransitionHasNoImplementationComplete
     Frames(40);
     EXPECT_TRUE(manager.LevelCompleted());
     EXPECT_EQ(player.transitionsStarted, 0);
+}
+
+}  // namespace
+}  // namespace tether::test
+
+namespace tether::test {
+namespace {
+
+// Two sections joined by a jump, the shipped player, the sections manager.
+class TransitionLevelTest : public SectionTransitionTest {
+protected:
+    void SetUp() override {
+        SectionTransitionTest::SetUp();
+        GameObject& eye = GameObject::Create("camera");
+        eye.SetTag("MainCamera");
+        eye.AddComponent<Camera>();
+        // The shipped content in a private folder, with two small levels booted on it, so that a
+        // win goes through the level-progression manager.
+        std::filesystem::copy(Application::ContentPath(), content.Root(),
+                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+        WriteLevels(content, 2, false);
+        ASSERT_NE(Boot(), nullptr);
+        for (int i = 0; i < 300 && !(WorldGraphManager::Level().Loaded() && !WorldGraphManager::IsLoading()); ++i) Frames(1);
+        ASSERT_TRUE(WorldGraphManager::Level().Loaded());
+        baselineRoutines = engine->Routines().Count();
+
+        auto* source = AssetDatabase::Main().Load<Template>("templates/Player.json");
+        ASSERT_NE(source, nullptr);
+        playerObject = Instantiate(*source);
+        ASSERT_NE(playerObject, nullptr);
+        Frames(1);
+        player = Player::Instance();
+        ASSERT_NE(player, nullptr);
+        weapon = player->WeaponController();
+        ASSERT_NE(weapon, nullptr);
+        // The jump pose is read from the arm's animator.
+        auto* controller = AssetDatabase::Main().Load<AnimatorController>("animation/player/PlayerArm.controller.json");
+        ASSERT_NE(controller, nullptr);
+        GunHand* hand = weapon->Hand();
+        ASSERT_NE(hand, nullptr);
+        arm = &hand->GetGameObject().AddComponent<Animator>();
+        arm->SetController(controller);
+        hand->SetParts(arm, &hand->GetTransform(), hand->AimingAxis());
+
+        first = &MakeSection("First", Vector3(0.0f), true, 1);
+        second = &MakeSection("Second", Vector3(0.0f, 2.0f, 24.0f), false, 1);
+        auto& transition = first->GetGameObject().AddComponent<SectionTransition>();
+        auto* jump = dynamic_cast<TwoPointTransition*>(transition.Implementation());
+        FieldOf<Ref<Transform>>(*jump, "startPoint") = first->PlayerStandPoint();
+        FieldOf<Ref<Transform>>(*jump, "endPoint") = second->PlayerStandPoint();
+        FieldOf<Ref<LevelSection>>(transition, "connectedSection") = second;
+
+        GameObject& object = GameObject::Create("Sections");
+        object.SetActive(false);
+        manager = &object.AddComponent<SectionsManager>();
+        FieldOf<float>(*manager, "playerMoveDelay") = 0.5f;
+        object.SetActive(true);
+        Frames(1);
+    }
+    Vector3 PlayerPosition() const { return playerObject->GetTransform().GetPosition(); }
+
+    ContentFolder content;
+    std::size_t baselineRoutines = 0;
+    GameObject* playerObject = nullptr;
+    Player* player = nullptr;
+    PlayerWeaponController* weapon = nullptr;
+    Animator* arm = nullptr;
+    LevelSection* first = nullptr;
+    LevelSection* second = nullptr;
+    SectionsManager* manager = nullptr;
+};
+
+TEST_F(TransitionLevelTest, ClearingTheFirstSectionJumpsThePlayerToTheSecondAndTheSecondWins) {
+    const LogCapture errors(LogLevel::Error);
+    WorldGraphManager& graph = *WorldGraphManager::CurrentManager();
+    ASSERT_EQ(graph.Data().NextLevelGUID.Value(), LevelGuid(1));
+    int completions = 0;
+    const ScopedSubscription completed = WorldGraphManager::AfterLevelCompletion.SubscribeScoped(
+        [&](WorldGraphManager&, SceneHandle*, Scene*) { ++completions; });
+    ASSERT_TRUE(first->Active());
+    EXPECT_LT(glm::distance(PlayerPosition(), first->PlayerStandPoint()->GetPosition()), 1e-4f);
+    Kill(*enemiesOf["First"][0]);
+
+    float highest = PlayerPosition().y;
+    bool jumped = false;
+    int frames = 0;
+    for (; frames < 1200 && !second->Active(); ++frames) {
+        Frames(1);
+        highest = std::max(highest, PlayerPosition().y);
+        if (arm->GetBool("IsJumping")) {
+            jumped = true;
+            EXPECT_TRUE(weapon->Ropes().empty());
+            EXPECT_EQ(LevelSection::ActiveSection(), nullptr);
+        }
+    }
+    ASSERT_TRUE(second->Active()) << "after " << frames << " frames";
+    EXPECT_TRUE(jumped);
+    EXPECT_FALSE(arm->GetBool("IsJumping"));
+    // Up along the parabola (24 units apart, raised by half of that at its middle) and down.
+    // Stand points at heights 0 and 2, 24 apart: the top is a quarter of that above their middle.
+    EXPECT_GT(highest, 1.0f + 24.0f * 0.25f - 0.5f);
+    EXPECT_LT(glm::distance(PlayerPosition(), second->PlayerStandPoint()->GetPosition()), 1e-3f);
+
+    Kill(*enemiesOf["Second"][0]);
+    Frames(40);
+    EXPECT_TRUE(manager->LevelCompleted());
+    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(graph.Data().NextLevelGUID.Value(), LevelGuid(2));
+    EXPECT_TRUE(errors.Empty()) << errors.All();
+}
+
+TEST_F(TransitionLevelTest, ALevelUnloadedInTheMiddleOfTheJumpLeavesNoRoutineAndNoError) {
+    const LogCapture errors(LogLevel::Error);
+    Kill(*enemiesOf["First"][0]);
+    for (int i = 0; i < 600 && !arm->GetBool("IsJumping"); ++i) Frames(1);
+    ASSERT_TRUE(arm->GetBool("IsJumping"));
+    Frames(10);
+    ASSERT_GT(engine->Routines().Count(), baselineRoutines);
+
+    for (GameObject* o : {playerObject, &first->GetGameObject(), &second->GetGameObject(), &manager->GetGameObject()})
+        Destroy(o);
+    Frames(2);
+    EXPECT_EQ(engine->Routines().Count(), baselineRoutines);
+    EXPECT_EQ(Player::Instance(), nullptr);
+    EXPECT_TRUE(errors.Empty()) << errors.All();
 }
 
 }  // namespace
