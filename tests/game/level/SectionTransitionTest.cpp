@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Rotation.h"
+#include "engine/paths/PathComponent.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/Boot.h"
 #include "engine/physics/Rigidbody.h"
@@ -48,6 +50,7 @@ class TravelRecorder : public Component, public ILevelPlayer {
 public:
     Transform& PlayerTransform() override { return GetTransform(); }
     void OnTransitionStarted(TransitionPath& path) override {
+        if (refuse) throw std::logic_error("refused");
         events.clear();
         pathLength = path.Path().Length();
         _subscription = path.EventInvoked().SubscribeScoped([this](const TimeEventDefinition& e) {
@@ -57,6 +60,7 @@ public:
     std::string events;
     float pathLength = 0.0f;
     int frame = 0;
+    bool refuse = false;
 
 private:
     ScopedSubscription _subscription;
@@ -272,6 +276,34 @@ TEST_F(SectionTransitionTest, ATravelEndsWhenWhatItCarriesOrComesFromIsDestroyed
         Frames(1);
         ILevelPlayer::SetInstance(nullptr);
     }
+}
+
+TEST_F(SectionTransitionTest, APathTransitionWalksTheAuthoredPathAndARefusedPathEndsTheTravel) {
+    GameObject& authored = GameObject::Create("Authored path");
+    authored.GetTransform().SetPosition(Vector3(0.0f, 0.0f, 5.0f));
+    auto& path = authored.AddComponent<PathComponent>();
+    path.SetLocalPoints({Vector3(0.0f), Vector3(4.0f, 0.0f, 4.0f), Vector3(8.0f, 0.0f, 0.0f)});
+    auto& transition = GameObject::Create("Transition").AddComponent<SectionTransition>();
+    auto walk = std::make_unique<PathTransition>();
+    FieldOf<Ref<PathComponent>>(*walk, "path") = &path;
+    FieldOf<Ref<Transform>>(*walk, "endPoint") = &Point("end", Vector3(8.0f, 0.0f, 5.0f));
+    transition.SetImplementation(std::move(walk));
+    ASSERT_TRUE(transition.Valid());
+    EXPECT_LT(glm::distance(transition.GetBounds().Max(), Vector3(8.0f, 0.0f, 9.0f)), 0.05f);
+
+    TravelRecorder& player = Traveller(Vector3(0.0f));
+    Travel(transition, player);
+    EXPECT_LT(glm::distance(player.GetTransform().GetPosition(), Vector3(8.0f, 0.0f, 5.0f)), 1e-3f);
+    EXPECT_EQ(player.events, "");  // a walk has no events
+    EXPECT_GT(player.pathLength, 5.0f + 2.0f * std::sqrt(32.0f) - 0.1f);
+
+    // A player that refuses the path ends the travel where it stands, with the error logged.
+    const LogCapture exceptions{LogLevel::Exception};
+    player.refuse = true;
+    player.GetTransform().SetPosition(Vector3(0.0f));
+    EXPECT_EQ(Travel(transition, player), 0);
+    EXPECT_EQ(player.GetTransform().GetPosition(), Vector3(0.0f));
+    EXPECT_TRUE(exceptions.Has("refused")) << exceptions.All();
 }
 
 TEST_F(SectionTransitionTest, ASectionWhoseTransitionHasNoImplementationCompletesTheLevelOnItsClear) {
