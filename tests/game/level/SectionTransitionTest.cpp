@@ -132,9 +132,11 @@ protected:
     int Travel(SectionTransition& transition, TravelRecorder& player, int limit = 2000,
                const std::function<void(int)>& eachFrame = {}) {
         RoutineHandle travel = host.StartRoutine(transition.Transition(&player));
+        const Ref<TravelRecorder> recorder(&player);  // the player may go on the way
         int frames = 0;
         while (travel.IsRunning() && frames < limit) {
-            player.frame = ++frames;
+            ++frames;
+            if (recorder) recorder->frame = frames;
             Frames(1);
             if (eachFrame) eachFrame(frames);
         }
