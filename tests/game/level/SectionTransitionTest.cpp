@@ -1,6 +1,7 @@
 #include "game/level/SectionTransition.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <filesystem>
@@ -20,6 +21,7 @@
 #include "engine/core/Transform.h"
 #include "engine/math/Rotation.h"
 #include "engine/paths/PathComponent.h"
+#include "engine/reflect/Serializer.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/Boot.h"
 #include "engine/physics/Rigidbody.h"
@@ -197,6 +199,43 @@ TEST_F(SectionTransitionTest, WithoutBothPointsOrAnImplementationNothingIsValid)
     EXPECT_FALSE(transition.Valid());
     EXPECT_EQ(transition.GetBounds().Center(), Vector3(3.0f, 1.0f, 0.0f));
     EXPECT_EQ(transition.GetBounds().Size(), Vector3(0.0f));
+}
+
+TEST_F(SectionTransitionTest, TheImplementationIsAuthoredAsAnyDerivedKind) {
+    struct Case {
+        const char* json;
+        const TypeInfo* kind;  // null: none
+        float speed;
+    };
+    const Case cases[] = {
+        {R"({"transition": {"type": "TwoPointTransition", "speed": 3, "pathSegments": 4}})", &TwoPointTransition::StaticType(), 3.0f},
+        {R"({"transition": {"type": "PathTransition"}})", &PathTransition::StaticType(), 2.0f},
+        {R"({"transition": null})", nullptr, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        GameObject& object = GameObject::Create("Authored");
+        object.SetActive(false);
+        auto& transition = object.AddComponent<SectionTransition>();
+        SerializeContext ctx("inline.json");
+        ReadObjectFields(transition, nlohmann::json::parse(c.json), ctx);
+        EXPECT_FALSE(ctx.HasErrors()) << (ctx.HasErrors() ? ctx.Errors().front() : "");
+        const TransitionImplBase* made = transition.Implementation();
+        ASSERT_EQ(made ? &made->GetType() : nullptr, c.kind);
+        if (made) {
+            EXPECT_FLOAT_EQ(made->Speed(), c.speed);
+        }
+    }
+    // An abstract or unrelated kind is refused.
+    for (const char* json : {R"({"transition": {"type": "TransitionImplBase"}})", R"({"transition": {"type": "LevelSection"}})"}) {
+        auto& transition = GameObject::Create("Refused").AddComponent<SectionTransition>();
+        SerializeContext ctx("inline.json");
+        ReadObjectFields(transition, nlohmann::json::parse(json), ctx);
+        EXPECT_TRUE(ctx.HasErrors()) << json;
+    }
+    const TypeInfo* nested = TypeRegistry::Find("SectionTransition.TimeEventDefinition");
+    ASSERT_NE(nested, nullptr);
+    EXPECT_NE(nested->FindField("TimeAtPath"), nullptr);
 }
 
 TEST_F(SectionTransitionTest, WithTheDefaultsTheTravelTakesHalfItsLengthInSecondsAndHalfASecondToTurn) {
