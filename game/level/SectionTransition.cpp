@@ -72,28 +72,28 @@ std::unique_ptr<TransitionPath> SectionTransition::CreatePathFromTransition(cons
 
 Routine SectionTransition::Transition(ILevelPlayer* player) {
     if (!player || !Valid()) co_return;
-    // What the travel must not outlive: this transition (and its implementation), the player
-    // and the transform it carries.
+    // What the travel must not outlive: this transition and its implementation, the player and
+    // the transform it carries.
     const Ref<SectionTransition> self(this);
     const Ref<Component> playerLife(dynamic_cast<Component*>(player));
     const Ref<Transform> target(&player->PlayerTransform());
-    const auto alive = [&] { return self && playerLife && target; };
+    const auto alive = [&] { return self && _transition && playerLife && target; };
 
     const std::unique_ptr<TransitionPath> path = CreatePathFromTransition(*target);
     player->OnTransitionStarted(*path);
     if (!alive()) co_return;
     const float length = path->Path().Length();
-    const float speed = _transition->Speed();
     float distance = 0.0f;
     while (distance <= length) {
         const float time = length > 0.0f ? std::clamp(distance / length, 0.0f, 1.0f) : 0.0f;
-        distance += _speedOverPath.Evaluate(time) * speed * Time::DeltaTime();
+        distance += _speedOverPath.Evaluate(time) * _transition->Speed() * Time::DeltaTime();
         PlaceAt(*target, *path, time);
         co_await WaitNextFrame{};
         if (!alive()) co_return;
     }
 
     PlaceAt(*target, *path, 1.0f);
+    if (!alive()) co_return;  // a listener of the last events may have ended the level
     const Quaternion from = target->GetRotation();
     for (float turned = 0.0f; turned < kTurnSeconds; turned += Time::DeltaTime()) {
         // The end point may go with its scene before the transition does.
