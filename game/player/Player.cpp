@@ -43,22 +43,30 @@ void Player::SetCanShoot(bool canShoot) {
     if (PlayerWeaponController* weapon = _weaponController.Get()) weapon->SetCanShoot(canShoot);
 }
 
-void Player::OnTransitionStarted(bool pathHasJumpStart, bool pathHasJumpEnding) {
-    if (!pathHasJumpStart || !pathHasJumpEnding)
+void Player::OnTransitionStarted(TransitionPath& path) {
+    TimeEventDefinition unused;
+    if (!path.TryGetEvent(TransitionEventType::JumpStarted, unused) ||
+        !path.TryGetEvent(TransitionEventType::JumpEnding, unused))
         throw std::logic_error("No jump start and jump ending events defined for player transition");
     if (PlayerWeaponController* weapon = _weaponController.Get()) weapon->DestroyCurrentConnectionIfPresented();
+    _transitionEvents = path.EventInvoked().SubscribeScoped(this, &Player::OnTransitionEvent);
 }
 
-void Player::OnJumpStarted() {
+void Player::OnTransitionEvent(const TimeEventDefinition& event) {
     PlayerWeaponController* weapon = _weaponController.Get();
     if (!weapon) return;
-    weapon->DestoryActiveConnections();
-    if (GunHand* hand = weapon->Hand()) hand->SetJumpState(true);
-}
-
-void Player::OnJumpEnding() {
-    PlayerWeaponController* weapon = _weaponController.Get();
-    if (GunHand* hand = weapon ? weapon->Hand() : nullptr) hand->SetJumpState(false);
+    GunHand* hand = weapon->Hand();
+    switch (event.Type) {
+    case TransitionEventType::JumpStarted:
+        weapon->DestoryActiveConnections();
+        if (hand) hand->SetJumpState(true);
+        break;
+    case TransitionEventType::JumpEnding:
+        if (hand) hand->SetJumpState(false);
+        break;
+    default:
+        break;
+    }
 }
 
 }  // namespace tether

@@ -7,6 +7,7 @@
 #include "game/roles/Damage.h"
 #include "game/roles/ILevelActor.h"
 #include "game/roles/ILevelPlayer.h"
+#include "game/roles/ISectionTransition.h"
 
 namespace tether {
 
@@ -43,12 +44,10 @@ public:
     void OnActorActivated() override;
     void OnActorDeactivated() override;
 
-    // Called by a section transition carrying the player. A path must raise both a jump start
-    // and a jump ending: throws std::logic_error otherwise. Starting cuts the half-tied rope.
-    void OnTransitionStarted(bool pathHasJumpStart, bool pathHasJumpEnding);
-    // The path's jump events: the jump cuts every rope of the player and plays the jump pose.
-    void OnJumpStarted();
-    void OnJumpEnding();
+    // ILevelPlayer: a section transition carries the player along `path`. A path must hold both
+    // a jump start and a jump ending: throws std::logic_error otherwise. Starting cuts the
+    // half-tied rope; the jump start cuts every rope and the jump pose follows the jump events.
+    void OnTransitionStarted(TransitionPath& path) override;
     void OnTransitionUpdate(float /*timeAtPath*/) {}
     void OnTransitionEnded() {}
 
@@ -60,6 +59,7 @@ protected:
 
 private:
     void SetCanShoot(bool canShoot);
+    void OnTransitionEvent(const TimeEventDefinition& event);
 
     Ref<PlayerWeaponController> _weaponController;
     bool _dead = false;
@@ -67,6 +67,7 @@ private:
     // Tracks the killer's life: the death result keeps a plain pointer to it.
     Ref<Component> _killer;
     CallbackList<> _died;
+    ScopedSubscription _transitionEvents;
 };
 
 }  // namespace tether

@@ -1,7 +1,7 @@
 #pragma once
 // The player's character as level play sees it. The player module registers itself as the one
 // instance and raises sDied when it dies; the sections manager places it at stand points and
-// hands it to transitions.
+// hands it to transitions, which tell it of the travel path.
 #include "engine/core/CallbackList.h"
 #include "engine/core/EngineLifetime.h"
 #include "engine/core/Object.h"
@@ -10,6 +10,7 @@ namespace tether {
 
 class Component;
 class Transform;
+class TransitionPath;
 
 class ILevelPlayer {
 public:
@@ -17,6 +18,10 @@ public:
 
     // The transform placed at each section's stand point and carried between sections.
     virtual Transform& PlayerTransform() = 0;
+    // A section transition starts carrying the player along `path`, which lives until the
+    // travel ends. The player follows the path's events; it may refuse the path by throwing,
+    // which ends the travel.
+    virtual void OnTransitionStarted(TransitionPath& path) = 0;
 
     // The registered player, or null (none registered, or its component was destroyed).
     static ILevelPlayer* Instance();

@@ -42,7 +42,9 @@ class FakePlayer : public Component, public ILevelPlayer {
 
 public:
     Transform& PlayerTransform() override { return GetTransform(); }
+    void OnTransitionStarted(TransitionPath&) override { ++transitionsStarted; }
     void Die() { RaiseDied(); }
+    int transitionsStarted = 0;
 };
 
 // Travels in a fixed number of frames, then stands the player at the connected section.

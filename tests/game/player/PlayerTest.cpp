@@ -192,20 +192,30 @@ TEST_F(PlayerTest, SectionActivationSwitchesShooting) {
     EXPECT_FALSE(rig->OffsetCameraActive());
 }
 
+// A straight path with the given events; only the events matter to the player.
+static TransitionPath PathWith(std::vector<TimeEventDefinition> events) {
+    return TransitionPath(VertexPath(), std::move(events));
+}
+
 TEST_F(PlayerTest, ATransitionWithoutBothJumpEventsIsRefused) {
-    const bool cases[][2] = {{false, false}, {true, false}, {false, true}};
-    for (const auto& c : cases) {
+    using T = TransitionEventType;
+    const std::vector<std::vector<TimeEventDefinition>> refused = {
+        {}, {{0.0f, T::JumpStarted}}, {{0.8f, T::JumpEnding}, {1.0f, T::JumpEnded}}, {{0.0f, T::Undefined}}};
+    for (const auto& events : refused) {
+        TransitionPath path = PathWith(events);
         try {
-            player->OnTransitionStarted(c[0], c[1]);
-            ADD_FAILURE() << "accepted a path with start " << c[0] << " and ending " << c[1];
+            player->OnTransitionStarted(path);
+            ADD_FAILURE() << "accepted a path with " << events.size() << " events";
         } catch (const std::logic_error& e) {
             EXPECT_STREQ(e.what(), "No jump start and jump ending events defined for player transition");
         }
+        EXPECT_FALSE(path.EventInvoked().HasSubscribers());
     }
-    EXPECT_NO_THROW(player->OnTransitionStarted(true, true));
+    TransitionPath accepted = PathWith({{0.0f, T::JumpStarted}, {0.8f, T::JumpEnding}});
+    EXPECT_NO_THROW(player->OnTransitionStarted(accepted));
 }
 
-TEST_F(PlayerTest, TheTransitionsJumpPlaysTheArmsJumpPose) {
+TEST_F(PlayerTest, TheTransitionsJumpEventsDriveTheArmsJumpPose) {
     AssetDatabase::ResetMain(Application::ContentPath());
     auto* controller = AssetDatabase::Main().Load<AnimatorController>("animation/player/PlayerArm.controller.json");
     ASSERT_NE(controller, nullptr);
@@ -213,13 +223,27 @@ TEST_F(PlayerTest, TheTransitionsJumpPlaysTheArmsJumpPose) {
     animator.SetController(controller);
     hand->SetParts(&animator, &hand->GetTransform(), arm);
 
-    player->OnTransitionStarted(true, true);
+    using T = TransitionEventType;
+    TransitionPath path = PathWith({{0.1f, T::JumpStarted}, {0.8f, T::JumpEnding}, {1.0f, T::JumpEnded}});
+    player->OnTransitionStarted(path);
+    path.UpdateEvents(0.05f);
     EXPECT_FALSE(animator.GetBool("IsJumping"));
-    player->OnJumpStarted();
+    path.UpdateEvents(0.5f);
     EXPECT_TRUE(animator.GetBool("IsJumping"));
     EXPECT_TRUE(weapon->Ropes().empty());
-    player->OnJumpEnding();
+    path.UpdateEvents(0.9f);
     EXPECT_FALSE(animator.GetBool("IsJumping"));
+    path.UpdateEvents(1.0f);
+    EXPECT_FALSE(animator.GetBool("IsJumping"));
+    EXPECT_TRUE(path.PathEvents().empty());
+
+    // A destroyed player no longer listens to a path that outlives it.
+    TransitionPath later = PathWith({{0.0f, T::JumpStarted}, {0.8f, T::JumpEnding}});
+    player->OnTransitionStarted(later);
+    engine->Destroy(player->GetGameObject());
+    Frames(1);
+    EXPECT_FALSE(later.EventInvoked().HasSubscribers());
+    later.UpdateEvents(1.0f);
     AssetDatabase::ResetMain(Application::ContentPath());
 }
 
