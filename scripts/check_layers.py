@@ -4,7 +4,8 @@
 Layers, lowest first: engine, the framework folders, game, app. A file never includes a header
 of a layer above its own; a test under tests/<folder>/ keeps the layer of <folder>, and
 tests/support (shared by every test, the engine's included) keeps the engine's. Inside game/,
-game/roles includes no other game folder, and the folders' include graph has no circle.
+game/roles includes no other game folder, and every other folder stands on game/roles alone: the
+few includes between two of them that remain are named in GAME_STACK, and any other is reported.
 
 Prints one line per offending include as path:line: message and exits 1 when there is any.
 """
@@ -12,7 +13,6 @@ Prints one line per offending include as path:line: message and exits 1 when the
 import argparse
 import re
 import sys
-from collections import defaultdict
 from pathlib import Path
 
 FRAMEWORK = ("core", "scenes", "tweening", "mvvm", "saving", "pooling", "debug", "components")
@@ -20,6 +20,9 @@ RANK = {"engine": 0, **{folder: 1 for folder in FRAMEWORK}, "game": 2, "app": 3}
 LAYER_NAME = {0: "the engine", 1: "the framework", 2: "the game", 3: "the app"}
 SOURCE_SUFFIXES = {".h", ".hpp", ".inl", ".cpp"}
 ROLES = "roles"
+# The includes between game folders, other than of game/roles, that the stack allows: (from, to).
+# The player and the level spawn and hurt characters; nothing else reaches across.
+GAME_STACK = {("player", "characters"), ("level", "characters")}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]([^">]+)[">]')
 
@@ -61,42 +64,9 @@ def game_folder(include_or_path):
     return parts[1] if len(parts) > 2 and parts[0] == "game" else None
 
 
-def strongly_connected(graph):
-    """The components of `graph` (node -> set of nodes) with more than one node (Tarjan)."""
-    index, low, on_stack, stack, found = {}, {}, set(), [], []
-
-    def visit(node):
-        index[node] = low[node] = len(index)
-        stack.append(node)
-        on_stack.add(node)
-        for target in sorted(graph.get(node, ())):
-            if target not in index:
-                visit(target)
-                low[node] = min(low[node], low[target])
-            elif target in on_stack:
-                low[node] = min(low[node], index[target])
-        if low[node] == index[node]:
-            component = set()
-            while True:
-                member = stack.pop()
-                on_stack.discard(member)
-                component.add(member)
-                if member == node:
-                    break
-            if len(component) > 1:
-                found.append(component)
-
-    for node in sorted(graph):
-        if node not in index:
-            visit(node)
-    return found
-
-
 def check(root):
     """Every violation under `root` as (path, line, message), in file order."""
     problems = []
-    # (from folder, to folder) -> [(path, line, include)] for includes between game folders.
-    game_edges = defaultdict(list)
     for relative, rank, is_test in source_files(root):
         for line, included in includes(root / relative):
             target_rank = RANK[included.split("/", 1)[0]]
@@ -113,18 +83,9 @@ def check(root):
                 problems.append((relative, line, f"game/{ROLES} includes {included}: roles sit below "
                                                  "every other game folder"))
                 continue
-            game_edges[(source, target)].append((relative, line, included))
-
-    graph = defaultdict(set)
-    for source, target in game_edges:
-        graph[source].add(target)
-    for component in strongly_connected(graph):
-        circle = " <-> ".join(f"game/{folder}" for folder in sorted(component))
-        for (source, target), sites in sorted(game_edges.items()):
-            if source in component and target in component:
-                for relative, line, included in sites:
-                    problems.append((relative, line, f"includes {included}: game folders in a circle "
-                                                     f"({circle}); move the shared role to game/{ROLES}"))
+            if target != ROLES and (source, target) not in GAME_STACK:
+                problems.append((relative, line, f"game/{source} includes {included}: game/{source} stands "
+                                                 f"on game/{ROLES}; put what it needs on a role there"))
     return sorted(problems, key=lambda p: (str(p[0]), p[1]))
 
 

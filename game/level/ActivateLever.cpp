@@ -5,10 +5,6 @@
 #include "engine/render/ParticleSystem.h"
 #include "game/level/Activatable.h"
 #include "game/level/WorldTargetTutorial.h"
-#include "game/player/Connection.h"
-#include "game/player/Rope.h"
-#include "game/player/StaticRopeMesh.h"
-#include "game/player/StaticRopeMeshSpawner.h"
 #include "tweening/TweeningExt.h"
 
 namespace tether {
@@ -31,18 +27,15 @@ void ActivateLever::OnActorActivated() {
     if (WorldTargetTutorial* tutorial = _tutorial.Get()) tutorial->Activate();
 }
 
-void ActivateLever::RegisterRope(IRope&, const Connection& connection, const ConnectedPoint& point) {
-    if (const Template* mesh = _staticRopeMesh.Get()) {
-        StaticRopeMesh* decoration = nullptr;
-        Extenstions::TrySpawn(*mesh, point, decoration);
-    }
+void ActivateLever::RegisterRope(IRope& rope, const Connection&, const ConnectedPoint& point) {
+    if (const Template* mesh = _staticRopeMesh.Get()) rope.SpawnEndMesh(*mesh, point);
     if (WorldTargetTutorial* tutorial = _tutorial.Get()) tutorial->Deactivate();
-    if (_active || !connection.isFinite()) return;
+    if (_active || !rope.IsFiniteConnection()) return;
 
     DelayedCall::WaitForSeconds(*this, _fxDealy, [fx = _activationFX] {
         if (ParticleSystem* system = fx.Get()) system->Play();
     });
-    _lastRope = point.rope;
+    _lastRope = &rope;
     for (const Ref<Activatable>& a : _activatable) {
         if (!a) continue;
         a->OnLeverActivate();
@@ -71,7 +64,7 @@ void ActivateLever::OnActivationCompleted() {
 
 void ActivateLever::Release() {
     _active = false;
-    if (Rope* rope = _lastRope.Get()) rope->DestroyConnectionAndReturnToPool();
+    if (IRope* rope = _lastRope.Get()) rope->DestroyConnectionAndReturnToPool();
     _lastRope = nullptr;
 }
 

@@ -12,13 +12,13 @@
 #include "engine/core/Component.h"
 #include "game/level/WorldTargetTutorial.h"
 #include "game/roles/ILevelActor.h"
+#include "game/roles/IRope.h"
 #include "game/roles/IRopeAgent.h"
 #include "tweening/TweenHandleOf.h"
 
 namespace tether {
 
 class Activatable;
-class Rope;
 class ParticleSystem;
 class TweenRunnerBase;
 class WorldTargetTutorial;
@@ -28,7 +28,7 @@ class ActivateLever final : public Component, public IRopeAgent, public ILevelAc
 
 public:
     bool Active() const { return _active; }
-    Rope* LastRope() const { return _lastRope.Get(); }
+    IRope* LastRope() const { return _lastRope.Get(); }
     // Raised on activation, after the activatables were set in motion.
     CallbackSink<>& Activated() { return _event; }
 
@@ -69,7 +69,7 @@ private:
     ITweenHandle _tweenHandle;
     bool _active = false;
     int _activationCompletedCount = 0;
-    Ref<Rope> _lastRope;
+    RopeRef _lastRope;
 };
 
 }  // namespace tether

@@ -11,10 +11,6 @@
 #include "engine/physics/Collider.h"
 #include "engine/reflect/Serializer.h"
 #include "game/level/WorldTargetTutorial.h"
-#include "game/player/Connection.h"
-#include "game/player/Rope.h"
-#include "game/player/StaticRopeMesh.h"
-#include "game/player/StaticRopeMeshSpawner.h"
 #include "tweening/TweenRunnerBase.h"
 
 namespace tether {
@@ -41,15 +37,12 @@ void Drone::OnActorActivated() {
     if (WorldTargetTutorial* tutorial = _tutorial.Get()) tutorial->Activate();
 }
 
-void Drone::RegisterRope(IRope&, const Connection& connection, const ConnectedPoint& point) {
-    if (const Template* mesh = _staticRopeMesh.Get()) {
-        StaticRopeMesh* decoration = nullptr;
-        Extenstions::TrySpawn(*mesh, point, decoration);
-    }
+void Drone::RegisterRope(IRope& rope, const Connection&, const ConnectedPoint& point) {
+    if (const Template* mesh = _staticRopeMesh.Get()) rope.SpawnEndMesh(*mesh, point);
     if (WorldTargetTutorial* tutorial = _tutorial.Get()) tutorial->Deactivate();
-    if (_activated || !connection.isFinite()) return;
+    if (_activated || !rope.IsFiniteConnection()) return;
 
-    _lastRope = point.rope;
+    _lastRope = &rope;
     _activated = true;
     std::vector<Collider*> colliders;
     GetGameObject().GetComponentsInChildren(colliders);
@@ -76,7 +69,7 @@ void Drone::FlyOff() {
 
 void Drone::OnFlightEnded() {
     _activated = false;
-    if (Rope* rope = _lastRope.Get()) rope->DestroyConnectionAndReturnToPool();
+    if (IRope* rope = _lastRope.Get()) rope->DestroyConnectionAndReturnToPool();
 }
 
 void Drone::Update() {

@@ -8,13 +8,13 @@
 #include "engine/core/Transform.h"
 #include "engine/math/Math.h"
 #include "game/roles/ILevelActor.h"
+#include "game/roles/IRope.h"
 #include "game/roles/IRopeAgent.h"
 #include "tweening/TweenHandleOf.h"
 #include "tweening/Timer.h"
 
 namespace tether {
 
-class Rope;
 class TweenRunnerBase;
 class WorldTargetTutorial;
 
@@ -25,7 +25,7 @@ public:
     bool Activated() const { return _activated; }
     bool FlyingOff() const { return _flyingOff; }
     float CurrentSpeed() const { return _currentSpeed; }
-    Rope* LastRope() const { return _lastRope.Get(); }
+    IRope* LastRope() const { return _lastRope.Get(); }
     void SetFlyOff(const Vector3& direction, float duration, float maxSpeed, float acceleration);
     void SetFloatingModel(Transform* model) { _floatingModel = model; }
 
@@ -64,7 +64,7 @@ private:
     float _floatingDegrees = 5.0f;
 
     bool _activated = false;
-    Ref<Rope> _lastRope;
+    RopeRef _lastRope;
     Timer _flyTimer;
     float _currentSpeed = 0.0f;
     float _floatingProgress = 0.0f;

@@ -6,12 +6,11 @@
 #include "engine/assets/Template.h"
 #include "engine/core/Component.h"
 #include "engine/core/Transform.h"
+#include "game/roles/IRope.h"
 #include "game/roles/IRopeAgent.h"
 
 namespace tether {
 
-class Rope;
-class StaticRopeMesh;
 class Transform;
 
 class Saw final : public Component, public IRopeAgent {
@@ -21,7 +20,7 @@ public:
     void SetRotationRopeMesh(Template* mesh) { _rotationRopeMesh = mesh; }
     void SetRotationalModelsParent(Transform* hub) { _rotationalGumModelsParent = hub; }
     // The windings spawned for `rope`, one per end tied here; empty for an unknown rope.
-    std::vector<StaticRopeMesh*> WindingsOf(const Rope& rope) const;
+    std::vector<Component*> WindingsOf(const IRope& rope) const;
 
     IRopeAgent* GetRopetAgent() override { return this; }
     // The anchor is never shown: the winding stands in for it.
@@ -35,8 +34,8 @@ public:
 
 private:
     struct Windings {
-        Ref<Rope> rope;
-        std::vector<Ref<StaticRopeMesh>> meshes;
+        RopeRef rope;
+        std::vector<Ref<Component>> meshes;
     };
 
     Ref<Template> _rotationRopeMesh;

@@ -245,6 +245,26 @@ Component* Rope::SpawnEndMesh(const Template& mesh, const ConnectedPoint& point)
     return Extenstions::TrySpawn(mesh, point, instance) ? instance : nullptr;
 }
 
+Component* Rope::SpawnSkinnedMesh(const Template& mesh, Transform& parent) {
+    GameObject* clone = Instantiate(mesh, &parent);
+    StaticRopeMesh* instance = clone ? clone->GetComponent<StaticRopeMesh>() : nullptr;
+    if (!instance) {
+        if (clone) Engine::Current().Destroy(*clone);
+        return nullptr;
+    }
+    instance->ApplySkin(*this);
+    return instance;
+}
+
+const Template* Rope::SawWindingMesh(const Template* sawMesh) const {
+    const RopeSkin* skin = _currentSkin.Get();
+    return skin && skin->OverrideSawStaticMesh() ? skin->SawStaticMesh() : sawMesh;
+}
+
+Vector3 Rope::AttachedAt(const ConnectedPoint& point) const {
+    return point.originalPoint.worldPoint();
+}
+
 void Rope::OnGetInPool() {
     _attractionProgress = 0.0f;
 }

@@ -70,11 +70,15 @@ public:
     // without a connection.
     void DestroyConnection();
     // Destroys a live connection and goes back to the pool; without one, nothing.
-    void DestroyConnectionAndReturnToPool();
+    void DestroyConnectionAndReturnToPool() override;
 
     const Connection* GetCurrentConnection() const { return _currentConnection.get(); }
     bool IsFiniteConnection() const override { return _currentConnection && _currentConnection->isFinite(); }
     Component* SpawnEndMesh(const Template& mesh, const ConnectedPoint& point) override;
+    Component* SpawnSkinnedMesh(const Template& mesh, Transform& parent) override;
+    const Template* SawWindingMesh(const Template* sawMesh) const override;
+    Vector3 AttachedAt(const ConnectedPoint& point) const override;
+    Object& RopeObject() override { return *this; }
 
     bool GetAttractionEnabled() const { return _attractionEnabled; }
     void SetAttractionEnabled(bool enabled) { _attractionEnabled = enabled; }

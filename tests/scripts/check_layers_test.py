@@ -9,14 +9,15 @@ from pathlib import Path
 
 SCRIPT = Path(__file__).resolve().parents[2] / "scripts" / "check_layers.py"
 
-# A tree that keeps every rule: roles at the bottom of game/, folders stacked without a circle.
+# A tree that keeps every rule: roles at the bottom of game/, the player and the level on the
+# characters and the roles.
 CLEAN = {
     "engine/core/Object.h": "#pragma once\n#include <vector>\n",
     "core/Pool.h": '#include "engine/core/Object.h"\n',
     "game/roles/IAgent.h": '#include "engine/core/Object.h"\n#include "core/Pool.h"\n',
     "game/characters/Robot.h": '#include "game/roles/IAgent.h"\n',
     "game/player/Rope.cpp": '#include "game/characters/Robot.h"\n#include "game/roles/IAgent.h"\n',
-    "game/level/Saw.cpp": '#include "game/player/Rope.cpp"\n#include "game/characters/Robot.h"\n',
+    "game/level/Saw.cpp": '#include "game/roles/IAgent.h"\n#include "game/characters/Robot.h"\n',
     "app/main.cpp": '#include "game/level/Saw.cpp"\n',
     "tests/engine/ObjectTest.cpp": '#include "engine/core/Object.h"\n#include "tests/support/Fixture.h"\n',
     "tests/support/Fixture.h": '#include "engine/core/Object.h"\n',
@@ -54,13 +55,20 @@ class CheckLayersTest(unittest.TestCase):
              ["tests/engine/Bad.cpp:1:"]),
             ("shared test support includes the game", {"tests/support/Bad.h": '#include "game/roles/IAgent.h"\n'},
              ["tests/support/Bad.h:1:"]),
-            # Both sides of the circle are named, not only the include that closed it.
-            ("two game folders include each other",
+            ("the level includes the player",
+             {"game/level/Bad.cpp": '#include "game/roles/IAgent.h"\n#include "game/player/Rope.cpp"\n'},
+             ["game/level/Bad.cpp:2:"]),
+            # Only the include against the stack is named, not the allowed one it would close a circle with.
+            ("the characters include the player",
              {"game/characters/Bad.cpp": '#include "engine/core/Object.h"\n#include "game/player/Rope.cpp"\n'},
-             ["game/characters/Bad.cpp:2:", "game/player/Rope.cpp:1:"]),
-            ("a circle through three folders",
-             {"game/characters/Bad.h": '#include "game/level/Saw.cpp"\n'},
-             ["game/characters/Bad.h:1:", "game/level/Saw.cpp:1:", "game/level/Saw.cpp:2:", "game/player/Rope.cpp:1:"]),
+             ["game/characters/Bad.cpp:2:"]),
+            ("the characters include the level", {"game/characters/Bad.h": '#include "game/level/Saw.cpp"\n'},
+             ["game/characters/Bad.h:1:"]),
+            ("the player includes the level", {"game/player/Bad.h": '#include "game/level/Saw.cpp"\n'},
+             ["game/player/Bad.h:1:"]),
+            ("a new game folder includes another than the roles",
+             {"game/menus/Bad.cpp": '#include "game/roles/IAgent.h"\n#include "game/characters/Robot.h"\n'},
+             ["game/menus/Bad.cpp:2:"]),
         ]
         for name, extra, sites in cases:
             with self.subTest(name):

@@ -478,7 +478,7 @@ TEST_F(RopedHazards, SawWindsEachTiedRopeOnItsHubAndUnwindsItWithTheRope) {
     const Vector3 tiedAt(2.7f, 1.5f, 0.0f);
     rope.MakeConnection(ConnectionPoint::Static(&sawObject.GetTransform(), tiedAt, kVector3Up), Post({-3.0f, 1.0f, 0.0f}),
                         true);
-    const std::vector<StaticRopeMesh*> windings = saw.WindingsOf(rope);
+    const std::vector<Component*> windings = saw.WindingsOf(rope);
     ASSERT_EQ(windings.size(), 1u);
     Transform& t = windings[0]->GetTransform();
     EXPECT_EQ(t.GetParent(), &hub.GetTransform());
