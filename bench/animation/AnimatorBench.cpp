@@ -15,6 +15,7 @@
 #include "engine/animation/Animator.h"
 #include "engine/animation/TwoBoneIKConstraint.h"
 #include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"

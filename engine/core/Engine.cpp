@@ -5,6 +5,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/EngineLifetime.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/MomentGuard.h"
 #include "engine/core/Time.h"

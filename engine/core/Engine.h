@@ -18,11 +18,14 @@
 #include <vector>
 
 #include "engine/core/CallbackList.h"
-#include "engine/core/GameObject.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Scene.h"
 
 namespace tether {
+
+class Component;
+class GameObject;
+class Transform;
 
 enum class LoadSceneMode { Single, Additive };
 

@@ -11,6 +11,7 @@
 #include "engine/animation/Animator.h"
 #include "engine/animation/AnimatorController.h"
 #include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
 #include "engine/ui/RectTransform.h"
 #include "mvvm/DataModel.h"
 #include "mvvm/PropertyMembers.h"

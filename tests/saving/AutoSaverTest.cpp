@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "saving/AutoSaver.h"
 #include "tests/saving/SaveTestSupport.h"

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/GameObject.h"
 #include "engine/scene/Boot.h"
 #include "engine/scene/SceneLoader.h"
 #include "scenes/SceneManager.h"

@@ -5,6 +5,7 @@
 
 #include "engine/core/AsyncOperation.h"
 #include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "tests/support/EngineTest.h"
 

@@ -3,6 +3,7 @@
 #include <glm/gtc/epsilon.hpp>
 
 #include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
 #include "engine/math/Rotation.h"
 #include "tests/support/EngineTest.h"
 
