@@ -7,6 +7,7 @@
 #include "engine/physics/Collision.h"
 #include "engine/physics/FixedJoint.h"
 #include "tests/engine/physics/PhysicsFixture.h"
+#include "tests/support/LogCapture.h"
 
 namespace tether {
 namespace {
@@ -221,11 +222,7 @@ TEST_F(ContactTest, ATriggerOnAMovingBodyFollowsIt) {
 }
 
 TEST_F(ContactTest, AThrowingCallbackIsLoggedByMomentTypeAndObjectAndTheOthersStillHearTheirs) {
-    std::vector<std::string> logged;
-    const SubscriptionId sub = Log::MessageReceived().Subscribe(
-        [&](const std::string& message, const std::string&, LogLevel level) {
-            if (level == LogLevel::Exception) logged.push_back(message);
-        });
+    const LogCapture exceptions(LogLevel::Exception);
     Floor();
     Rigidbody& ball = Ball("ball", Vector3(0.0f, 0.6f, 0.0f));
     ball.GetGameObject().AddComponent<Thrower>();
@@ -241,17 +238,17 @@ TEST_F(ContactTest, AThrowingCallbackIsLoggedByMomentTypeAndObjectAndTheOthersSt
     held.AddForce(Vector3(100.0f, 0.0f, 0.0f));
     ball.GetTransform().SetPosition(Vector3(4.0f, 0.5f, 0.0f));  // into the zone
     Steps(5);
-    Log::MessageReceived().Unsubscribe(sub);
 
     EXPECT_EQ(rec.enters, 1);  // told after its neighbour threw
     EXPECT_EQ(rec.triggerEnters, 1);
     EXPECT_EQ(held.GetGameObject().GetComponent<FixedJoint>(), nullptr);  // broken and removed all the same
+    const std::vector<std::string> logged = exceptions.Messages();
     const std::string type = Thrower::StaticType().Name();
     for (const std::string& line : {"OnCollisionEnter of " + type + " on \"ball\" threw: boom",
                                     "OnTriggerEnter of " + type + " on \"ball\" threw: boom",
                                     "OnTriggerEnter of " + type + " on \"zone\" threw: boom",
                                     "OnJointBreak of " + type + " on \"held\" threw"})
-        EXPECT_NE(std::find(logged.begin(), logged.end(), line), logged.end()) << line << " in " << ::testing::PrintToString(logged);
+        EXPECT_NE(std::find(logged.begin(), logged.end(), line), logged.end()) << line << " in\n" << exceptions.All();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "tests/engine/physics/PhysicsFixture.h"
+#include "tests/support/LogCapture.h"
 
 namespace tether::test {
 namespace {
@@ -22,14 +23,11 @@ TEST_F(PhysicsWorldTest, ANewEngineStartsWithoutAWorldAndWithDefaultSettings) {
     EXPECT_EQ(PhysicsWorld::Find(), nullptr);
     EXPECT_EQ(Physics::GetGravity(), defaults.gravity);
     // Without an engine a setting has nowhere to go: refused, and said so.
-    std::string logged;
-    const SubscriptionId sub = Log::MessageReceived().Subscribe(
-        [&](const std::string& message, const std::string&, LogLevel level) {
-            if (level == LogLevel::Error) logged += message;
-        });
-    Physics::SetGravity(Vector3(0.0f, -2.0f, 0.0f));
-    Log::MessageReceived().Unsubscribe(sub);
-    EXPECT_NE(logged.find("need a running engine"), std::string::npos);
+    {
+        const LogCapture errors(LogLevel::Error);
+        Physics::SetGravity(Vector3(0.0f, -2.0f, 0.0f));
+        EXPECT_TRUE(errors.Has("need a running engine")) << errors.All();
+    }
     EXPECT_EQ(Physics::GetGravity(), defaults.gravity);
 
     engine = std::make_unique<Engine>();
