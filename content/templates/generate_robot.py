@@ -6,6 +6,12 @@ Both rigs share the bone names and places of content/animation/robot/Robot.rig.j
 Run it from anywhere; the output is reproducible."""
 import json
 import pathlib
+import sys
+
+sys.dont_write_bytecode = True
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+from robot_limits import HEAD_BONE_FORCE  # noqa: E402
 
 HERE = pathlib.Path(__file__).resolve().parent
 MAX = 3.4028235e38
@@ -163,7 +169,7 @@ ROBOT = {
                       "config": {"positionSpring": 8000, "positionDamper": 200, "maximumForce": MAX}}]}},
             {"type": "Enemy"},
             {"type": "DamagableCharacter", "bodyRenderer": {"ref": "visual_Chest_0"}, "maxHealth": 100,
-             "deadMaterials": [DEAD], "headBoneForce": {"breakForce": 150, "breakTorque": 80}},
+             "deadMaterials": [DEAD], "headBoneForce": HEAD_BONE_FORCE},
         ],
         "children": [
             {"name": "AnimationRig", "id": "animationRig",
