@@ -12,12 +12,15 @@
 #include "game/characters/DamagableCharacter.h"
 #include "game/characters/RigController.h"
 #include "game/roles/ILevelPlayer.h"
+#include "pooling/PoolObject.h"
 
 namespace tether {
 
 void CharacterFeedbacks::Init() {
-    RequirePool(_damageFx, "damageFx");
-    RequirePool(_powerfulDamageFX, "powerfulDamageFX");
+    // Pools are built at start-up, but a test or a tool may build them after: only the authoring
+    // is checked here.
+    Usable(_damageFx, "damageFx", false);
+    Usable(_powerfulDamageFX, "powerfulDamageFX", false);
     _damagableCharacter = Owner()->Modules().Get<DamagableCharacter>();
     if (DamagableCharacter* character = _damagableCharacter.Get()) {
         _damagedSubscription = character->Damaged().SubscribeScoped(this, &CharacterFeedbacks::OnDamaged);
@@ -25,17 +28,23 @@ void CharacterFeedbacks::Init() {
     }
 }
 
-// Checked once here: a pool error thrown from a damage callback would cut the victim's damage
-// step short.
-void CharacterFeedbacks::RequirePool(ParticleFx& fx, const char* field) {
-    if (!fx.enabled || (fx.value.pool() && !fx.value.IsInvalid())) return;
-    Log::Error("CharacterFeedbacks on " + GetGameObject().GetName() + ": " + field +
-                   " has no pool of PoolableParticle; the effect is left out",
+// A pool error thrown from a damage callback would cut the victim's damage step short: an
+// effect without a usable pool is logged once and switched off instead.
+bool CharacterFeedbacks::Usable(ParticleFx& fx, const char* field, bool requireBuilt) {
+    if (!fx.enabled) return false;
+    const PoolObject* pool = fx.value.pool();
+    const char* fault = !pool || fx.value.IsInvalid() ? " has no pool of PoolableParticle"
+                        : requireBuilt && !pool->pool() ? " names a pool that was never built"
+                                                        : nullptr;
+    if (!fault) return true;
+    Log::Error("CharacterFeedbacks on " + GetGameObject().GetName() + ": " + field + fault + "; the effect is left out",
                this);
     fx.enabled = false;
+    return false;
 }
 
-bool CharacterFeedbacks::Spawn(const ParticleFx& fx, const Vector3& position, const Vector3* lookAt) {
+bool CharacterFeedbacks::Spawn(ParticleFx& fx, const char* field, const Vector3& position, const Vector3* lookAt) {
+    if (!Usable(fx, field, true)) return false;
     PoolableParticle* effect = fx.value.Get();
     if (!effect) return false;
     Transform& transform = effect->GetTransform();
@@ -46,7 +55,7 @@ bool CharacterFeedbacks::Spawn(const ParticleFx& fx, const Vector3& position, co
 }
 
 void CharacterFeedbacks::OnDamaged(const DamageResult& result) {
-    if (_damageFx) Spawn(_damageFx, result.damage.position);
+    Spawn(_damageFx, "damageFx", result.damage.position);
 }
 
 void CharacterFeedbacks::OnDied(const DamageResult&) { PlayPowerfulDamage(); }
@@ -64,7 +73,7 @@ bool CharacterFeedbacks::PlayPowerfulDamage() {
     }
     ILevelPlayer* player = ILevelPlayer::Instance();
     const Vector3 playerPosition = player ? player->PlayerTransform().GetPosition() : Vector3(0.0f);
-    return Spawn(_powerfulDamageFX, position + _powerfulFXOffset, player ? &playerPosition : nullptr);
+    return Spawn(_powerfulDamageFX, "powerfulDamageFX", position + _powerfulFXOffset, player ? &playerPosition : nullptr);
 }
 
 TETHER_REGISTER(CharacterFeedbacks) {

@@ -34,16 +34,18 @@ public:
     bool PlayPowerfulDamage();
 
 protected:
-    // An effect switched on without a usable pool is logged and switched off.
+    // An effect switched on without a pool of PoolableParticle is logged and switched off.
     void Init() override;
 
 private:
     void OnDamaged(const DamageResult& result);
     void OnDied(const DamageResult& result);
+    // Whether the effect is switched on with a pool of PoolableParticle (built, when asked);
+    // switches it off with an error naming `field` when not.
+    bool Usable(ParticleFx& fx, const char* field, bool requireBuilt);
     // Takes an effect from the pool, places it at `position` (turned toward `lookAt` when
-    // given) and plays it; false when the pool gave nothing.
-    static bool Spawn(const ParticleFx& fx, const Vector3& position, const Vector3* lookAt = nullptr);
-    void RequirePool(ParticleFx& fx, const char* field);
+    // given) and plays it; false when it is left out or the pool gave nothing.
+    bool Spawn(ParticleFx& fx, const char* field, const Vector3& position, const Vector3* lookAt = nullptr);
 
     ParticleFx _damageFx;
     ParticleFx _powerfulDamageFX;

@@ -110,18 +110,24 @@ TEST_F(Feedbacks, DeathPlaysThePowerfulEffectAboveTheBodyFacingThePlayerAtMostOn
     EXPECT_EQ(Playing("Burst").size(), 2u);
 }
 
-TEST_F(Feedbacks, AnEffectSwitchedOnWithoutAPoolIsLeftOutWithAnError) {
+TEST_F(Feedbacks, AnEffectWithoutAUsablePoolIsLeftOutWithOneErrorAndTheDamageRunsItsCourse) {
     Character& robot = SpawnRobot();
     auto& feedbacks = robot.GetGameObject().AddComponent<CharacterFeedbacks>();
     feedbacks.SetDamageFx(CharacterFeedbacks::ParticleFx(PoolObjectReference<PoolableParticle>()));
+    PoolObject& unbuilt = *pools.emplace_back(std::make_unique<PoolObject>());
+    unbuilt.SetTargetType(PoolableParticle::StaticType());
+    feedbacks.SetPowerfulDamageFx(
+        CharacterFeedbacks::ParticleFx(PoolObjectReference<PoolableParticle>(Ref<PoolObject>(&unbuilt))));
     const LogCapture errors(LogLevel::Error);
     robot.RegisterModule(feedbacks);
     EXPECT_EQ(errors.Count("damageFx has no pool of PoolableParticle"), 1) << errors.All();
-    // The hits and the death still run their whole course.
     HealthOf(robot).TakeDamage(Damage{10.0f, false, Vector3(0.0f), nullptr});
     HealthOf(robot).TakeDamage(Damage::Infinity());
     EXPECT_TRUE(HealthOf(robot).Dead());
-    EXPECT_EQ(errors.Lines().size(), 1u) << errors.All();
+    EXPECT_EQ(errors.Count("powerfulDamageFX names a pool that was never built"), 1) << errors.All();
+    Seconds(0.6f);
+    EXPECT_FALSE(feedbacks.PlayPowerfulDamage());
+    EXPECT_EQ(errors.Lines().size(), 2u) << errors.All();
 }
 
 }  // namespace
