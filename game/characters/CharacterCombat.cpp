@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "engine/animation/AnimationEventReceivers.h"
 #include "engine/animation/AnimationHash.h"
@@ -12,6 +13,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "engine/reflect/Serializer.h"
 #include "game/characters/ActiveRagdoll.h"
 #include "game/characters/Bone.h"
@@ -75,6 +78,18 @@ void CharacterCombat::SpawnWeapon(const Template& weaponTemplate, Hand& hand) {
     transform.SetLocalRotation(kQuaternionIdentity);
     transform.SetLocalScale(kVector3One);
     transform.SetLocalPosition(kVector3Zero);
+    IgnoreOwnColliders(*weapon);
+}
+
+void CharacterCombat::IgnoreOwnColliders(const GameObject& weapon) {
+    // A blade in the hand must not cut its own body: it touches only the rest of the world.
+    std::vector<Collider*> weaponColliders, bodyColliders;
+    weapon.GetComponentsInChildren(weaponColliders, true);
+    if (weaponColliders.empty()) return;
+    Owner()->GetGameObject().GetComponentsInChildren(bodyColliders, true);
+    for (Collider* own : weaponColliders)
+        for (Collider* body : bodyColliders)
+            if (body != own) Physics::IgnoreCollision(*own, *body);
 }
 
 void CharacterCombat::RemoveWeapon(Hand& hand) {

@@ -68,8 +68,8 @@ public:
     Hand& TypeToHand(HandType type);
 
     // A new copy of `weaponTemplate` under the hand's mounting point, at its local origin with
-    // identity rotation and unit scale; the hand holds it from now on. A hand without a
-    // mounting point gets none (logged).
+    // identity rotation and unit scale; the hand holds it from now on, and its colliders ignore
+    // the enemy's own. A hand without a mounting point gets none (logged).
     void SpawnWeapon(const Template& weaponTemplate, Hand& hand);
     // Destroys the hand's weapon, if any.
     void RemoveWeapon(Hand& hand);
@@ -88,6 +88,7 @@ protected:
 private:
     bool TargetWithinRadius() const;
     Transform* MountingPoint(HumanBone bone) const;
+    void IgnoreOwnColliders(const GameObject& weapon);
 
     HandConfig _leftHandConfig;
     HandConfig _rightHandConfig;

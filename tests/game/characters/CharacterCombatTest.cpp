@@ -14,6 +14,7 @@
 #include "engine/animation/AnimationHash.h"
 #include "engine/animation/Animator.h"
 #include "engine/math/Rotation.h"
+#include "engine/physics/Physics.h"
 #include "game/characters/Weapon.h"
 #include "game/player/Player.h"
 #include "game/roles/WeaponHolder.h"
@@ -77,7 +78,7 @@ protected:
         EnemyFixture::SetUp();
         weapon.SetObject(nlohmann::json::parse(R"({"name": "Blade",
             "transform": {"position": [1, 2, 3], "rotation": [0, 90, 30], "scale": [2, 2, 2]},
-            "components": [{"type": "Weapon"}]})"));
+            "components": [{"type": "Weapon"}, {"type": "BoxCollider", "size": [0.1, 0.6, 0.02]}]})"));
     }
     Template weapon;
 };
@@ -119,6 +120,12 @@ TEST_F(Combat, HandsHoldWeaponsAtTheirMountingPoints) {
     EXPECT_EQ(held.GetLocalPosition(), kVector3Zero);
     EXPECT_EQ(held.GetLocalRotation(), kQuaternionIdentity);
     EXPECT_EQ(held.GetLocalScale(), kVector3One);
+    // It cuts the world, never its own body.
+    const Collider& blade = *hand.weapon->GetComponent<Collider>();
+    EXPECT_TRUE(Physics::GetIgnoreCollision(blade, *BoneOf(robot, HumanBone::Chest).GetGameObject().GetComponent<Collider>()));
+    EXPECT_TRUE(Physics::GetIgnoreCollision(blade, *robot.GetGameObject().GetComponent<Collider>())) << "walking collider";
+    GameObject& wall = GameObject::Create("Wall");
+    EXPECT_FALSE(Physics::GetIgnoreCollision(blade, wall.AddComponent<BoxCollider>()));
 
     GameObject* spawned = hand.weapon.Get();
     combat.RemoveWeapon(hand);
