@@ -112,7 +112,7 @@ void CharacterKinematicRagdoll::FixedUpdate() {
 
     const Vector3 forward = body->GetRotation() * kVector3Forward;
     const Quaternion heading = ragdoll->TargetRotation();
-    const float length = glm::length(glm::vec4(heading.x, heading.y, heading.z, heading.w));
+    const float length = glm::length(heading);
     body->MoveRotation(length < std::numeric_limits<float>::min() ? kQuaternionIdentity : heading / length);
     body->AddForce(forward * _kinematicSpeed * Time::FixedDeltaTime(), _kinematicForceMode);
 
