@@ -230,6 +230,10 @@ TEST_F(Combat, AttackEventKillsTheTargetsDamagablesWhileTheEnemyLives) {
     child.GetTransform().SetParent(&target, false);
     FollowerOf(robot).SetTarget(&target);
     Frames(1);
+    // The receiver the clips' event reaches sits on the animated object, under its authored name.
+    EXPECT_NE(AnimatorOf(robot).GetGameObject().GetComponent<CharacterCombat::AnimationEventsReceiver>(), nullptr);
+    EXPECT_EQ(TypeRegistry::Find("CharacterCombat.AnimationEventsReceiver"),
+              &CharacterCombat::AnimationEventsReceiver::StaticType());
 
     FireAttackEvent(robot);
     ASSERT_EQ(onTarget.taken.size(), 1u);

@@ -12,6 +12,7 @@
 #include "engine/math/Rotation.h"
 #include "engine/physics/Collider.h"
 #include "tests/game/characters/EnemyFixture.h"
+#include "tests/support/LogCapture.h"
 
 namespace tether::test {
 namespace {
@@ -96,6 +97,30 @@ TEST_F(KinematicWalker, PushGainsItsStepUntilTheCapAndTheClampKeepsTheFall) {
     root.SetVelocity(Vector3(0.0f));
     walker.FixedUpdate();
     EXPECT_EQ(root.GetVelocity(), Vector3(0.0f));
+}
+
+// Every authored field under its registered name (the robot templates are written against them).
+TEST_F(KinematicWalker, AuthoredFieldsAreRead) {
+    EnemyAuthoring authoring;
+    authoring.walkerFields = {{"kinematicSpeed", 10.0}, {"maxKinematicMagnitude", 2.0},
+                              {"kinematicForceMode", "VelocityChange"}, {"isMovingBool", "IsMoving"},
+                              {"speedFloat", "Speed"}};
+    authoring.follower = {{"target", {{"ref", "robotRoot"}}}, {"fillWithPlayerAtStart", false}};
+    authoring.combat = {{"attackTrigger", "Attack"}, {"leftArmBool", "LeftArm"}, {"attackRadius", 0.7}};
+    const LogCapture log(LogLevel::Warning);
+    Character& robot = SpawnEnemy({0.0f, 0.0f, 0.0f}, authoring);
+    Frames(1);
+    EXPECT_TRUE(log.Empty()) << log.All();
+    EXPECT_EQ(FollowerOf(robot).Target(), &robot.GetTransform());
+
+    CharacterKinematicRagdoll& walker = WalkerOf(robot);
+    Rigidbody& root = RootBodyOf(robot);
+    walker.OnActorActivated();
+    root.SetVelocity(Vector3(0.0f));
+    walker.FixedUpdate();
+    EXPECT_NEAR(root.GetVelocity().z, 0.2f, 1e-4f);
+    for (int step = 0; step < 12; ++step) walker.FixedUpdate();
+    EXPECT_NEAR(root.GetVelocity().z, 2.0f, 1e-4f);
 }
 
 TEST_F(KinematicWalker, WalksUprightAlongItsHeading) {

@@ -20,6 +20,8 @@ struct EnemyAuthoring {
     nlohmann::json combat = {{"attackCloseToTarget", true}, {"attackRadius", 1.2}};
     nlohmann::json follower = {{"fillWithPlayerAtActorActivated", true}};
     bool walker = true;
+    // Fields of CharacterKinematicRagdoll besides its collider and clips.
+    nlohmann::json walkerFields = nlohmann::json::object();
     // A WeaponHolder object inside the physics rig's left hand.
     bool holderInLeftHand = false;
 };
@@ -36,10 +38,12 @@ protected:
         if (authoring.walker) {
             components.push_back({{"type", "CapsuleCollider"}, {"radius", 0.3}, {"height", 1.8},
                                   {"center", {0.0, 0.9, 0.0}}});
-            components.push_back({{"type", "CharacterKinematicRagdoll"},
-                                  {"kinematicCollider", {{"ref", "robotRoot"}}},
-                                  {"kinematicWalking", {{"speed", 1.5}, {"clip", "animation/robot/WalkKinematic.clip.json"}}},
-                                  {"physicsWalkingClip", {{"speed", 1.0}, {"clip", "animation/robot/WalkPhysics.clip.json"}}}});
+            nlohmann::json walker = authoring.walkerFields;
+            walker["type"] = "CharacterKinematicRagdoll";
+            walker["kinematicCollider"] = {{"ref", "robotRoot"}};
+            walker["kinematicWalking"] = {{"speed", 1.5}, {"clip", "animation/robot/WalkKinematic.clip.json"}};
+            walker["physicsWalkingClip"] = {{"speed", 1.0}, {"clip", "animation/robot/WalkPhysics.clip.json"}};
+            components.push_back(walker);
         }
         if (authoring.holderInLeftHand) {
             nlohmann::json* hand = FindObject(root, "PhysicsRig");
