@@ -7,6 +7,7 @@
 
 #include "debug/DebugPanel.h"
 #include "engine/assets/AssetDatabase.h"
+#include "engine/scene/Boot.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/ParticleText.h"
 #include "engine/ui/Text.h"
@@ -21,6 +22,7 @@
 #include "scenes/SceneManagerModelInterface.h"
 #include "scenes/WorldGraphManager.h"
 #include "tests/game/services/WidgetsFixture.h"
+#include "tests/scenes/LevelContent.h"
 #include "tests/support/LogCapture.h"
 
 namespace tether::test {
@@ -225,6 +227,32 @@ TEST_F(DebugCommands, ClearSectionKillsEveryEnemyOfTheActiveSection) {
     for (GameObject* enemy : enemiesOf["A"]) EXPECT_TRUE(enemy->GetComponent<DamagableCharacter>()->Dead()) << enemy->GetName();
     EXPECT_FALSE(enemiesOf["B"][0]->GetComponent<DamagableCharacter>()->Dead());
     EXPECT_EQ(Played(), std::vector<HapticPreset>(3, HapticPreset::MediumImpact));
+}
+
+TEST_F(DebugCommands, TheLevelButtonsStepThroughTheLevelsAndReload) {
+    ContentFolder content;
+    WriteLevels(content, 2, false);
+    ASSERT_NE(Boot(), nullptr);
+    auto loadedLevel = [&]() -> std::string {
+        for (int i = 0; i < 300 && !(WorldGraphManager::Level().Loaded() && !WorldGraphManager::IsLoading()); ++i) Frames(1);
+        return WorldGraphManager::Level().Loaded() ? WorldGraphManager::Level().Handle->GUID() : std::string();
+    };
+    ASSERT_EQ(loadedLevel(), LevelGuid(1));
+    DebugPanel& panel = MakePanel();
+    DontDestroyOnLoad(panel.GetGameObject());  // as the boot scene's panel outlives the levels
+    UIElement& page = panel.mainTabGroup()->ContentContainer();
+    UIElement& row = dynamic_cast<GroupElement&>(page.ElementAt(3)).ContentContainer();
+    int reloads = 0;
+    const ScopedSubscription reload =
+        WorldGraphManager::BeforeLevelReload.SubscribeScoped([&](WorldGraphManager&, SceneHandle*, Scene*) { ++reloads; });
+
+    ButtonAt(row, 2).Click();
+    EXPECT_EQ(loadedLevel(), LevelGuid(2));
+    ButtonAt(row, 0).Click();
+    EXPECT_EQ(loadedLevel(), LevelGuid(1));
+    ButtonAt(page, 0).Click();
+    EXPECT_EQ(reloads, 1);
+    EXPECT_EQ(loadedLevel(), LevelGuid(1));
 }
 
 TEST_F(DebugCommands, CommandsWithNothingToActOnDoNothing) {
