@@ -4,13 +4,9 @@
 
 #include <vector>
 
-#include "engine/scene/Boot.h"
 #include "game/services/ButtonVibration.h"
 #include "game/services/VibrationSettingsUpdater.h"
-#include "mvvm/EventMembers.h"
-#include "scenes/WorldGraphManager.h"
 #include "tests/game/services/WidgetsFixture.h"
-#include "tests/scenes/LevelContent.h"
 #include "tests/support/LogCapture.h"
 
 namespace tether::test {
@@ -71,10 +67,7 @@ TEST_F(HapticSeams, AFailedLevelPlaysTheFailPresetOnce) {
 
 TEST_F(HapticSeams, AWonLevelPlaysTheWinPresetAfterTheKills) {
     ContentFolder content;
-    WriteLevels(content, 2, false);
-    ASSERT_NE(Boot(), nullptr);
-    for (int i = 0; i < 300 && !(WorldGraphManager::Level().Loaded() && !WorldGraphManager::IsLoading()); ++i) Frames(1);
-    ASSERT_TRUE(WorldGraphManager::Level().Loaded());
+    BootLevels(content, 2);
     const LogCapture exceptions(LogLevel::Exception);
 
     MakePlayer();

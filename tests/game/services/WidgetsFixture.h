@@ -6,11 +6,15 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/scene/Boot.h"
 #include "engine/services/Haptics.h"
 #include "engine/ui/Button.h"
 #include "mvvm/DataModel.h"
 #include "mvvm/PropertyMembers.h"
+#include "scenes/SceneHandle.h"
+#include "scenes/WorldGraphManager.h"
 #include "tests/game/level/SectionsFixture.h"
+#include "tests/scenes/LevelContent.h"
 #include "tweening/EngineBase.h"
 #include "tweening/PositionModule.h"
 #include "tweening/TweenRunner.h"
@@ -53,6 +57,18 @@ protected:
         std::vector<HapticPreset> out;
         for (const Haptics::Played& p : Haptics::Record()) out.push_back(p.preset);
         return out;
+    }
+
+    // Boots the levels of tests/scenes/LevelContent.h and runs until the first has loaded.
+    void BootLevels(ContentFolder& content, int levels) {
+        WriteLevels(content, levels, false);
+        ASSERT_NE(Boot(), nullptr);
+        ASSERT_FALSE(LoadedLevel().empty());
+    }
+    // Runs until no load is under way; the GUID of the level then loaded, or empty.
+    std::string LoadedLevel() {
+        for (int i = 0; i < 300 && !(WorldGraphManager::Level().Loaded() && !WorldGraphManager::IsLoading()); ++i) Frames(1);
+        return WorldGraphManager::Level().Loaded() ? WorldGraphManager::Level().Handle->GUID() : std::string();
     }
 
     DataModel model;

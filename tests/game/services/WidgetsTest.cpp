@@ -2,12 +2,12 @@
 // menu label, the level events and the game's page of the debug panel.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "debug/DebugPanel.h"
 #include "engine/assets/AssetDatabase.h"
-#include "engine/scene/Boot.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/ParticleText.h"
 #include "engine/ui/Text.h"
@@ -22,7 +22,6 @@
 #include "scenes/SceneManagerModelInterface.h"
 #include "scenes/WorldGraphManager.h"
 #include "tests/game/services/WidgetsFixture.h"
-#include "tests/scenes/LevelContent.h"
 #include "tests/support/LogCapture.h"
 
 namespace tether::test {
@@ -231,13 +230,8 @@ TEST_F(DebugCommands, ClearSectionKillsEveryEnemyOfTheActiveSection) {
 
 TEST_F(DebugCommands, TheLevelButtonsStepThroughTheLevelsAndReload) {
     ContentFolder content;
-    WriteLevels(content, 2, false);
-    ASSERT_NE(Boot(), nullptr);
-    auto loadedLevel = [&]() -> std::string {
-        for (int i = 0; i < 300 && !(WorldGraphManager::Level().Loaded() && !WorldGraphManager::IsLoading()); ++i) Frames(1);
-        return WorldGraphManager::Level().Loaded() ? WorldGraphManager::Level().Handle->GUID() : std::string();
-    };
-    ASSERT_EQ(loadedLevel(), LevelGuid(1));
+    BootLevels(content, 2);
+    ASSERT_EQ(LoadedLevel(), LevelGuid(1));
     DebugPanel& panel = MakePanel();
     DontDestroyOnLoad(panel.GetGameObject());  // as the boot scene's panel outlives the levels
     UIElement& page = panel.mainTabGroup()->ContentContainer();
@@ -247,12 +241,12 @@ TEST_F(DebugCommands, TheLevelButtonsStepThroughTheLevelsAndReload) {
         WorldGraphManager::BeforeLevelReload.SubscribeScoped([&](WorldGraphManager&, SceneHandle*, Scene*) { ++reloads; });
 
     ButtonAt(row, 2).Click();
-    EXPECT_EQ(loadedLevel(), LevelGuid(2));
+    EXPECT_EQ(LoadedLevel(), LevelGuid(2));
     ButtonAt(row, 0).Click();
-    EXPECT_EQ(loadedLevel(), LevelGuid(1));
+    EXPECT_EQ(LoadedLevel(), LevelGuid(1));
     ButtonAt(page, 0).Click();
     EXPECT_EQ(reloads, 1);
-    EXPECT_EQ(loadedLevel(), LevelGuid(1));
+    EXPECT_EQ(LoadedLevel(), LevelGuid(1));
 }
 
 TEST_F(DebugCommands, CommandsWithNothingToActOnDoNothing) {
