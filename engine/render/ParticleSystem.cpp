@@ -199,12 +199,11 @@ void ParticleSystem::Collide(Particle& p, const Vector3& before) {
     if (!found) return;
 
     Vector3 v = world ? p.velocity : self.TransformDirection(p.velocity);
-    _events.push_back(ParticleCollisionEvent{hit.point, hit.normal, v, hit.collider});
-    if (hit.collider) {
-        GameObject& go = hit.collider->GetGameObject();
-        if (std::none_of(_hitObjects.begin(), _hitObjects.end(), [&](const Ref<GameObject>& r) { return r.Get() == &go; }))
-            _hitObjects.emplace_back(&go);
-    }
+    GameObject* hitObject = hit.collider ? &hit.collider->GetGameObject() : nullptr;
+    _events.push_back(ParticleCollisionEvent{hit.point, hit.normal, v, hit.collider, hitObject});
+    if (hitObject &&
+        std::none_of(_hitObjects.begin(), _hitObjects.end(), [&](const Ref<GameObject>& r) { return r.Get() == hitObject; }))
+        _hitObjects.emplace_back(hitObject);
     v = glm::reflect(v, hit.normal) * bounce;
     const Vector3 rest = hit.point + hit.normal * (collisionRadius + 1e-4f);
     p.position = world ? rest : self.InverseTransformPoint(rest);
@@ -278,7 +277,7 @@ void ParticleSystem::SetParticles(const Particle* in, int count) {
 int ParticleSystem::GetCollisionEvents(const Object* collider, std::vector<ParticleCollisionEvent>& out) const {
     int n = 0;
     for (const auto& e : _events) {
-        if (e.collider != collider) continue;
+        if (e.collider != collider && e.gameObject != collider) continue;
         out.push_back(e);
         ++n;
     }

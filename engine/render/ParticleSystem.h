@@ -50,6 +50,7 @@ struct ParticleCollisionEvent {
     Vector3 normal{0.0f, 1.0f, 0.0f};
     Vector3 velocity{0.0f};
     const Object* collider = nullptr;  // the plane's transform, or what the physics world hit
+    const GameObject* gameObject = nullptr;  // the scene object `collider` sits on
 };
 
 // What a collision query reports.
@@ -100,7 +101,9 @@ public:
     CallbackSink<>& Stopped() { return _stopped; }
     // Raised after a step in which particles hit something, once per object hit.
     CallbackSink<GameObject&>& ParticleCollided() { return _collided; }
-    // The collisions of the last step with `collider`; answers how many were appended.
+    // The collisions of the last step with `collider`, a collider (a plane's transform) or a scene
+    // object, which stands for everything on it (as ParticleCollided hands it out); answers
+    // how many were appended.
     int GetCollisionEvents(const Object* collider, std::vector<ParticleCollisionEvent>& out) const;
 
     // A world to collide with besides the authored planes: asked for the first hit on the

@@ -109,6 +109,9 @@ TEST_F(ParticleSystemTest, CollisionsBounceAndReportEvents) {
     ASSERT_EQ(hits, (std::vector<GameObject*>{&floor}));  // once per object, not per particle
     std::vector<ParticleCollisionEvent> events;
     EXPECT_EQ(ps.GetCollisionEvents(&floor.GetTransform(), events), 3);
+    // The object handed to ParticleCollided finds the same events.
+    EXPECT_EQ(ps.GetCollisionEvents(&floor, events), 3);
+    EXPECT_EQ(events[3].collider, &floor.GetTransform());
     EXPECT_NEAR(events[0].intersection.y, 0.0f, 1e-4f);
     EXPECT_EQ(events[0].normal, Vector3(0, 1, 0));
     EXPECT_LT(events[0].velocity.y, 0.0f);
