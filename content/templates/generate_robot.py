@@ -96,7 +96,6 @@ def mirrored(bones):
 
 
 ALL_BONES = mirrored(BONES)
-COLLIDER_BONES = [b[0] for b in ALL_BONES if b[4]]
 
 
 def r(v):
@@ -188,13 +187,14 @@ def oil_leak():
 
 
 # ---------------------------------------------------------------------------------------------
-# The health bar: a world-space canvas of 100 x 14 canvas units, 0.6 m wide at scale 1, with a
-# fade group; the bar module places it on top of the physics rig's bounds every frame.
+# The health bar: a world-space canvas of 100 x 14 canvas units, 0.8 m wide at scale 1, with a
+# fade group; the bar module places its pivot on top of the physics rig's bounds every frame,
+# and the pivot under the bar lifts it clear of the antenna.
 def health_bar():
     bar_rect = {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [-4, -4]}
-    return {"name": "HealthBar", "id": "healthBar", "transform": {"scale": [0.006, 0.006, 0.006]},
+    return {"name": "HealthBar", "id": "healthBar", "transform": {"scale": [0.008, 0.008, 0.008]},
             "components": [
-                {"type": "RectTransform", "sizeDelta": [100, 14], "pivot": [0.5, 0]},
+                {"type": "RectTransform", "sizeDelta": [100, 14], "pivot": [0.5, -1.6]},
                 {"type": "Canvas", "renderMode": "WorldSpace", "sortingOrder": 1},
                 {"type": "CanvasGroup", "id": "healthBarGroup", "alpha": 0.0, "interactable": False,
                  "blocksRaycasts": False},
@@ -209,7 +209,7 @@ def health_bar():
                  "canvasGroup": {"ref": "healthBarGroup"}, "aliveTime": 2.0, "floatFadeSpeed": 3.0}],
             "children": [
                 {"name": "Frame", "components": [
-                    {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1]},
+                    {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
                     {"type": "Image", "color": {"r": 0.08, "g": 0.09, "b": 0.11, "a": 0.85}, "raycastTarget": False}]},
                 {"name": "Fill", "components": [
                     bar_rect,
@@ -250,8 +250,7 @@ def tree(physics, palette=None):
             if mass is not None:
                 comps.append({"type": "Rigidbody", "id": "body_" + name, "mass": mass, "angularDrag": 0.5})
             if collider:
-                box = {"type": "BoxCollider", "id": "collider_" + name, "center": r(collider[0]),
-                       "size": r(collider[1])}
+                box = {"type": "BoxCollider", "center": r(collider[0]), "size": r(collider[1])}
                 if name.endswith("Foot"):
                     # Grippy soles: the robot stands and turns on the spot instead of sliding.
                     box["material"] = GRIP
@@ -264,10 +263,6 @@ def tree(physics, palette=None):
                 kids.append(faces(palette))
             if name == "Chest":
                 kids.append(oil_leak())
-            if name.endswith("Hand"):
-                # Where a weapon's grip sits: in the fist, the weapon along the forearm's line.
-                kids.append({"name": "WeaponHolder", "transform": {"position": [0, -0.06, 0]},
-                             "components": [{"type": "WeaponHolder"}]})
         if comps:
             obj["components"] = comps
         kids = [node(c) for c in children.get(name, [])] + kids
@@ -282,26 +277,29 @@ RIG = "animation/robot/Robot.rig.json"
 CONTROLLER = "animation/robot/Robot.controller.json"
 CLIPS = "animation/robot/"
 
-# The shipped kinds. Speeds are metres per second at the root; `attack_radius` is the follower's
-# distance (hips to the player's feet) at which the robot strikes, measured with the robot
-# pressed against the player's collider: about 1.1 m at scale 1 (RobotPlayTest checks it).
+# The shipped kinds. `walk_speed` caps the root's speed in metres per second; `walk_clip` (the
+# kinematic walk, WalkKinematic unless named) plays at `walk_clip_speed`. `attack_radius` is
+# the follower's distance to the player at which the robot strikes: pressed against the player's
+# collider a robot's follower reads 0.53 m at scale 1 and 0.63 m for the heavy one (measured by
+# RobotPlayTest); a radius a little beyond that lands the blow as the robot arrives, a weapon's
+# reaches further.
 KINDS = {
     "Robot": {
         "guid": "5d0c7a3e-2b61-4f8e-9a47-c1e6b3d2f0a9", "scale": 1.0,
         "palette": {"body": material("Teal"), "trim": material("Ivory"), "eyes": material("Yellow")},
-        "health": 100, "walk_speed": 1.4, "walk_clip_speed": 1.0, "attack_radius": 1.3,
+        "health": 100, "walk_speed": 1.4, "walk_clip_speed": 1.0, "attack_radius": 0.75,
         "left": {"attackWithoutWeapon": True}, "right": {"attackWithoutWeapon": True},
     },
     "RobotHeavy": {
         "scale": 1.35,
         "palette": {"body": material("Orange"), "trim": material("Graphite"), "eyes": material("Yellow")},
-        "health": 160, "walk_speed": 0.9, "walk_clip_speed": 0.7, "attack_radius": 1.8,
+        "health": 160, "walk_speed": 0.9, "walk_clip": "WalkHeavy", "walk_clip_speed": 1.0, "attack_radius": 0.95,
         "left": {"attackWithoutWeapon": False}, "right": {"weapon": "templates/Hammer.json"},
     },
     "RobotArmed": {
         "scale": 1.0,
         "palette": {"body": material("Blue"), "trim": material("Ivory"), "eyes": material("EyeRed")},
-        "health": 80, "walk_speed": 1.7, "walk_clip_speed": 1.2, "attack_radius": 1.5,
+        "health": 80, "walk_speed": 1.7, "walk_clip_speed": 1.2, "attack_radius": 1.0,
         "left": {"attackWithoutWeapon": False}, "right": {"weapon": "templates/Blade.json"},
     },
 }
@@ -317,8 +315,8 @@ def hand(config):
 def robot(name, kind):
     palette = kind["palette"]
     scale = kind["scale"]
-    # The walking body: a capsule round the figure, the only collider while the robot walks; the
-    # walker switches it on with the kinematic walk, so a robot without one stays a plain ragdoll.
+    # The walking body: a capsule round the figure, the only collider while the robot walks (the
+    # walker keeps it off the rig's bones and switches it with the kinematic walk).
     root_collider = {"type": "CapsuleCollider", "id": "rootCollider", "enabled": False, "center": [0, 0.9, 0],
                      "radius": 0.28, "height": 1.8}
     obj = {
@@ -328,8 +326,6 @@ def robot(name, kind):
             {"type": "Character"},
             {"type": "Rigidbody", "id": "rootBody", "mass": 1.0, "useGravity": False},
             root_collider,
-            {"type": "IgnoreCollidersSetup", "collidersA": [{"ref": "rootCollider"}],
-             "collidersB": [{"ref": "collider_" + b} for b in COLLIDER_BONES]},
             {"type": "ActiveRagdoll", "animationRig": {"ref": "animationRig"}, "physicsRig": {"ref": "physicsRig"},
              "groundedBalanceDrive": {"positionSpring": 3000, "positionDamper": 120, "maximumForce": 700},
              "rigDriveSettings": {
@@ -348,7 +344,8 @@ def robot(name, kind):
                  {"forBones": ["LeftLowerArm", "RightLowerArm", "LeftHand", "RightHand"], "config": 0.8}]}},
             {"type": "CharacterKinematicRagdoll", "isMovingBool": "IsMoving", "speedFloat": "Speed",
              "kinematicSpeed": 20.0, "maxKinematicMagnitude": kind["walk_speed"],
-             "kinematicWalking": {"speed": kind["walk_clip_speed"], "clip": CLIPS + "WalkKinematic.clip.json"},
+             "kinematicWalking": {"speed": kind["walk_clip_speed"],
+                                  "clip": CLIPS + kind.get("walk_clip", "WalkKinematic") + ".clip.json"},
              "physicsWalkingClip": {"speed": 1.0, "clip": CLIPS + "WalkPhysics.clip.json"},
              "kinematicCollider": {"ref": "rootCollider"}},
             {"type": "CharacterFollower", "fillWithPlayerAtStart": False, "fillWithPlayerAtActorActivated": True},
@@ -382,25 +379,38 @@ def robot(name, kind):
 
 # ---------------------------------------------------------------------------------------------
 # Weapons: visuals only, so they never push the robot's own bones; they fall with the hand.
-# The grip is at the origin and the weapon runs down the hand's -y, along the forearm.
+# A robot's hands have no WeaponHolder, so a weapon's origin is the wrist: the grip sits in the
+# fist (GRIP below it) and the weapon runs down the hand's -y, along the forearm.
+GRIP_Y = -0.06
+
+
 def weapons():
     steel, dark = material("Steel"), material("Graphite")
+
+    def part(name, mesh_path, y, scale, mat, rotation=None):
+        return mesh(name, mesh_path, [0, GRIP_Y + y, 0], scale, mat, rotation)
+
     template("templates/Blade.json", {"name": "Blade", "components": [{"type": "Weapon"}], "children": [
-        mesh("Grip", CYLINDER, [0, 0.02, 0], [0.035, 0.06, 0.035], dark),
-        mesh("Guard", BOX, [0, -0.05, 0], [0.16, 0.03, 0.05], dark),
-        mesh("Edge", BOX, [0, -0.36, 0], [0.07, 0.6, 0.012], steel),
-        mesh("Tip", BOX, [0, -0.66, 0], [0.05, 0.05, 0.012], steel, rotation=[0, 0, 45])]})
+        part("Grip", CYLINDER, 0.02, [0.035, 0.06, 0.035], dark),
+        part("Guard", BOX, -0.05, [0.16, 0.03, 0.05], dark),
+        part("Edge", BOX, -0.36, [0.07, 0.6, 0.012], steel),
+        part("Tip", BOX, -0.66, [0.05, 0.05, 0.012], steel, rotation=[0, 0, 45])]})
     template("templates/Hammer.json", {"name": "Hammer", "components": [{"type": "Weapon"}], "children": [
-        mesh("Handle", CYLINDER, [0, -0.22, 0], [0.04, 0.3, 0.04], dark),
-        mesh("Head", BOX, [0, -0.54, 0], [0.26, 0.16, 0.16], steel),
-        mesh("Band", BOX, [0, -0.54, 0], [0.27, 0.05, 0.17], dark)]})
+        part("Handle", CYLINDER, -0.22, [0.04, 0.3, 0.04], dark),
+        part("Head", BOX, -0.54, [0.26, 0.16, 0.16], steel),
+        part("Band", BOX, -0.54, [0.27, 0.05, 0.17], dark)]})
 
 
 def knot():
     # At the size it must show on a bone of scale 1; CharacterRopeFeedbacks scales it per bone.
-    template("templates/RobotKnot.json", {"name": "RobotKnot", "children": [
-        mesh("Knot", SPHERE, [0, 0, 0], [0.1, 0.1, 0.1], material("Ivory")),
-        mesh("Turn", CYLINDER, [0, 0, 0], [0.13, 0.015, 0.13], material("Graphite"), rotation=[90, 0, 0])]})
+    # The knot takes the rope's own material; the turn round it stays dark.
+    template("templates/RobotKnot.json", {
+        "name": "RobotKnot", "components": [{"type": "StaticRopeMesh", "renderer": {"ref": "knotRenderer"}}],
+        "children": [
+            {"name": "Knot", "transform": {"scale": [0.17, 0.17, 0.17]},
+             "components": [{"type": "MeshRenderer", "id": "knotRenderer", "mesh": SPHERE,
+                             "materials": [material("Ivory")]}]},
+            mesh("Turn", CYLINDER, [0, 0, 0], [0.2, 0.02, 0.2], material("Graphite"), rotation=[90, 0, 0])]})
 
 
 # ---------------------------------------------------------------------------------------------
@@ -428,7 +438,7 @@ def shrinking():
 
 
 def effects():
-    effect("Sparks", {"duration": 0.3, "startLifetime": 0.4, "startSpeed": 4.5, "startSize": 0.07,
+    effect("Sparks", {"duration": 0.3, "startLifetime": 0.5, "startSpeed": 2.5, "startSize": 0.1,
                       "startColor": {"r": 1.0, "g": 0.9, "b": 0.45, "a": 1.0}, "gravityModifier": 1.0,
                       "maxParticles": 32, "bursts": [{"time": 0.0, "count": 24}], "shape": "Sphere",
                       "shapeRadius": 0.05, "sizeOverLifetime": shrinking(),
