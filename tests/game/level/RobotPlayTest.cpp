@@ -11,11 +11,13 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/scene/Boot.h"
+#include "game/characters/ActiveRagdoll.h"
 #include "game/characters/Character.h"
 #include "game/characters/CharacterCombat.h"
 #include "game/characters/CharacterFollower.h"
 #include "game/characters/CharacterKinematicRagdoll.h"
 #include "game/characters/DamagableCharacter.h"
+#include "game/characters/RigController.h"
 #include "game/level/SectionsManager.h"
 #include "game/player/Player.h"
 #include "mvvm/DataModel.h"
@@ -48,11 +50,12 @@ std::string RobotLevel(const std::string& robotTemplate, const std::string& extr
            kLevelStartGuid + R"("}}]}]}]})";
 }
 
-// A saw's blades across the robot's path, 3 m in front of it: 35 damage every quarter second to
-// whatever stands in them.
-constexpr const char* kSaw = R"({"name": "Saw", "transform": {"position": [0, 0.7, 4]},
-    "components": [{"type": "BoxCollider", "isTrigger": true, "size": [1.6, 1.4, 0.4]},
-                   {"type": "DamageDealer", "damage": 35, "damageInterval": 0.25, "useTrigger": true}]},
+// A saw across the robot's path, 3 m in front of it; its blades deal 35 damage every quarter
+// second to whatever stands in them.
+constexpr const char* kSaw = R"({"name": "Saw", "transform": {"position": [0, 0.7, 4]}, "components": [{"type": "Saw"}],
+    "children": [{"name": "Blades", "components": [
+        {"type": "BoxCollider", "isTrigger": true, "size": [1.6, 1.4, 0.4]},
+        {"type": "DamageDealer", "damage": 35, "damageInterval": 0.25, "useTrigger": true}]}]},
     )";
 
 class RobotLevelTest : public EngineTest {
@@ -91,14 +94,15 @@ protected:
         EXPECT_NE(module, nullptr) << T::StaticType().Name();
         return *module;
     }
-    // As authored on the robot's combat.
-    float AttackRadius() const {
+    // An authored field of the robot's combat.
+    template <typename V>
+    V& CombatField(const char* name) const {
         auto& combat = ModuleOf<CharacterCombat>();
-        const FieldInfo* field = CharacterCombat::StaticType().FindField("attackRadius");
-        EXPECT_NE(field, nullptr);
-        const float* radius = field ? field->Get<float>(static_cast<void*>(&combat)) : nullptr;
-        return radius ? *radius : 0.0f;
+        const FieldInfo* field = CharacterCombat::StaticType().FindField(name);
+        EXPECT_NE(field, nullptr) << name;
+        return *field->Get<V>(static_cast<void*>(&combat));
     }
+    float AttackRadius() const { return CombatField<float>("attackRadius"); }
     // The robot's ground distance to the player's stand point.
     float GroundDistanceToPlayer() const {
         Vector3 d = player->GetTransform().GetPosition() - robot->Ragdoll()->PhysicsRig()->Hips().transform()->GetPosition();
@@ -155,10 +159,29 @@ TEST_P(RobotKindTest, WalksToThePlayerAndKillsItWithItsAttack) {
     EXPECT_TRUE(errors.Empty()) << errors.All();
 }
 
+// With its attacks off the robot walks into the player and stays pressed against its collider:
+// the distance its follower reports there is within its attack radius, so its strikes reach.
+TEST_P(RobotKindTest, PressedAgainstThePlayerItStandsWithinItsAttackRadius) {
+    BootLevel(RobotLevel(GetParam()));
+    CombatField<bool>("attackCloseToTarget") = false;
+    levelStart->Invoke();
+    auto& follower = ModuleOf<CharacterFollower>();
+    ASSERT_TRUE(RunUntil(14.0f, [&] { return follower.DistanceToTarget() < 1.0f; })) << follower.DistanceToTarget();
+    Frames(120);
+    const float pressed = follower.DistanceToTarget();
+    Frames(60);
+    EXPECT_NEAR(follower.DistanceToTarget(), pressed, 0.02f) << "it stands at the player";
+    EXPECT_LT(pressed, AttackRadius());
+    EXPECT_GT(pressed, 0.4f) << "the player's collider holds it off";
+    EXPECT_FALSE(player->Dead());
+    EXPECT_TRUE(ModuleOf<CharacterKinematicRagdoll>().KinematicEnabled()) << "pressing against the player hurts nobody";
+    EXPECT_TRUE(errors.Empty()) << errors.All();
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, RobotKindTest,
                          ::testing::Values("templates/Robot.json", "templates/RobotHeavy.json", "templates/RobotArmed.json"),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                             const std::string path = info.param;
+                         [](const ::testing::TestParamInfo<const char*>& kind) {
+                             const std::string path = kind.param;
                              return path.substr(path.find('/') + 1, path.find('.') - path.find('/') - 1);
                          });
 
