@@ -163,8 +163,9 @@ def faces(palette):
 
 
 # ---------------------------------------------------------------------------------------------
-# Oil: drips from a leak in the chest, splattering flat where they land. Both emit in world
-# space, so a walking robot leaves a trail.
+# Oil: drips from a leak in the chest, in world space, so a walking robot leaves a trail. The
+# splatter emitter beside it is what DripingBloodFX turns flat onto whatever the drips hit; it
+# emits nothing of its own, and nothing gives birth to splatters yet.
 def oil_leak():
     drips = {"type": "ParticleSystem", "id": "oilDrips", "looping": True, "playOnAwake": True, "duration": 1.0,
              "startLifetime": 1.6, "startSpeed": 0.3, "startSize": 0.035,
@@ -324,7 +325,7 @@ def robot(name, kind):
         "tag": "Enemy",
         "components": [
             {"type": "Character"},
-            {"type": "Rigidbody", "id": "rootBody", "mass": 1.0, "useGravity": False},
+            {"type": "Rigidbody", "mass": 1.0, "useGravity": False},
             root_collider,
             {"type": "ActiveRagdoll", "animationRig": {"ref": "animationRig"}, "physicsRig": {"ref": "physicsRig"},
              "groundedBalanceDrive": {"positionSpring": 3000, "positionDamper": 120, "maximumForce": 700},
