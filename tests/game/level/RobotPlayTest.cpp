@@ -178,7 +178,7 @@ TEST_P(RobotKindTest, PressedAgainstThePlayerItStandsWithinItsAttackRadius) {
     EXPECT_TRUE(errors.Empty()) << errors.All();
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, RobotKindTest,
+INSTANTIATE_TEST_SUITE_P(ShippedKinds, RobotKindTest,
                          ::testing::Values("templates/Robot.json", "templates/RobotHeavy.json", "templates/RobotArmed.json"),
                          [](const ::testing::TestParamInfo<const char*>& kind) {
                              const std::string path = kind.param;
