@@ -12,6 +12,8 @@
 #include "engine/core/InstanceList.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 
 namespace tether {
 
@@ -53,6 +55,8 @@ TETHER_REGISTER(ParticleSystem) {
     type.Field("bounce", &ParticleSystem::bounce);
     type.Field("lifetimeLoss", &ParticleSystem::lifetimeLoss);
     type.Field("collisionRadius", &ParticleSystem::collisionRadius);
+    type.Field("collideWithWorld", &ParticleSystem::collideWithWorld);
+    type.Field("collisionLayers", &ParticleSystem::collisionLayers);
     type.Field("material", &ParticleSystem::material);
 }
 
@@ -189,7 +193,7 @@ void ParticleSystem::Collide(Particle& p, const Vector3& before) {
         }
     }
     ParticleHit physicsHit;
-    if (Query() && Query()(a, b, collisionRadius, physicsHit)) {
+    if (Query() ? Query()(a, b, collisionRadius, physicsHit) : collideWithWorld && SweepWorld(a, b, physicsHit)) {
         const float t = glm::length(b - a) > 0 ? glm::length(physicsHit.point - a) / glm::length(b - a) : 0.0f;
         if (t < best) {
             hit = physicsHit;
@@ -209,6 +213,20 @@ void ParticleSystem::Collide(Particle& p, const Vector3& before) {
     p.position = world ? rest : self.InverseTransformPoint(rest);
     p.velocity = world ? v : self.InverseTransformDirection(v);
     p.remainingLifetime -= p.startLifetime * lifetimeLoss;
+}
+
+bool ParticleSystem::SweepWorld(const Vector3& from, const Vector3& to, ParticleHit& hit) const {
+    const Vector3 step = to - from;
+    const float length = glm::length(step);
+    if (length <= 0.0f) return false;
+    RaycastHit cast;
+    if (!Physics::SphereCast(from, collisionRadius, step / length, cast, length, collisionLayers,
+                             QueryTriggerInteraction::Ignore))
+        return false;
+    hit.point = cast.point;
+    hit.normal = cast.normal;
+    hit.collider = cast.collider;
+    return true;
 }
 
 void ParticleSystem::Simulate(float dt) {

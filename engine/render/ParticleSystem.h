@@ -107,7 +107,8 @@ public:
     int GetCollisionEvents(const Object* collider, std::vector<ParticleCollisionEvent>& out) const;
 
     // A world to collide with besides the authored planes: asked for the first hit on the
-    // segment a particle moves along in one step (world space). Installed by the physics layer.
+    // segment a particle moves along in one step (world space). Without one, systems that
+    // collide with the world sweep the physics scene.
     using CollisionQuery = std::function<bool(const Vector3& from, const Vector3& to, float radius, ParticleHit& hit)>;
     static void SetCollisionQuery(CollisionQuery query);
 
@@ -139,6 +140,9 @@ public:
     float bounce = 0.5f;
     float lifetimeLoss = 0.0f;  // fraction of the lifetime lost at each hit
     float collisionRadius = 0.05f;
+    // Also collide with the physics scene's colliders (one sphere sweep per particle and step).
+    bool collideWithWorld = false;
+    std::uint32_t collisionLayers = 0xFFFFFFFFu;
     Ref<Material> material;
 
     // Every live system, for the renderer.
@@ -154,6 +158,7 @@ public:
 private:
     void EmitOne();
     void Collide(Particle& p, const Vector3& before);
+    bool SweepWorld(const Vector3& from, const Vector3& to, ParticleHit& hit) const;
     void FinishIfDone();
     void CountBursts(float from, float to);
 
