@@ -163,16 +163,17 @@ def faces(palette):
 
 
 # ---------------------------------------------------------------------------------------------
-# Oil: drips from a leak in the chest, in world space, so a walking robot leaves a trail. The
-# splatter emitter beside it is what DripingBloodFX turns flat onto whatever the drips hit; it
-# emits nothing of its own, and nothing gives birth to splatters yet.
+# Oil: drips from a leak in the chest, in world space, so a walking robot leaves a trail. They
+# land on the scene's colliders; each landing gives birth to a splatter of the emitter beside
+# it, which DripingBloodFX turns flat onto whatever the drip hit.
 def oil_leak():
     drips = {"type": "ParticleSystem", "id": "oilDrips", "looping": True, "playOnAwake": True, "duration": 1.0,
              "startLifetime": 1.6, "startSpeed": 0.3, "startSize": 0.035,
              "startColor": {"r": 0.08, "g": 0.07, "b": 0.06, "a": 1.0}, "gravityModifier": 1.0,
              "maxParticles": 24, "rateOverTime": 2.5, "shape": "Sphere", "shapeRadius": 0.04,
              "simulationSpace": "World", "collision": True, "bounce": 0.0, "lifetimeLoss": 1.0,
-             "collisionRadius": 0.02, "material": GLOW}
+             "collisionRadius": 0.02, "collideWithWorld": True,
+             "collisionSubEmitter": {"ref": "oilSplatters"}, "material": GLOW}
     splatters = {"type": "ParticleSystem", "id": "oilSplatters", "looping": True, "playOnAwake": True,
                  "startLifetime": 6.0, "startSpeed": 0.0, "startSize": 0.09,
                  "startColor": {"r": 0.06, "g": 0.05, "b": 0.05, "a": 0.9}, "maxParticles": 50,
