@@ -21,8 +21,10 @@ LAYER_NAME = {0: "the engine", 1: "the framework", 2: "the game", 3: "the app"}
 SOURCE_SUFFIXES = {".h", ".hpp", ".inl", ".cpp"}
 ROLES = "roles"
 # The includes between game folders, other than of game/roles, that the stack allows: (from, to).
-# The player and the level spawn and hurt characters; nothing else reaches across.
-GAME_STACK = {("player", "characters"), ("level", "characters")}
+# The player and the level spawn and hurt characters; the services (slow motion, tutorial,
+# analytics, widgets) sit on top and hear the whole game; nothing else reaches across.
+GAME_STACK = {("player", "characters"), ("level", "characters"),
+              ("services", "characters"), ("services", "player"), ("services", "level")}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]([^">]+)[">]')
 
