@@ -1,9 +1,10 @@
 #pragma once
 // What a shipped robot goes through in play, as repeatable trials: with a finished rope on it,
 // it turns on the spot, walks, is pushed over or falls off a ledge (none of which may cost it a
-// limb), or a rope drags it toward a far post or into a saw (which must). The break-limit tests
-// run them with the shipped limits; bench/game/characters/RobotJointForces.cpp runs them with
-// joints that never break and prints the peaks, so the limits can be measured again.
+// limb), or a rope drags it toward a far post or a saw (what a limb should come off to). The
+// break-limit tests run them with the shipped limits; bench/game/characters/RobotJointForces.cpp
+// runs them with joints that never break and prints the peaks, so the limits can be measured
+// again.
 //
 // Needs a running engine (60 fps fixed frames, 0.02 s physics steps) with the shipped content as
 // the main asset database and the runtime tween engines made.
@@ -46,7 +47,7 @@ namespace tether::trials {
 enum class Action {
     Turn,  // turns 180 degrees on the spot on its balance drive, and back
     Walk,  // walks ahead on its physics walk clip
-    Push,  // its upper body is shoved along +x
+    Push,  // toppled along +x
     Pull,  // stands; the rope's far end is a post
     Saw,   // stands; the rope's far end is a saw's hub, whose blade hurts
 };
@@ -83,7 +84,7 @@ inline std::vector<Trial> SelfMotionTrials() {
     };
 }
 
-// A rope that drags the robot toward something far: the roped limb comes off.
+// A rope that drags the robot toward something far: what it puts on the roped limb.
 inline std::vector<Trial> PullTrials() {
     return {
         {"PulledByTheArmToAPost8mAway", Action::Pull, HumanBone::LeftLowerArm, {8.0f, 1.0f, 0.0f}},
