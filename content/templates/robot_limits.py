@@ -16,6 +16,8 @@ force of each bone group over everything the robot does on its own, in newtons:
     torque            78  right hip, 2 m ledge; the joints report no drive torque, only what the
                           locked anchor carries
 
+Roped mid-walk, when the kinematic walker hands the body to the ragdoll: legs 930, arms 241.
+
 Each limit is about one and a half times its group's peak. The finished rope pulls far less than
 that: about 20 N per metre between its ends (its attraction springs), 187 N on the tied forearm
 with the post 8 m away, 317 N at 15 m, 171 N on the head at 8 m, and it drags the 57 kg robot

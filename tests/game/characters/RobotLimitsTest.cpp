@@ -96,6 +96,10 @@ TEST_P(RobotKeepsItsLimbs, ThroughItsOwnMotionWithAFinishedRopeOnIt) {
     switch (trial.action) {
         case Action::Turn: EXPECT_GT(result.hipsSpin, 3.0f); break;
         case Action::Walk: EXPECT_GT(result.travelled, 2.0f); break;
+        case Action::KinematicWalk:
+            EXPECT_TRUE(result.robot->Ragdoll()->PhysicsEnabled()) << "the rope made it a ragdoll";
+            EXPECT_GT(result.travelled, 1.0f);
+            break;
         case Action::Push: EXPECT_LT(result.lowestHead, 0.6f + trial.ledge * 0.5f) << "it fell"; break;
         default: break;
     }

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/animation/Animator.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/Instantiate.h"
@@ -31,6 +33,8 @@
 #include "game/characters/ActiveRagdoll.h"
 #include "game/characters/BoneComponent.h"
 #include "game/characters/Character.h"
+#include "game/characters/CharacterFollower.h"
+#include "game/characters/CharacterKinematicRagdoll.h"
 #include "game/characters/DamagableCharacter.h"
 #include "game/characters/RigController.h"
 #include "game/level/DamageDealer.h"
@@ -48,6 +52,7 @@ enum class Action {
     Turn,  // turns 180 degrees on the spot on its balance drive, and back
     Walk,  // walks ahead on its physics walk clip
     Push,  // toppled along +x
+    KinematicWalk,  // walks kinematically (physics off); the rope, tied mid-walk, makes it a ragdoll
     Pull,  // stands; the rope's far end is a post
     Saw,   // stands; the rope's far end is a saw's hub, whose blade hurts
 };
@@ -79,6 +84,7 @@ inline std::vector<Trial> SelfMotionTrials() {
         {"WalksWithTheRopeOnItsLeg", Action::Walk, HumanBone::RightLowerLeg, {0.5f, 1.0f, 3.0f}},
         {"WalksOffAOneMetreLedge", Action::Walk, HumanBone::Chest, {0.0f, 1.0f, -2.0f}, 1.0f},
         {"WalksOffATwoMetreLedge", Action::Walk, HumanBone::LeftLowerArm, {0.0f, 2.0f, -2.0f}, 2.0f},
+        {"IsRopedMidWalk", Action::KinematicWalk, HumanBone::LeftLowerArm, {0.5f, 1.0f, 4.5f}},
         {"IsPushedOver", Action::Push, HumanBone::Chest, {-2.5f, 1.0f, 0.0f}, 0.0f, 12.0f},
         {"IsPushedOffALedge", Action::Push, HumanBone::Head, {-2.5f, 1.5f, 0.0f}, 1.5f, 8.0f},
     };
@@ -149,19 +155,51 @@ struct TrialResult {
     float travelled = 0.0f;   // how far the hips ended from where they were when the rope was tied, m
 };
 
-// The shipped robot and rope pool on a static floor whose top is at height 0.
+// The shipped robot with an enemy's walk: the kinematic walker on a capsule around its root and
+// the follower, authored onto a copy of the template's object where it does not carry them, as
+// an enemy template does with the shipped walking clips.
+inline nlohmann::json WalkingRobot(const Template& robot) {
+    nlohmann::json object = robot.GetObject();
+    nlohmann::json& components = object["components"];
+    const auto has = [&components](const char* type) {
+        return std::any_of(components.begin(), components.end(),
+                           [type](const nlohmann::json& c) { return c.value("type", "") == type; });
+    };
+    if (!has("CharacterKinematicRagdoll")) {
+        if (!object.contains("id")) object["id"] = "walkingRobot";
+        components.push_back({{"type", "CapsuleCollider"}, {"radius", 0.3}, {"height", 1.8}, {"center", {0.0, 0.9, 0.0}}});
+        components.push_back({{"type", "CharacterKinematicRagdoll"},
+                              {"kinematicCollider", {{"ref", object["id"]}}},
+                              {"kinematicWalking", {{"speed", 1.5}, {"clip", "animation/robot/WalkKinematic.clip.json"}}},
+                              {"physicsWalkingClip", {{"speed", 1.0}, {"clip", "animation/robot/WalkPhysics.clip.json"}}}});
+    }
+    if (!has("CharacterFollower")) components.push_back({{"type", "CharacterFollower"}});
+    return object;
+}
+
+// The shipped robot and rope pool on a static square floor whose top is at height 0.
 class RobotStage {
 public:
-    RobotStage() {
+    explicit RobotStage(float floorSize = 80.0f) {
         _robot = AssetDatabase::Main().Load<Template>("templates/Robot.json");
+        if (_robot) _walkingRobot.SetObject(WalkingRobot(*_robot));
         if (auto* pool = AssetDatabase::Main().Load<PoolObject>("player/RopePool.json")) {
             pool->Init();
             _ropes = PoolObjectReference<Rope>(pool);
         }
-        Box({0.0f, -0.5f, 0.0f}, {80.0f, 1.0f, 80.0f});
+        Box({0.0f, -0.5f, 0.0f}, {floorSize, 1.0f, floorSize});
     }
     // Both the template and the rope pool loaded.
     bool Ready() const { return _robot && !_ropes.IsInvalid(); }
+
+    // A robot standing at `feet`, facing +z, its modules initialised (one frame run); with
+    // `walking`, the enemy's kinematic walker and follower, still until its actors activate.
+    Character* Spawn(const Vector3& feet, bool walking = false) {
+        GameObject* object = Instantiate(walking ? _walkingRobot : *_robot, feet, kQuaternionIdentity);
+        if (!object) return nullptr;
+        Frames(1);
+        return object->GetComponent<Character>();
+    }
 
     // Runs the trial: the robot is placed (on its ledge), handed to `prepare` (its break limits),
     // settles for a second, gets the finished rope, then plays the trial's action, its joints
@@ -169,14 +207,17 @@ public:
     TrialResult Run(const Trial& trial, const std::function<void(Character&)>& prepare) {
         TrialResult result;
         if (trial.ledge > 0.0f) Box({0.3f - 2.5f, trial.ledge * 0.5f, 0.3f - 2.5f}, {5.0f, trial.ledge, 5.0f});
-        const Vector3 feet(0.0f, trial.ledge, 0.0f);
-        GameObject* object = Instantiate(*_robot, feet, kQuaternionIdentity);
-        if (!object) return result;
-        Character& robot = *object->GetComponent<Character>();
+        Character* spawned = Spawn({0.0f, trial.ledge, 0.0f}, trial.action == Action::KinematicWalk);
+        if (!spawned) return result;
+        Character& robot = *spawned;
         result.robot = &robot;
-        Frames(1);
         prepare(robot);
         Frames(60);
+        if (trial.action == Action::KinematicWalk) {
+            // Two seconds into the walk its section's actors are active: the rope catches it.
+            if (auto* walker = robot.Modules().Get<CharacterKinematicRagdoll>()) walker->OnActorActivated();
+            Frames(120);
+        }
 
         RigController& rig = *robot.Ragdoll()->PhysicsRig();
         DamagableCharacter& health = *robot.Modules().Get<DamagableCharacter>();
@@ -269,12 +310,14 @@ private:
                 }
                 break;
             }
+            case Action::KinematicWalk:
             case Action::Pull:
             case Action::Saw: break;
         }
     }
 
     const Template* _robot = nullptr;
+    Template _walkingRobot;
     PoolObjectReference<Rope> _ropes;
 };
 
