@@ -1,7 +1,8 @@
 // A section's robots at play: shipped robots standing in full ragdoll on a floor (physics rig
-// simulated, balance and joint drives on, the idle clip playing), and robots whose physics is
-// off (kinematic bones copied from the animation every frame), each robot with its break limits
-// module. One engine frame of 0.02 s is one physics step: the whole step is timed (the
+// simulated, balance and joint drives on, the idle clip playing) beside robots walking
+// kinematically to a target (the enemy's walker pushing the root, the physics rig's bones copied
+// from the walk clip every frame), or standing with their physics off; each robot with its break
+// limits module. One engine frame of 0.02 s is one physics step: the whole step is timed (the
 // characters' physics-step, frame and late-frame work, the animators, the physics world).
 //
 // Reported per step: the median time, the heap allocations (operator new; Bullet's own
@@ -16,18 +17,18 @@
 #include <vector>
 
 #include "engine/assets/AssetDatabase.h"
-#include "engine/assets/Instantiate.h"
-#include "engine/assets/Template.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
-#include "engine/physics/BoxCollider.h"
 #include "game/characters/ActiveRagdoll.h"
 #include "game/characters/AnimationRiggingFootPlanter.h"
 #include "game/characters/Character.h"
 #include "game/characters/CharacterDismembering.h"
+#include "game/characters/CharacterFollower.h"
+#include "game/characters/CharacterKinematicRagdoll.h"
 #include "game/characters/CharacterModule.h"
 #include "game/characters/RigController.h"
+#include "tests/game/characters/RobotTrials.h"
 #include "tests/support/AllocationCounter.h"
 #include "tweening/TweenEngines.h"
 #include "tweening/TweeningProjectSettings.h"
@@ -73,6 +74,7 @@ struct CharacterWork {
     }
 };
 
+// The shipped robots on a floor large enough to walk on for the whole run.
 class RobotsScene {
 public:
     RobotsScene() : _engine(std::make_unique<Engine>()) {
@@ -80,23 +82,20 @@ public:
         AssetDatabase::ResetMain(TETHER_BENCH_CONTENT_DIR);
         _tweening.Register();
         TweenEngines::InitRuntimeEngines();
-        GameObject& floor = GameObject::Create("Floor");
-        floor.GetTransform().SetPosition({0.0f, -0.5f, 0.0f});
-        floor.AddComponent<BoxCollider>().SetSize({400.0f, 1.0f, 400.0f});
-        _robot = AssetDatabase::Main().Load<Template>("templates/Robot.json");
+        _stage = std::make_unique<trials::RobotStage>(2000.0f);
     }
-    bool Ready() const { return _robot != nullptr; }
+    bool Ready() const { return _stage->Ready(); }
 
     // A row of robots along x at depth z, 2 m apart, each with its break limits.
-    std::vector<Character*> Row(int count, float z) {
+    std::vector<Character*> Row(int count, float z, bool walking = false) {
         std::vector<Character*> robots;
         for (int i = 0; i < count; ++i) {
-            GameObject* copy = Instantiate(*_robot, {float(i) * 2.0f - float(count - 1), 0.0f, z}, kQuaternionIdentity);
-            Character& robot = *copy->GetComponent<Character>();
-            if (!robot.Modules().Get<CharacterDismembering>()) robot.AddNewModule<CharacterDismembering>();
-            robots.push_back(&robot);
+            Character* robot = _stage->Spawn({float(i) * 2.0f - float(count - 1), 0.0f, z}, walking);
+            if (!robot) continue;
+            if (!robot->Modules().Get<CharacterDismembering>()) robot->AddNewModule<CharacterDismembering>();
+            robots.push_back(robot);
         }
-        Frames(1);  // modules initialised
+        Frames(1);  // the added modules initialised
         return robots;
     }
     void Frames(int n) {
@@ -107,7 +106,7 @@ public:
 private:
     std::unique_ptr<Engine> _engine;
     TweeningProjectSettings _tweening;
-    const Template* _robot = nullptr;
+    std::unique_ptr<trials::RobotStage> _stage;
 };
 
 // Times `steps` whole steps and then `steps` of the characters' work alone.
@@ -140,11 +139,48 @@ void MeasureSteps(benchmark::State& state, RobotsScene& scene, const CharacterWo
     state.counters["robots"] = robots;
 }
 
+// 12 robots walking kinematically toward a target 700 m ahead (they cover about 150 m in a
+// run) beside 12 standing in full ragdoll.
+void BM_RobotsStep12WalkersAnd12Ragdolls(benchmark::State& state) {
+    RobotsScene scene;
+    if (!scene.Ready()) {
+        state.SkipWithError("the shipped robot or rope pool did not load");
+        return;
+    }
+    GameObject& target = GameObject::Create("Target");
+    target.GetTransform().SetPosition({0.0f, 0.0f, 700.0f});
+    CharacterWork work;
+    for (Character* robot : scene.Row(12, -3.0f)) work.Add(*robot);
+    std::vector<Character*> walkers;
+    for (Character* robot : scene.Row(12, 3.0f, true)) {
+        auto* walker = robot->Modules().Get<CharacterKinematicRagdoll>();
+        auto* follower = robot->Modules().Get<CharacterFollower>();
+        if (!walker || !follower || !walker->KinematicEnabled()) {
+            state.SkipWithError("a walking robot has no kinematic walker and follower");
+            return;
+        }
+        follower->SetTarget(&target.GetTransform());
+        walker->OnActorActivated();
+        work.Add(*robot);
+        walkers.push_back(robot);
+    }
+    const auto walked = [&walkers] {
+        float z = 0.0f;
+        for (const Character* robot : walkers) z += robot->GetTransform().GetPosition().z;
+        return z / float(walkers.size());
+    };
+    const float startZ = walked();
+    MeasureSteps(state, scene, work, 24);
+    // They walked (the run's warm-up included), still kinematic.
+    state.counters["walked_m"] = walked() - startZ;
+}
+BENCHMARK(BM_RobotsStep12WalkersAnd12Ragdolls)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(1500);
+
 // 24 robots in full ragdoll and 12 standing with physics off.
 void BM_RobotsStep24RagdollsAnd12PhysicsOff(benchmark::State& state) {
     RobotsScene scene;
     if (!scene.Ready()) {
-        state.SkipWithError("templates/Robot.json did not load");
+        state.SkipWithError("the shipped robot or rope pool did not load");
         return;
     }
     CharacterWork work;
