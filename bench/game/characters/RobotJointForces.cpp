@@ -57,7 +57,9 @@ bool RunOne(const Trial& trial, Measured& out) {
     }
     out.trial = trial;
     out.result = stage.Run(trial, MeasureOnly);
-    return out.result.robot != nullptr;
+    const bool ran = out.result.robot != nullptr;
+    out.result.robot = nullptr;  // goes with this engine
+    return ran;
 }
 
 void Print(const Measured& m) {
