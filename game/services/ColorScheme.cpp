@@ -1,7 +1,9 @@
 #include "game/services/ColorScheme.h"
 
+#include <charconv>
 #include <filesystem>
 #include <fstream>
+#include <string_view>
 #include <system_error>
 
 #include <nlohmann/json.hpp>
@@ -12,6 +14,36 @@
 namespace tether {
 
 TETHER_REGISTER(ColorScheme) { type.Field("materialOverrides", &ColorScheme::_materialOverrides); }
+
+namespace {
+
+// The form a scheme file is written in: in every object "type", "guid" and "name" come first,
+// so an entry's kind heads it; the other keys follow in name order. Every number of a scheme
+// is a float: it is written as the shortest text that reads back as the same float (0.36, not
+// 0.36000001430511475).
+nlohmann::ordered_json ForFile(const nlohmann::json& value) {
+    if (value.is_object()) {
+        nlohmann::ordered_json out = nlohmann::ordered_json::object();
+        for (const char* first : {"type", "guid", "name"})
+            if (auto it = value.find(first); it != value.end()) out[first] = ForFile(*it);
+        for (const auto& [key, member] : value.items())
+            if (!out.contains(key)) out[key] = ForFile(member);
+        return out;
+    }
+    if (value.is_array()) {
+        nlohmann::ordered_json out = nlohmann::ordered_json::array();
+        for (const auto& element : value) out.push_back(ForFile(element));
+        return out;
+    }
+    if (value.is_number_float()) {
+        char text[32];
+        const auto written = std::to_chars(text, text + sizeof text, value.get<float>());
+        return nlohmann::ordered_json::parse(std::string_view(text, static_cast<std::size_t>(written.ptr - text)));
+    }
+    return value;
+}
+
+}  // namespace
 
 void ColorScheme::ApplyScheme() const {
     for (const MaterialOverride& entry : _materialOverrides) entry.Apply();
@@ -44,7 +76,7 @@ bool ColorScheme::RewriteWithCurrentValues(AssetDatabase& assets, const std::str
     writer.assets = &assets;
     nlohmann::json fields = nlohmann::json::object();
     WriteObjectFields(*scheme, fields, writer);
-    // The file keeps its own keys (type, GUID, name) and order; only the fields are new.
+    // The file keeps its own keys (type, GUID, name); only the fields are new.
     for (auto& [key, value] : fields.items()) doc[key] = value;
 
     // Written beside the file and renamed over it, so a failed write leaves the old scheme.
@@ -53,7 +85,7 @@ bool ColorScheme::RewriteWithCurrentValues(AssetDatabase& assets, const std::str
     temporary += ".writing";
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << doc.dump(2) << '\n';
+        out << ForFile(doc).dump(2) << '\n';
         out.close();
         if (!out) {
             error = shown + ": could not be written";
