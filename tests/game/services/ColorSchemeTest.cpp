@@ -7,7 +7,10 @@
 #include <string>
 #include <utility>
 
+#include "engine/assets/AssetDatabase.h"
+#include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
+#include "engine/scene/SceneLoader.h"
 #include "engine/render/Material.h"
 #include "engine/render/Texture.h"
 #include "game/services/ColorOverride.h"
@@ -209,6 +212,31 @@ TEST_F(AuthoredSchemeTest, RewritingTakesTheMaterialsCurrentValues) {
         << "the file's floor, the changed wall, and the entry without material as authored";
 }
 
+// The debug panel's entry writes the schemes of the enabled managers from the live materials.
+TEST_F(AuthoredSchemeTest, ThePanelEntryWritesTheEnabledManagersSchemes) {
+    ColorScheme* scheme = Load("schemes/Dusk.json");
+    ASSERT_NE(scheme, nullptr);
+    GameObject& object = GameObject::Create("Colours");
+    object.SetActive(false);
+    object.AddComponent<ColorSchemesManager>().SetScheme(scheme);
+    object.SetActive(true);
+    auto* floor = content.Assets().Load<Material>("materials/Floor.json");
+    ASSERT_NE(floor, nullptr);
+    EXPECT_EQ(floor->GetMainTexture(), content.Assets().Load<Texture>("textures/Grid.json")) << "applied when enabled";
+    floor->SetColor(kGreen);
+    const LogCapture lines;
+    ColorSchemesManager::LoadSchemeValues();
+    EXPECT_TRUE(lines.Has("Color schemes: wrote content/schemes/Dusk.json from the current values of its materials"))
+        << lines.All();
+    EXPECT_EQ(Document("schemes/Dusk.json")["materialOverrides"][0]["overrides"][0]["value"],
+              nlohmann::json::parse(R"({"r": 0, "g": 1, "b": 0, "a": 1})"));
+
+    object.SetActive(false);
+    floor->SetColor(kBlue);
+    ColorSchemesManager::LoadSchemeValues();
+    EXPECT_EQ(Document("schemes/Dusk.json")["materialOverrides"][0]["overrides"][0]["value"]["b"], 0) << "disabled";
+}
+
 TEST_F(AuthoredSchemeTest, BrokenEntriesAndFilesAreReportedAndTheRestLoads) {
     content.Write("schemes/Broken.json", R"({"type": "ColorScheme", "materialOverrides": [
       {"material": "materials/Wall.json", "overrides": [{"type": "SizeOverride"}, {"type": "Material"},
@@ -226,6 +254,31 @@ TEST_F(AuthoredSchemeTest, BrokenEntriesAndFilesAreReportedAndTheRestLoads) {
     EXPECT_NE(error.find("content/materials/Wall.json: holds no ColorScheme"), std::string::npos) << error;
     EXPECT_FALSE(ColorScheme::RewriteWithCurrentValues(content.Assets(), "../outside.json", error));
     EXPECT_NE(error.find("not a path inside the content folder"), std::string::npos) << error;
+}
+
+// Each shipped environment recolours its floor through its scheme when it loads.
+TEST_F(ColorSchemeTest, ShippedEnvironmentsApplyTheirSchemes) {
+    AssetDatabase::ResetMain(Application::ContentPath());
+    const LogCapture errors(LogLevel::Error);
+    const struct {
+        const char* scene;
+        const char* scheme;
+        const char* floor;
+    } environments[] = {{"environments/TestEnvironment1.json", "schemes/Meadow.json", "models/materials/MeadowFloor.json"},
+                        {"environments/TestEnvironment2.json", "schemes/Dusk.json", "models/materials/DuskFloor.json"}};
+    for (const auto& e : environments) {
+        auto* scheme = AssetDatabase::Main().Load<ColorScheme>(e.scheme);
+        auto* floor = AssetDatabase::Main().Load<Material>(e.floor);
+        ASSERT_TRUE(scheme && floor) << e.scheme;
+        ASSERT_FALSE(scheme->MaterialOverrides().empty());
+        ASSERT_EQ(scheme->MaterialOverrides()[0].GetMaterial(), floor);
+        const auto& colour = dynamic_cast<const ColorOverride&>(*scheme->MaterialOverrides()[0].GetOverrides().at(0));
+        floor->SetColor(colour.ShaderPropertyPath(), Color::Magenta());
+        ASSERT_NE(SceneLoader::LoadScene(e.scene), nullptr) << e.scene;
+        EXPECT_EQ(floor->GetColor(colour.ShaderPropertyPath()), colour.TypedValue()) << e.scene;
+    }
+    EXPECT_TRUE(errors.Empty()) << errors.All();
+    AssetDatabase::ResetMain(Application::ContentPath());
 }
 
 }  // namespace
