@@ -45,6 +45,8 @@ void StartTutorial::OnDisable() {
     SetActiveStage(nullptr, false);
 }
 
+StartTutorial::~StartTutorial() { _timeStopTween.StopIfAlive(false); }
+
 void StartTutorial::OnActivation() {
     if (!_activated && _levelNumber.Value() <= _activeUponLevel) {
         _activated = true;

@@ -21,6 +21,10 @@ class StartTutorial final : public Component {
     TETHER_TYPE(StartTutorial, Component)
 
 public:
+    // A time-stop tween started through SetActiveStage while disabled (or never woken) must
+    // not call a tutorial that is gone.
+    ~StartTutorial() override;
+
     // The menu's on-open event: starts stage 1, or closes the menu.
     void OnActivation();
     // Shows `stage` alone (none: hides both), completes a running time-stop tween, then puts

@@ -129,6 +129,18 @@ TEST_F(StartTutorialTest, DisablingInStageOneRestoresTimeAndHidesBothStages) {
     EXPECT_TRUE(menu->IsOpen()) << "no longer listening";
 }
 
+// Its time-stop tween reads the tutorial: a tutorial gone must leave no tween behind.
+TEST_F(StartTutorialTest, ADestroyedTutorialStopsItsTimeStop) {
+    Make(1);
+    tutorial->SetActiveStage(stage1, true);  // never enabled: no OnDisable will end it
+    Frames(2);
+    Destroy(&tutorial->GetGameObject());
+    Frames(1);
+    const float left = Time::TimeScale();
+    Seconds(0.6f);
+    EXPECT_EQ(Time::TimeScale(), left);
+}
+
 // Beside the menu the tutorial stays enabled while the menu is closed.
 TEST_F(StartTutorialTest, ConnectionsBeforeActivationChangeNothingAndASecondOpeningCloses) {
     Make(2, false);
