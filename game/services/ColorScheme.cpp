@@ -1,6 +1,8 @@
 #include "game/services/ColorScheme.h"
 
 #include <charconv>
+#include <cmath>
+#include <limits>
 #include <filesystem>
 #include <fstream>
 #include <string_view>
@@ -18,9 +20,9 @@ TETHER_REGISTER(ColorScheme) { type.Field("materialOverrides", &ColorScheme::_ma
 namespace {
 
 // The form a scheme file is written in: in every object "type", "guid" and "name" come first,
-// so an entry's kind heads it; the other keys follow in name order. Every number of a scheme
-// is a float: it is written as the shortest text that reads back as the same float (0.36, not
-// 0.36000001430511475).
+// so an entry's kind heads it; the other keys follow in name order. The values of a scheme are
+// floats: a number is written as the shortest text that reads back as the same float (0.36,
+// not 0.36000001430511475).
 nlohmann::ordered_json ForFile(const nlohmann::json& value) {
     if (value.is_object()) {
         nlohmann::ordered_json out = nlohmann::ordered_json::object();
@@ -36,11 +38,31 @@ nlohmann::ordered_json ForFile(const nlohmann::json& value) {
         return out;
     }
     if (value.is_number_float()) {
+        // A number no float holds stays as it was.
+        const double number = value.get<double>();
+        if (!(std::abs(number) <= std::numeric_limits<float>::max())) return value;
+        const float single = static_cast<float>(number);
         char text[32];
-        const auto written = std::to_chars(text, text + sizeof text, value.get<float>());
+        const auto written = std::to_chars(text, text + sizeof text, single);
         return nlohmann::ordered_json::parse(std::string_view(text, static_cast<std::size_t>(written.ptr - text)));
     }
     return value;
+}
+
+// Whether `doc` reads as a scheme without a single error. One that does not is never written
+// back: what could not be read (an entry of an unknown kind, a missing material, a mistyped
+// key) would be lost from the file.
+bool ReadsCleanly(AssetDatabase& assets, const nlohmann::json& doc, const std::string& shown, std::string& firstError) {
+    SerializeContext probe(shown);
+    probe.assets = &assets;
+    ColorScheme copy;
+    ReadObjectFields(copy, doc, probe, {"type", "name"});
+    probe.ResolveReferences();
+    if (!probe.HasErrors()) return true;
+    // "<file>: <field>: <what>"; the caller names the file already.
+    firstError = probe.Errors().front();
+    if (firstError.starts_with(shown + ": ")) firstError.erase(0, shown.size() + 2);
+    return false;
 }
 
 }  // namespace
@@ -68,6 +90,10 @@ bool ColorScheme::RewriteWithCurrentValues(AssetDatabase& assets, const std::str
     nlohmann::json doc;
     if (std::string why; !assets.ReadDocument(normal, doc, why)) {
         error = shown + ": " + why;
+        return false;
+    }
+    if (std::string first; !ReadsCleanly(assets, doc, shown, first)) {
+        error = shown + ": not written, it does not load cleanly: " + first;
         return false;
     }
     scheme->LoadSchemeValues();

@@ -238,7 +238,7 @@ TEST_F(AuthoredSchemeTest, ThePanelEntryWritesTheEnabledManagersSchemes) {
 }
 
 TEST_F(AuthoredSchemeTest, BrokenEntriesAndFilesAreReportedAndTheRestLoads) {
-    content.Write("schemes/Broken.json", R"({"type": "ColorScheme", "materialOverrides": [
+    content.Write("schemes/Broken.json", R"({"type": "ColorScheme", "note": 1e300, "materialOverrides": [
       {"material": "materials/Wall.json", "overrides": [{"type": "SizeOverride"}, {"type": "Material"},
                                                        {"type": "ColorOverride", "value": {"r": 0, "g": 0, "b": 1}}]}]})");
     const LogCapture errors(LogLevel::Error);
@@ -248,8 +248,19 @@ TEST_F(AuthoredSchemeTest, BrokenEntriesAndFilesAreReportedAndTheRestLoads) {
     EXPECT_TRUE(errors.Has("materialOverrides[0].overrides[1].type")) << errors.All();
     scheme->ApplyScheme();
     EXPECT_EQ(content.Assets().Load<Material>("materials/Wall.json")->GetColor(), kBlue);
+    EXPECT_TRUE(errors.Has("note: unknown field")) << errors.All();
 
+    // Written back, what could not be read would be lost: the file is left as it is.
+    const nlohmann::json before = Document("schemes/Broken.json");
     std::string error;
+    EXPECT_FALSE(ColorScheme::RewriteWithCurrentValues(content.Assets(), "schemes/Broken.json", error));
+    EXPECT_EQ(error.rfind("content/schemes/Broken.json: not written, it does not load cleanly: "
+                          "materialOverrides[0].overrides[0].type: ",
+                          0),
+              0u)
+        << error;
+    EXPECT_EQ(Document("schemes/Broken.json"), before);
+
     EXPECT_FALSE(ColorScheme::RewriteWithCurrentValues(content.Assets(), "materials/Wall.json", error));
     EXPECT_NE(error.find("content/materials/Wall.json: holds no ColorScheme"), std::string::npos) << error;
     EXPECT_FALSE(ColorScheme::RewriteWithCurrentValues(content.Assets(), "../outside.json", error));
