@@ -91,11 +91,11 @@ TEST_F(SlowmoTest, AKillDuringTheEffectRestartsItAndItEndsAtExactlyOne) {
     Kill(enemies[1]);
     Frames(1);
     EXPECT_LT(Time::TimeScale(), firstCurve) << "the curve starts again from a standstill";
-    Frames(kHalfSecond - 12);  // 0.5 s after the first kill: its effect would be over
+    Frames(kHalfSecond - 13);  // 0.5 s after the first kill: its effect would be over
     EXPECT_TRUE(Slowmo::Running());
-    Frames(10);  // one frame short of 0.5 s after the second
+    Frames(11);  // one frame short of 0.5 s after the second
     EXPECT_LT(Time::TimeScale(), 1.0f);
-    Frames(2);
+    Frames(1);
     EXPECT_FALSE(Slowmo::Running());
     EXPECT_EQ(Time::TimeScale(), 1.0f);
 }
@@ -111,7 +111,7 @@ TEST_F(SlowmoTest, LengthIsRealTimeWhateverTheCurve) {
         Frames(kHalfSecond - 1);
         EXPECT_TRUE(Slowmo::Running());
         EXPECT_NE(Time::TimeScale(), 1.0f);
-        Frames(2);
+        Frames(1);
         EXPECT_FALSE(Slowmo::Running());
         EXPECT_EQ(Time::TimeScale(), 1.0f);
     }
