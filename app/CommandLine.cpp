@@ -26,6 +26,9 @@ std::string HelpText() {
            "  --idle               like --autoplay, without a single shot\n"
            "  --max-seconds S      game time an autoplayed level may take (default " +
            std::to_string(kDefaultMaxSeconds) + ")\n"
+           "  --load-scheme-values FILE\n"
+           "                       write the colour scheme FILE (in the content folder) from the\n"
+           "                       current values of its materials, then exit\n"
            "\n"
            "Controls:\n"
            "  press, drag, release (mouse or finger)   aim with the drag, shoot on release\n"
@@ -122,6 +125,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args, const std::st
             const std::string* v = value("a file");
             if (!v) return fail("--screenshot needs a file name");
             r.options.screenshot = *v;
+        } else if (a == "--load-scheme-values") {
+            const std::string* v = value("a file");
+            if (!v) return fail("--load-scheme-values needs a colour scheme file");
+            r.options.loadSchemeValues = *v;
         } else {
             return fail("unknown option '" + a + "' (see tether --help)");
         }
