@@ -15,32 +15,31 @@
 #include "game/characters/BoneComponent.h"
 #include "game/characters/DamagableCharacter.h"
 #include "game/level/DamageDealer.h"
+#include "game/level/LevelSection.h"
 
 namespace tether {
 namespace {
 
-constexpr float kAimSeconds = 2.0f;        // a drag that has not settled by then lets go anyway
-constexpr float kBetweenShots = 0.3f;      // rest after the first shot of a rope
-constexpr float kAfterRope = 1.5f;         // rest after a finished rope, while it pulls
-constexpr float kGain = 0.35f;             // share of the on-screen error dragged per frame
-constexpr float kMaxDragPixels = 40.0f;    // per frame, per axis
+constexpr float kAimSeconds = 3.0f;        // a drag that has not settled by then lets go anyway
+constexpr float kBetweenShots = 0.2f;      // rest after the first shot of a rope
+constexpr float kAfterRope = 1.0f;         // rest after a finished rope, while it pulls
+constexpr float kTapInterval = 0.5f;       // between taps on a start screen
+// The view follows the drag with a lag: a small share of the on-screen error per frame keeps
+// the drag from overshooting.
+constexpr float kGain = 0.12f;
+constexpr float kMaxDragPixels = 24.0f;    // per frame, per axis
 constexpr float kShotRadius = 0.1f;        // the gun's sphere cast
+constexpr float kShotRange = 20.0f;        // and its reach
 
 Vector2 ScreenCentre() { return Vector2(float(Screen::Width()), float(Screen::Height())) * 0.5f; }
 
-// The collider a cast from the camera to `point` meets first.
-Collider* FirstSeen(const Camera& camera, const Vector3& point) {
-    const Vector3 eye = camera.GetTransform().GetPosition();
-    RaycastHit hit;
-    if (!Physics::Raycast(eye, point - eye, hit, glm::length(point - eye) + 1.0f, Physics::kDefaultRaycastLayers,
-                          QueryTriggerInteraction::Ignore))
-        return nullptr;
-    return hit.collider;
+const DamagableCharacter* LiveCharacterOf(const Collider& collider) {
+    const BoneComponent* bone = collider.GetGameObject().GetComponent<BoneComponent>();
+    const DamagableCharacter* character = bone && !bone->Breaked() ? bone->GetDamagableCharacter() : nullptr;
+    return character && !character->Dead() ? character : nullptr;
 }
 
-bool Holds(const Component& owner, const Collider& collider) {
-    return collider.GetTransform().IsChildOf(owner.GetTransform()) || &collider.GetGameObject() == &owner.GetGameObject();
-}
+bool IsHazard(const Collider& collider) { return collider.GetGameObject().GetComponentInParent<DamageDealer>() != nullptr; }
 
 template <typename T>
 std::vector<T*> InLevel(Scene& level) {
@@ -52,45 +51,56 @@ std::vector<T*> InLevel(Scene& level) {
     return all;
 }
 
-// The first of `owners` the camera sees a collider of, and that collider.
-template <typename T, typename Skip>
-Collider* Visible(const Camera& camera, const std::vector<T*>& owners, Skip skip) {
-    for (T* owner : owners) {
-        if (skip(*owner)) continue;
-        std::vector<Collider*> colliders;
-        owner->GetGameObject().GetComponentsInChildren(colliders);
-        for (Collider* c : colliders) {
-            if (c->IsTrigger() || !c->IsEnabled()) continue;
-            if (Collider* seen = FirstSeen(camera, c->GetBounds().Center()); seen && Holds(*owner, *seen)) return seen;
-        }
-    }
-    return nullptr;
+// The collider a cast from the camera toward `point` meets first.
+Collider* FirstSeen(const Camera& camera, const Vector3& point) {
+    const Vector3 eye = camera.GetTransform().GetPosition();
+    RaycastHit hit;
+    if (!Physics::Raycast(eye, point - eye, hit, std::min(glm::length(point - eye) + 1.0f, kShotRange),
+                          Physics::kDefaultRaycastLayers, QueryTriggerInteraction::Ignore))
+        return nullptr;
+    return hit.collider;
 }
 
 }  // namespace
 
+bool Autoplayer::Fits(const Collider& collider) const {
+    const DamagableCharacter* character = LiveCharacterOf(collider);
+    if (!_halfTied) return character != nullptr;
+    const Collider* first = _firstHit.Get();
+    return IsHazard(collider) || (character && (!first || LiveCharacterOf(*first) != character));
+}
+
 Collider* Autoplayer::ChooseTarget(Scene& level) const {
     const Camera* camera = Camera::Main();
     if (!camera) return nullptr;
-    const auto bones = InLevel<BoneComponent>(level);
-    auto broken = [](const BoneComponent& bone) {
-        return bone.Breaked() || !bone.GetDamagableCharacter() || bone.GetDamagableCharacter()->Dead();
-    };
-    if (!_halfTied) return Visible(*camera, bones, broken);
-    // The second end: a hazard, else another robot.
-    if (Collider* hazard = Visible(*camera, InLevel<DamageDealer>(level), [](const DamageDealer&) { return false; }))
-        return hazard;
-    const Collider* first = _firstHit.Get();
-    return Visible(*camera, bones, [&](const BoneComponent& bone) {
-        return broken(bone) || (first && first->GetTransform().IsChildOf(bone.GetDamagableCharacter()->GetTransform()));
-    });
+    // A robot's bone first; for the second end a hazard, then another robot.
+    std::vector<Collider*> candidates;
+    for (BoneComponent* bone : InLevel<BoneComponent>(level))
+        if (Collider* c = bone->GetGameObject().GetComponent<Collider>()) candidates.push_back(c);
+    if (_halfTied) {
+        std::vector<Collider*> hazards;
+        for (DamageDealer* dealer : InLevel<DamageDealer>(level))
+            if (Collider* c = dealer->GetGameObject().GetComponentInChildren<Collider>()) hazards.push_back(c);
+        candidates.insert(candidates.begin(), hazards.begin(), hazards.end());
+    }
+    for (Collider* c : candidates) {
+        if (!c->IsEnabled() || c->IsTrigger() || !Fits(*c)) continue;
+        if (Collider* seen = FirstSeen(*camera, c->GetBounds().Center()); seen == c) return c;
+    }
+    return nullptr;
 }
 
-void Autoplayer::Press(Vector2 at) {
-    _pointer = at;
-    InputSystem::FeedMouseMove(at);
+// A press comes a frame after the pointer reached its spot, as a hand's does: moved and pressed
+// in one frame, the press would carry the whole move as its first drag.
+bool Autoplayer::Press(Vector2 at) {
+    if (_pointer != at) {
+        _pointer = at;
+        InputSystem::FeedMouseMove(at);
+        return false;
+    }
     InputSystem::FeedMouseButton(0, true, at);
     ++_presses;
+    return true;
 }
 
 void Autoplayer::Release() {
@@ -99,49 +109,54 @@ void Autoplayer::Release() {
 }
 
 void Autoplayer::Step(Scene* level) {
-    if (_idle || !level) return;
+    if (!level) return;
     _timer -= Time::DeltaTime();
+    // A level waits for a tap on its start screen; idle or not, the player taps to play.
+    const LevelSection* section = LevelSection::ActiveSection();
+    const bool waitingToStart = section && !section->ActorsActive();
+    if (_tapHeld || (waitingToStart && _phase == Phase::Resting)) {
+        if (_tapHeld) {
+            Release();
+            _tapHeld = false;
+        } else if (_timer <= 0.0f && Press(ScreenCentre())) {
+            _tapHeld = true;
+            _timer = kTapInterval;
+        }
+        return;
+    }
+    if (_idle) return;
     const Camera* camera = Camera::Main();
     if (_phase == Phase::Resting) {
         if (_timer > 0.0f || !camera) return;
         Collider* target = ChooseTarget(*level);
-        if (!target) return;
+        // Below the middle, where a start screen's button may still be fading out.
+        if (!target || !Press(ScreenCentre() * Vector2(1.0f, 0.6f))) return;
         _target = target;
         _phase = Phase::Aiming;
         _timer = kAimSeconds;
-        _growing = 0;
-        _lastError = Vector2(0.0f);
-        Press(ScreenCentre());
         return;
     }
+    // The gun fires through the centre of the view when the pointer goes up: let go as soon as
+    // the centre rests on something this shot wants.
     Collider* target = _target.Get();
-    const Ray centre = camera ? camera->ViewportPointToRay(Vector3(0.5f, 0.5f, 0.0f)) : Ray();
     RaycastHit hit;
-    const bool onTarget = camera && target &&
-                          Physics::SphereCast(centre, kShotRadius, hit, 20.0f, Physics::kDefaultRaycastLayers,
-                                              QueryTriggerInteraction::Ignore) &&
-                          hit.collider == target;
+    const bool onTarget = camera &&
+                          Physics::SphereCast(camera->ViewportPointToRay(Vector3(0.5f, 0.5f, 0.0f)), kShotRadius, hit,
+                                              kShotRange, Physics::kDefaultRaycastLayers, QueryTriggerInteraction::Ignore) &&
+                          hit.collider && Fits(*hit.collider);
     if (onTarget || !target || !camera || _timer <= 0.0f) {
         Release();
         const bool started = onTarget && !_halfTied;
-        _firstHit = started ? target : nullptr;
+        _firstHit = started ? hit.collider : nullptr;
         _halfTied = started;
         _phase = Phase::Resting;
         _timer = _halfTied ? kBetweenShots : kAfterRope;
         return;
     }
-    // Drag toward the target's image; a drag that keeps pushing it away has its sign turned.
+    // Drag toward the target's image on the screen: the view turns with the drag.
     const Vector3 seen = camera->WorldToScreenPoint(target->GetBounds().Center());
-    const Vector2 error = Vector2(seen.x, seen.y) - ScreenCentre();
-    for (int axis = 0; axis < 2; ++axis) {
-        const bool grew = std::abs(error[axis]) > std::abs(_lastError[axis]) + 0.5f && _lastError[axis] != 0.0f;
-        if (grew && ++_growing > 3) {
-            _sign[axis] = -_sign[axis];
-            _growing = 0;
-        }
-    }
-    _lastError = error;
-    Vector2 step = glm::clamp(error * kGain * _sign, Vector2(-kMaxDragPixels), Vector2(kMaxDragPixels));
+    const Vector2 error = (Vector2(seen.x, seen.y) - ScreenCentre()) * (seen.z < 0.0f ? -1.0f : 1.0f);
+    const Vector2 step = glm::clamp(error * kGain, Vector2(-kMaxDragPixels), Vector2(kMaxDragPixels));
     _pointer = glm::clamp(_pointer + step, Vector2(0.0f), ScreenCentre() * 2.0f);
     InputSystem::FeedMouseMove(_pointer);
 }

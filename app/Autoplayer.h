@@ -19,7 +19,7 @@ public:
     // Feeds this frame's pointer events; call between pumping the platform's events and the tick.
     void Step(Scene* level);
 
-    // Presses and releases fed so far: each release is one shot offered to the aim panel.
+    // Presses and releases fed so far, taps on a start screen included.
     int Presses() const { return _presses; }
     int Releases() const { return _releases; }
 
@@ -27,19 +27,21 @@ private:
     enum class Phase { Resting, Aiming };
     // What the next shot should hit, among the colliders the camera sees; null when nothing.
     Collider* ChooseTarget(Scene& level) const;
-    void Press(Vector2 at);
+    // Whether a hit on `collider` serves the next shot: a live robot's bone for a rope's first
+    // end, a hazard or another robot for its second.
+    bool Fits(const Collider& collider) const;
+    // Presses at `at`, or first moves there and answers false.
+    bool Press(Vector2 at);
     void Release();
 
     bool _idle;
     Phase _phase = Phase::Resting;
     float _timer = 0.0f;          // game time left in the current phase
     bool _halfTied = false;       // the last release started a rope
+    bool _tapHeld = false;        // a tap on the start screen is down
     Ref<Collider> _target;
     Ref<Collider> _firstHit;      // what the half-tied rope holds
-    Vector2 _pointer{0.0f};
-    Vector2 _sign{1.0f};          // the drag direction that turns the view toward the target
-    Vector2 _lastError{0.0f};
-    int _growing = 0;             // frames the error grew in a row
+    Vector2 _pointer{-1.0f};      // where the pointer was last put
     int _presses = 0, _releases = 0;
 };
 
