@@ -21,8 +21,15 @@ bool JsonLinesFile::Open() {
     if (_fd >= 0) return true;
     std::error_code ec;
     std::filesystem::create_directories(_path.parent_path(), ec);
-    _fd = ::open(_path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-    return _fd >= 0 || Fail("open");
+    _fd = ::open(_path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (_fd < 0) return Fail("open");
+    // A file cut inside a line (a power cut, a full disk) gets its newline now, so the piece
+    // stays a line of its own that readers skip, and the next record is not glued to it.
+    const off_t size = ::lseek(_fd, 0, SEEK_END);
+    char last = '\n';
+    if (size > 0 && ::pread(_fd, &last, 1, size - 1) == 1 && last != '\n' && ::write(_fd, "\n", 1) != 1)
+        return Fail("write");
+    return true;
 }
 
 bool JsonLinesFile::Fail(const char* what) {

@@ -3,7 +3,8 @@
 //
 // Each line goes to the file in one write(2) of the whole line and its newline, on a descriptor
 // opened in append mode: a reader, another process appending to the same file, or a kill
-// between two records never sees half a line, and nothing is buffered in the process.
+// between two records never sees half a line, and nothing is buffered in the process. A file
+// found ending inside a line is given its newline before the first record.
 #include <filesystem>
 #include <string_view>
 
