@@ -27,7 +27,10 @@ TETHER_ENGINE_RESET(AnalyticsService) {
 // frame even if nothing has sent an event yet.
 TETHER_STARTUP_HOOK(B, AnalyticsService) { AnalyticsService::Current(); }
 
-CallbackSink<>& AnalyticsService::RemoteConfigUpdated() { return State().remoteConfigUpdated; }
+CallbackSink<>& AnalyticsService::RemoteConfigUpdated() {
+    Current();  // a listener waits for the reads of the service in use, so there is one
+    return State().remoteConfigUpdated;
+}
 void AnalyticsService::RaiseRemoteConfigUpdated() { State().remoteConfigUpdated.Invoke(); }
 
 AnalyticsService& AnalyticsService::Current() {

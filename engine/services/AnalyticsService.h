@@ -27,7 +27,8 @@ public:
     // The remotely configured value of `key` as text, or `defaultValue` when it has none.
     virtual std::string RemoteConfigValue(const std::string& key, const std::string& defaultValue) const = 0;
 
-    // Raised after each read of the remote configuration.
+    // Raised after each read of the remote configuration of the service in use. Makes the
+    // local service when none is in use yet, so that a listener always has one to hear.
     static CallbackSink<>& RemoteConfigUpdated();
 
     // The service in use; the local one when none was installed in this engine.

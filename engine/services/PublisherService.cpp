@@ -26,7 +26,10 @@ TETHER_ENGINE_RESET(PublisherService) {
 // A booted game has its service from start-up, so "initialised" comes a few frames into the run.
 TETHER_STARTUP_HOOK(B, PublisherService) { PublisherService::Current(); }
 
-CallbackSink<>& PublisherService::Initialized() { return State().initialized; }
+CallbackSink<>& PublisherService::Initialized() {
+    Current();  // a listener waits for the service in use, so there is one
+    return State().initialized;
+}
 void PublisherService::RaiseInitialized() { State().initialized.Invoke(); }
 
 PublisherService& PublisherService::Current() {

@@ -23,7 +23,8 @@ public:
     // The publisher's privacy-policy page (an https address), or "" when none is known.
     virtual std::string PrivacyPolicyLink() const = 0;
 
-    // Raised once the service is ready to take events.
+    // Raised once the service in use is ready to take events. Makes the local service when
+    // none is in use yet, so that a listener always has one to wait for.
     static CallbackSink<>& Initialized();
 
     // The service in use; the local one when none was installed in this engine.
