@@ -11,8 +11,9 @@ namespace tether {
 
 class LocalPublisherService final : public PublisherService {
 public:
-    // Frames of the engine, from the one after this service is made, until it is initialised.
-    static constexpr int kInitialisationFrames = 3;
+    // Frames of the engine, from the one after this service is made, until it is initialised:
+    // longer than the shipped game takes to load its first level, so that level's start is held.
+    static constexpr int kInitialisationFrames = 30;  // half a second at 60 frames a second
 
     // Counts the frames of the current engine; without one it never becomes initialised.
     LocalPublisherService();
