@@ -36,8 +36,14 @@ void BoneComponent::UnregisterRope(IRope& rope, const Connection&, const Connect
     if (DamagableCharacter* character = _damagableCharacter.Get()) character->UnregisterRope(rope, this, point);
 }
 
-void BoneComponent::OnJointBreak(float breakForce) {
+void BoneComponent::MarkBreaked() {
     _breaked = true;
+    // Not left to the rig, which reports a bone once: a bone already off may break again.
+    if (DamagableCharacter* character = _damagableCharacter.Get()) character->ForgetRopes(*this);
+}
+
+void BoneComponent::OnJointBreak(float breakForce) {
+    MarkBreaked();
     _boneBreaked.Invoke(*this, breakForce);
 }
 

@@ -40,6 +40,10 @@ public:
     void RegisterRope(IRope& rope, const Connection& connection, const ConnectedPoint& point) override;
     void UnregisterRope(IRope& rope, const Connection& connection, const ConnectedPoint& point) override;
 
+    // The bone is off the rig: its own joint broke, or it came off with the bone above it. From
+    // now on it passes no damage or ropes on, and the character lets go of the ropes it held.
+    void MarkBreaked();
+
     // The joint broke with this force (or torque).
     CallbackSink<BoneComponent&, float>& BoneBreaked() { return _boneBreaked; }
     CallbackSink<BoneComponent&, const Collision&>& CollisionStay() { return _collisionStay; }

@@ -116,10 +116,12 @@ void DamagableCharacter::Die() {
     // _deathHaptic: the engine has no haptics service yet; the preset is kept for it.
 }
 
+void DamagableCharacter::ForgetRopes(const BoneComponent& bone) {
+    std::erase_if(_connectedRopes, [&](const BoneRopes& e) { return e.bone == &bone; });
+}
+
 void DamagableCharacter::OnBoneBreaked(BoneComponent& component, float breakForce) {
-    const auto it = std::find_if(_connectedRopes.begin(), _connectedRopes.end(),
-                                 [&](const BoneRopes& e) { return e.bone == &component; });
-    if (it != _connectedRopes.end()) _connectedRopes.erase(it);
+    ForgetRopes(component);
     const HumanBone type = component.Bone().boneType();
     Log::Info("Bone " + std::string(HumanBoneName(type)) + " breaked with force " + FormatForce(breakForce), this);
     const bool headShot = _headShotEnabled && type == HumanBone::Head;
@@ -138,9 +140,10 @@ void DamagableCharacter::RegisterRope(IRope& rope, BoneComponent* boneComponent,
     if (!boneComponent) throw std::invalid_argument("Can't register rope without BoneComponent!");
     if (BoneRopes* entry = FindRopes(boneComponent)) {
         if (std::find(entry->ropes.begin(), entry->ropes.end(), &rope) != entry->ropes.end()) return;
-        entry->ropes.push_back(&rope);
+        std::erase_if(entry->ropes, [](const RopeRef& r) { return !r.Get(); });
+        entry->ropes.emplace_back(&rope);
     } else {
-        _connectedRopes.push_back({boneComponent, {&rope}});
+        _connectedRopes.push_back({boneComponent, {RopeRef(&rope)}});
     }
     _ropeConnected.Invoke(rope, *boneComponent, point);
 }
@@ -164,12 +167,15 @@ bool DamagableCharacter::IsRopeConnectedToBone(HumanBone bone) const {
     BoneComponent* component = nullptr;
     if (!physicsRig || !physicsRig->TryGetBoneComponent(bone, component) || component->Breaked()) return false;
     for (const BoneRopes& e : _connectedRopes)
-        if (e.bone == component) return !e.ropes.empty();
+        if (e.bone == component)
+            return std::any_of(e.ropes.begin(), e.ropes.end(), [](const RopeRef& r) { return r.Get(); });
     return false;
 }
 
 void DamagableCharacter::EnumerateConnectedRopes(std::vector<IRope*>& out) const {
-    for (const BoneRopes& e : _connectedRopes) out.insert(out.end(), e.ropes.begin(), e.ropes.end());
+    for (const BoneRopes& e : _connectedRopes)
+        for (const RopeRef& rope : e.ropes)
+            if (IRope* live = rope.Get()) out.push_back(live);
 }
 
 TETHER_REGISTER(DamagableCharacter) {

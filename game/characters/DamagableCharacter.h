@@ -15,6 +15,7 @@
 #include "game/characters/BoneBreakConfig.h"
 #include "game/characters/CharacterModule.h"
 #include "game/roles/Damage.h"
+#include "game/roles/IRope.h"
 #include "mvvm/LocalProperty.h"
 #include "tweening/Timer.h"
 
@@ -24,7 +25,6 @@ class BoneComponent;
 struct ConnectedPoint;
 class Material;
 class MeshRenderer;
-class IRope;
 
 class DamagableCharacter final : public CharacterModule, public IDamagable {
     TETHER_TYPE(DamagableCharacter, CharacterModule)
@@ -55,9 +55,12 @@ public:
     // without a bone component.
     void RegisterRope(IRope& rope, BoneComponent* boneComponent, const ConnectedPoint& point);
     void UnregisterRope(IRope& rope, BoneComponent* boneComponent, const ConnectedPoint& point);
+    // A bone broke off: its ropes leave the registry, without RopeDisconnected.
+    void ForgetRopes(const BoneComponent& bone);
     // A rope is registered on that bone, which the physics rig still holds.
     bool IsRopeConnectedToBone(HumanBone bone) const;
     // Every registered rope, bone by bone, appended to `out`; a rope on two bones is listed twice.
+    // A rope destroyed without unregistering is not listed.
     void EnumerateConnectedRopes(std::vector<IRope*>& out) const;
 
     CallbackSink<const DamageResult&>& Died() { return _died; }
@@ -77,9 +80,10 @@ protected:
     void Init() override {}
 
 private:
+    // Ropes are held weakly: one destroyed without unregistering reads as empty.
     struct BoneRopes {
         BoneComponent* bone;
-        std::vector<IRope*> ropes;
+        std::vector<RopeRef> ropes;
     };
 
     void Die();

@@ -128,8 +128,9 @@ void RigController::OnBoneBreaked(BoneComponent& component, float breakForce) {
     transform.SetParent(nullptr, true);
     _boneBreaked.Invoke(component, breakForce);
 
-    // Down one branch only: the first still-attached bone component below breaks off with it,
-    // and so on down its own chain.
+    // Down one branch only: the first still-attached bone component below breaks off with it
+    // (broken off itself, though its own joint holds it to the severed piece), and so on down
+    // its own chain.
     sScratch.clear();
     transform.GetGameObject().GetComponentsInChildren(sScratch, true);
     BoneComponent* next = nullptr;
@@ -139,7 +140,10 @@ void RigController::OnBoneBreaked(BoneComponent& component, float breakForce) {
             break;
         }
     sScratch.clear();
-    if (next) OnBoneBreaked(*next, std::numeric_limits<float>::infinity());
+    if (next) {
+        next->MarkBreaked();
+        OnBoneBreaked(*next, std::numeric_limits<float>::infinity());
+    }
 }
 
 void RigController::OnBoneCollisionStay(BoneComponent&, const Collision& collision) {

@@ -7,6 +7,7 @@
 #include "engine/assets/Instantiate.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/math/Rotation.h"
 #include "engine/physics/FixedJoint.h"
@@ -79,6 +80,9 @@ void Rope::Awake() {
         _length = std::max(_startLength, 0);
         UpdateRopeLength();
     }
+    // Free until its first connection: end A holds nothing.
+    if (RopeSegment* start = _startSegment.Get())
+        if (SpringJoint* joint = start->GetJoint()) RopeSegment::Disconnect(*joint);
     SetCurrentSkin(_defaultSkin.Get());
 }
 
@@ -102,6 +106,11 @@ RopeSegment* Rope::LastSegment() const {
 void Rope::SetLength(int length) {
     length = std::max(length, 0);
     if (length == _length) return;
+    if (_currentConnection) {
+        // End B's joint and segment are part of the connection the agents were given.
+        Log::Error("Rope: can't change the length of a connected rope; destroy its connection first", this);
+        return;
+    }
     _length = length;
     UpdateRopeLength();
 }
@@ -224,7 +233,7 @@ void Rope::ReleaseConnection() {
     const std::shared_ptr<const Connection> connection = std::move(_currentConnection);
     for (const ConnectedPoint* end : {&connection->pointA(), &connection->pointB()}) {
         if (IRopeAgent* agent = end->originalPoint.agent()) agent->UnregisterRope(*this, *connection, *end);
-        if (SpringJoint* joint = end->connectedJoint.Get()) joint->SetConnectedBody(nullptr);
+        if (SpringJoint* joint = end->connectedJoint.Get()) RopeSegment::Disconnect(*joint);
         if (AnchorPoint* anchor = end->connectedAnchor.Get()) {
             // Out of the simulation now; the object itself goes at the end of the frame.
             GameObject& object = anchor->GetGameObject();

@@ -66,8 +66,8 @@ public:
     // Attaches the rope between a and b (a becomes end A) and tells both ends' agents. Throws
     // while a connection is live.
     std::shared_ptr<const Connection> MakeConnection(const ConnectionPoint& a, const ConnectionPoint& b, bool isFinite);
-    // Tells the agents (A, then B), frees the end joints and destroys both anchors. Throws
-    // without a connection.
+    // Tells the agents (A, then B), frees the end joints (a free rope's end joints hold nothing)
+    // and destroys both anchors. Throws without a connection.
     void DestroyConnection();
     // Destroys a live connection and goes back to the pool; without one, nothing.
     void DestroyConnectionAndReturnToPool() override;
@@ -87,6 +87,8 @@ public:
 
     // Cloned segments; the rope has Length + 1 segments and Length + 3 render positions.
     int GetLength() const { return _length; }
+    // Rebuilds the chain to `length` cloned segments. A connected rope refuses, with a logged
+    // error: its connection names the segment that holds end B.
     void SetLength(int length);
     int GetFullLength() const { return _length + 1; }
     int GetRenderLength() const { return _length + 3; }

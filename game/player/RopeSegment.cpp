@@ -29,6 +29,12 @@ void RopeSegment::Connect(SpringJoint& joint, Rigidbody* rigidbody, const Vector
     joint.SetAutoConfigureConnectedAnchor(false);
     joint.SetAnchor(anchor);
     joint.SetConnectedBody(rigidbody);
+    joint.SetEnabled(true);
+}
+
+void RopeSegment::Disconnect(SpringJoint& joint) {
+    joint.SetConnectedBody(nullptr);
+    joint.SetEnabled(false);
 }
 
 void RopeSegment::SetParts(Rigidbody* rigidbody, SpringJoint* joint) {

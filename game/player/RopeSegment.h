@@ -26,8 +26,11 @@ public:
     void AddLastJoint();
 
     // Sets `joint`'s own anchor (in the segment's space) and its body, with the connected
-    // anchor left as authored.
+    // anchor left as authored, and switches the joint on.
     static void Connect(SpringJoint& joint, Rigidbody* rigidbody, const Vector3& anchor);
+    // Lets go of the joint's body and switches the joint off: a joint without a body would hold
+    // its segment to a point in the world.
+    static void Disconnect(SpringJoint& joint);
 
     void SetParts(Rigidbody* rigidbody, SpringJoint* joint);
 

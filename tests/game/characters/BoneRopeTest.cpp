@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Engine.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/characters/CharacterDismembering.h"
 #include "game/characters/CharacterRopeFeedbacks.h"
 #include "game/player/AnchorPoint.h"
 #include "game/player/RopeSkin.h"
@@ -165,6 +167,24 @@ TEST_F(BoneRopes, BrokenOffBoneForgetsItsRopesAndTakesNoNewOnesOrDamage) {
     EXPECT_EQ(arm.GetDamagable(), nullptr);
     before->pointA().rope->DestroyConnection();
     EXPECT_EQ(calls.size(), 1u);
+}
+
+TEST_F(BoneRopes, RopeDestroyedWithoutLettingGoReadsAsGone) {
+    Character& robot = SpawnRobot();
+    robot.AddNewModule<CharacterDismembering>();
+    DamagableCharacter& health = HealthOf(robot);
+    // Registered on the head by hand: the rope's own ends are on two posts, so destroying it
+    // tells the head nothing.
+    Rope& rope = TakeRope();
+    const auto connection =
+        rope.MakeConnection(Post(Vector3(-2.0f, 1.0f, 6.0f)), Post(Vector3(2.0f, 1.0f, 6.0f)), true);
+    health.RegisterRope(rope, &BoneOf(robot, HumanBone::Head), connection->pointA());
+    ASSERT_TRUE(health.IsRopeConnectedToBone(HumanBone::Head));
+
+    Engine::Current().Destroy(rope.GetGameObject());
+    Frames(3);  // the dismembering module counts the finished ropes every step
+    EXPECT_TRUE(Listed(health).empty());
+    EXPECT_FALSE(health.IsRopeConnectedToBone(HumanBone::Head));
 }
 
 TEST_F(BoneRopes, RopeEndsOnBonesAreDecoratedSizedByBone) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/assets/Instantiate.h"
+#include "engine/core/Engine.h"
 #include "engine/physics/ConfigurableJoint.h"
 #include "game/characters/CharacterDismembering.h"
 #include "tests/game/characters/RopedRobotFixture.h"
@@ -206,6 +207,38 @@ TEST_F(Dismembering, RopePullingALimbHardTearsItOffAndCostsItsShare) {
     EXPECT_FALSE(health.Dead());
     // The severed limb no longer reaches the character.
     EXPECT_EQ(arm.GetDamagable(), nullptr);
+}
+
+TEST_F(Dismembering, RopeOnALimbThatCameOffWithItsChainIsNeverReadAfterItGoes) {
+    Character& robot = SpawnRobot();
+    AddDismembering(robot);
+    DamagableCharacter& health = HealthOf(robot);
+    BoneComponent& forearm = BoneOf(robot, HumanBone::LeftLowerArm);
+
+    // The upper arm breaks and takes the forearm along: the forearm is off too.
+    BoneOf(robot, HumanBone::LeftUpperArm).OnJointBreak(600.0f);
+    EXPECT_TRUE(forearm.Breaked());
+    EXPECT_EQ(forearm.GetDamagable(), nullptr);
+
+    // A rope tied to the severed forearm is the limb's business, not the robot's.
+    const auto connection = TakeRope().MakeConnection(
+        ConnectionPoint::Dynamic(*forearm.Bone().rigidbody(), forearm.Bone().rigidbody()->GetPosition(), kVector3Up),
+        Post(Vector3(3.0f, 1.0f, 0.0f)), true);
+    std::vector<IRope*> listed;
+    health.EnumerateConnectedRopes(listed);
+    EXPECT_TRUE(listed.empty());
+
+    // Later the forearm's own joint gives, and the rope is destroyed for real, as when its pool
+    // is full; the module keeps choosing limits every step.
+    forearm.Bone().joint()->SetBreakForce(1.0f);
+    Frames(2);
+    ASSERT_EQ(forearm.Bone().joint(), nullptr) << "the forearm's own joint did not break";
+    Engine::Current().Destroy(connection->pointA().rope->GetGameObject());
+    Frames(5);
+    listed.clear();
+    health.EnumerateConnectedRopes(listed);
+    EXPECT_TRUE(listed.empty());
+    EXPECT_FALSE(health.IsRopeConnectedToBone(HumanBone::LeftLowerArm));
 }
 
 }  // namespace

@@ -115,6 +115,34 @@ TEST_F(RopeRenderingTest, WidthProfileFollowsTheEndsOrTheSkinsConstantWidth) {
     }
 }
 
+TEST_F(RopeRenderingTest, AnchorModelIsDrawnAtItsAuthoredSizeTimesTheEndWidth) {
+    Rope& rope = TakeRope();
+    Physics::SetGravity(Vector3(0.0f));
+    Rigidbody& a = Box("a", Vector3(-3.0f, 0.0f, 0.0f));
+    Rigidbody& b = Box("b", Vector3(3.0f, 0.0f, 0.0f));
+    b.GetGameObject().AddComponent<RecordingAgent>().config = ConnectionConfig(true, 0.5f);
+    const auto connection = rope.MakeConnection(BoxPoint(a), BoxPoint(b), true);
+    Frames(1);
+    // The shipped anchor is 0.3 across at width 1 (an end without agent).
+    struct Case {
+        const char* end;
+        const ConnectedPoint& point;
+        float drawn;
+    };
+    for (const Case& c : {Case{"no agent", connection->pointA(), 0.3f}, Case{"width 0.5", connection->pointB(), 0.15f}}) {
+        SCOPED_TRACE(c.end);
+        const MeshRenderer* renderer =
+            c.point.connectedAnchor->GetModel()->GetGameObject().GetComponentInChildren<MeshRenderer>();
+        ASSERT_NE(renderer, nullptr);
+        const Mesh& mesh = *renderer->GetMesh();
+        const Matrix4x4 drawnWith = renderer->RenderMatrix();
+        for (int axis = 0; axis < 3; ++axis)
+            EXPECT_NEAR((mesh.BoundsMax()[axis] - mesh.BoundsMin()[axis]) * glm::length(Vector3(drawnWith[axis])),
+                        c.drawn, 1e-4f)
+                << "axis " << axis;
+    }
+}
+
 TEST_F(RopeRenderingTest, StaticMeshesSpawnOnlyWhereTheSkinAllowsThem) {
     Template knot;
     AuthorKnot(knot, "knot");

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/Engine.h"
+#include "engine/math/Rotation.h"
 #include "engine/physics/FixedJoint.h"
 #include "engine/physics/SpringJoint.h"
 #include "game/player/AnchorPoint.h"
@@ -14,6 +15,7 @@
 #include "pooling/PoolObjectsContainer.h"
 #include "pooling/PoolingProjectSettings.h"
 #include "tests/game/player/RopeFixture.h"
+#include "tests/support/LogCapture.h"
 
 namespace tether::test {
 namespace {
@@ -264,6 +266,68 @@ TEST_F(RopeTest, ReturnedRopeIsIdleStraightAndReusable) {
     EXPECT_EQ(again.GetAttractionProgress(), 0.0f);
     EXPECT_NO_THROW(again.MakeConnection(BoxPoint(b), BoxPoint(a), true));
     EXPECT_EQ(again.Segments().size(), 10u) << "the chain is built once and kept";
+    // Its end joints hold again: the reused rope pulls.
+    const float apart = Distance(a, b);
+    Frames(100);
+    EXPECT_LT(Distance(a, b), apart - 1.0f);
+}
+
+TEST_F(RopeTest, FreedRopeHoldsNothingAndStaysWhereItWasLeft) {
+    // Far from the world origin, where end joints that hold on to nothing would pull the chain.
+    struct Case {
+        const char* name;
+        int grownWhileConnected;  // refused: the length stays
+        int grownWhenFree;
+    };
+    const Case cases[] = {{"freed", 0, 0},
+                          {"grown while connected", 3, 0},
+                          {"shrunk while connected", -4, 0},
+                          {"grown once free", 0, 4}};
+    constexpr float kX = 15.0f;
+    Floor();
+    float z = -12.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rope& rope = TakeRope();
+        Rigidbody& a = Box("a", Vector3(kX, 0.5f, z - 2.5f));
+        Rigidbody& b = Box("b", Vector3(kX, 0.5f, z + 2.5f));
+        z += 8.0f;
+        // Laid out from a toward b, as the gun lays a rope out from its muzzle.
+        rope.GetTransform().SetPositionAndRotation(a.GetPosition(), LookRotation(a.GetPosition() - b.GetPosition()));
+        rope.MakeConnection(BoxPoint(a), BoxPoint(b), true);
+        Frames(50);
+        if (c.grownWhileConnected != 0) {
+            LogCapture log(LogLevel::Error);
+            int changes = 0;
+            rope.RopeLengthChanged().Subscribe([&] { ++changes; });
+            rope.SetLength(rope.GetLength() + c.grownWhileConnected);
+            EXPECT_EQ(rope.GetLength(), 10);
+            EXPECT_EQ(rope.Segments().size(), 10u);
+            EXPECT_EQ(changes, 0);
+            EXPECT_EQ(log.Count("Rope: can't change the length of a connected rope"), 1) << log.All();
+            Frames(10);
+        }
+        rope.DestroyConnection();
+        if (c.grownWhenFree != 0) {
+            rope.SetLength(rope.GetLength() + c.grownWhenFree);
+            EXPECT_EQ(rope.Segments().size(), std::size_t(10 + c.grownWhenFree));
+        }
+        std::vector<const Rigidbody*> chain{rope.StartSegment()->GetRigidbody()};
+        for (const Ref<RopeSegment>& segment : rope.Segments()) chain.push_back(segment->GetRigidbody());
+        ASSERT_EQ(int(chain.size()), rope.GetFullLength());
+        const auto middle = [&] {
+            Vector3 sum(0.0f);
+            for (const Rigidbody* body : chain) sum += body->GetPosition();
+            return sum / float(chain.size());
+        };
+        const Vector3 left = middle();
+        Frames(100);
+        // It slackens and settles on the floor where it lay.
+        const Vector3 settled = middle();
+        EXPECT_LT(glm::length(Vector3(settled.x - left.x, 0.0f, settled.z - left.z)), 0.5f);
+        for (std::size_t i = 0; i < chain.size(); ++i)
+            EXPECT_GT(chain[i]->GetPosition().x, kX - 0.5f) << "segment " << i;
+    }
 }
 
 TEST_F(RopeTest, RopeReleasedWhileConnectedLetsGoFirst) {
