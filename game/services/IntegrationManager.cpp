@@ -8,8 +8,6 @@
 
 namespace tether {
 
-TETHER_REGISTER(IntegrationInstance<void>) {}
-
 void IntegrationManager::Awake() {
     for (std::size_t i = 0; i < _integrationInstances.size(); ++i) {
         IntegrationInstance<>* instance = _integrationInstances[i].Get();
