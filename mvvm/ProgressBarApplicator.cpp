@@ -4,11 +4,23 @@
 
 #include "engine/core/Time.h"
 #include "engine/reflect/Serializer.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Slider.h"
 #include "mvvm/MVVMErrors.h"
 #include "mvvm/MVVMExt.h"
 #include "mvvm/UIControls.h"
 
 namespace tether {
+namespace {
+
+template <typename SliderType>
+void ShowOnSlider(SliderType& slider, float progress) {
+    slider.SetMinValue(0.0f);
+    slider.SetMaxValue(1.0f);
+    slider.SetValue(progress);
+}
+
+}  // namespace
 
 void ProgressBarApplicator::Lerper::SetTarget(float progress) {
     _target = progress;
@@ -63,21 +75,22 @@ void ProgressBarApplicator::SetProgress(float progress, bool immediate) {
 void ProgressBarApplicator::UpdateProgress() {
     const float current = _lerper.Current;
     switch (_mode) {
+        // The roles first, then the canvas UI's own widgets, which cannot know the roles.
         case Mode::ImageFill:
             if (auto* image = dynamic_cast<IFillImage*>(_image.Get())) image->SetFillAmount(current);
+            else if (auto* canvasImage = dynamic_cast<Image*>(_image.Get())) canvasImage->SetFillAmount(current);
             break;
         case Mode::Slider:
-            if (auto* slider = dynamic_cast<ISlider*>(_slider.Get())) {
-                slider->SetMinValue(0.0f);
-                slider->SetMaxValue(1.0f);
-                slider->SetValue(current);
-            }
+            if (auto* slider = dynamic_cast<ISlider*>(_slider.Get())) ShowOnSlider(*slider, current);
+            else if (auto* canvasSlider = dynamic_cast<Slider*>(_slider.Get())) ShowOnSlider(*canvasSlider, current);
             break;
         default:
             throw std::out_of_range("ProgressBarApplicator mode " + std::to_string(static_cast<int>(_mode)));
     }
-    if (_lerpColor)
-        if (auto* graphic = dynamic_cast<ITintable*>(_targetGraphic.Get())) graphic->SetColor(_gradient.Evaluate(current));
+    if (!_lerpColor) return;
+    if (auto* graphic = dynamic_cast<ITintable*>(_targetGraphic.Get())) graphic->SetColor(_gradient.Evaluate(current));
+    else if (auto* canvasGraphic = dynamic_cast<Graphic*>(_targetGraphic.Get()))
+        canvasGraphic->SetColor(_gradient.Evaluate(current));
 }
 
 void ProgressBarApplicator::Subscribe() {

@@ -1,6 +1,7 @@
 #pragma once
-// The few canvas-UI operations the data-model components use, as small roles. The canvas UI's
-// widgets implement them; the components find them on their scene object with GetComponent.
+// The few canvas-UI operations the data-model components use, as small roles, for widgets of
+// the framework's own. The engine's canvas widgets cannot implement them (the engine does not
+// see this layer): the progress bar drives the engine's Image, Slider and Graphic directly.
 #include <string>
 
 #include "engine/core/CallbackList.h"

@@ -12,6 +12,8 @@
 #include "engine/core/InstanceList.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 
 namespace tether {
 
@@ -53,6 +55,8 @@ TETHER_REGISTER(ParticleSystem) {
     type.Field("bounce", &ParticleSystem::bounce);
     type.Field("lifetimeLoss", &ParticleSystem::lifetimeLoss);
     type.Field("collisionRadius", &ParticleSystem::collisionRadius);
+    type.Field("collideWithWorld", &ParticleSystem::collideWithWorld);
+    type.Field("collisionLayers", &ParticleSystem::collisionLayers);
     type.Field("material", &ParticleSystem::material);
 }
 
@@ -189,7 +193,7 @@ void ParticleSystem::Collide(Particle& p, const Vector3& before) {
         }
     }
     ParticleHit physicsHit;
-    if (Query() && Query()(a, b, collisionRadius, physicsHit)) {
+    if (Query() ? Query()(a, b, collisionRadius, physicsHit) : collideWithWorld && SweepWorld(a, b, physicsHit)) {
         const float t = glm::length(b - a) > 0 ? glm::length(physicsHit.point - a) / glm::length(b - a) : 0.0f;
         if (t < best) {
             hit = physicsHit;
@@ -199,17 +203,30 @@ void ParticleSystem::Collide(Particle& p, const Vector3& before) {
     if (!found) return;
 
     Vector3 v = world ? p.velocity : self.TransformDirection(p.velocity);
-    _events.push_back(ParticleCollisionEvent{hit.point, hit.normal, v, hit.collider});
-    if (hit.collider) {
-        GameObject& go = hit.collider->GetGameObject();
-        if (std::none_of(_hitObjects.begin(), _hitObjects.end(), [&](const Ref<GameObject>& r) { return r.Get() == &go; }))
-            _hitObjects.emplace_back(&go);
-    }
+    GameObject* hitObject = hit.collider ? &hit.collider->GetGameObject() : nullptr;
+    _events.push_back(ParticleCollisionEvent{hit.point, hit.normal, v, hit.collider, hitObject});
+    if (hitObject &&
+        std::none_of(_hitObjects.begin(), _hitObjects.end(), [&](const Ref<GameObject>& r) { return r.Get() == hitObject; }))
+        _hitObjects.emplace_back(hitObject);
     v = glm::reflect(v, hit.normal) * bounce;
     const Vector3 rest = hit.point + hit.normal * (collisionRadius + 1e-4f);
     p.position = world ? rest : self.InverseTransformPoint(rest);
     p.velocity = world ? v : self.InverseTransformDirection(v);
     p.remainingLifetime -= p.startLifetime * lifetimeLoss;
+}
+
+bool ParticleSystem::SweepWorld(const Vector3& from, const Vector3& to, ParticleHit& hit) const {
+    const Vector3 step = to - from;
+    const float length = glm::length(step);
+    if (length <= 0.0f) return false;
+    RaycastHit cast;
+    if (!Physics::SphereCast(from, collisionRadius, step / length, cast, length, collisionLayers,
+                             QueryTriggerInteraction::Ignore))
+        return false;
+    hit.point = cast.point;
+    hit.normal = cast.normal;
+    hit.collider = cast.collider;
+    return true;
 }
 
 void ParticleSystem::Simulate(float dt) {
@@ -278,7 +295,7 @@ void ParticleSystem::SetParticles(const Particle* in, int count) {
 int ParticleSystem::GetCollisionEvents(const Object* collider, std::vector<ParticleCollisionEvent>& out) const {
     int n = 0;
     for (const auto& e : _events) {
-        if (e.collider != collider) continue;
+        if (e.collider != collider && e.gameObject != collider) continue;
         out.push_back(e);
         ++n;
     }

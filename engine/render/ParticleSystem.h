@@ -50,6 +50,7 @@ struct ParticleCollisionEvent {
     Vector3 normal{0.0f, 1.0f, 0.0f};
     Vector3 velocity{0.0f};
     const Object* collider = nullptr;  // the plane's transform, or what the physics world hit
+    const GameObject* gameObject = nullptr;  // the scene object `collider` sits on
 };
 
 // What a collision query reports.
@@ -100,11 +101,14 @@ public:
     CallbackSink<>& Stopped() { return _stopped; }
     // Raised after a step in which particles hit something, once per object hit.
     CallbackSink<GameObject&>& ParticleCollided() { return _collided; }
-    // The collisions of the last step with `collider`; answers how many were appended.
+    // The collisions of the last step with `collider`, a collider (a plane's transform) or a scene
+    // object, which stands for everything on it (as ParticleCollided hands it out); answers
+    // how many were appended.
     int GetCollisionEvents(const Object* collider, std::vector<ParticleCollisionEvent>& out) const;
 
     // A world to collide with besides the authored planes: asked for the first hit on the
-    // segment a particle moves along in one step (world space). Installed by the physics layer.
+    // segment a particle moves along in one step (world space). Without one, systems that
+    // collide with the world sweep the physics scene.
     using CollisionQuery = std::function<bool(const Vector3& from, const Vector3& to, float radius, ParticleHit& hit)>;
     static void SetCollisionQuery(CollisionQuery query);
 
@@ -136,6 +140,9 @@ public:
     float bounce = 0.5f;
     float lifetimeLoss = 0.0f;  // fraction of the lifetime lost at each hit
     float collisionRadius = 0.05f;
+    // Also collide with the physics scene's colliders (one sphere sweep per particle and step).
+    bool collideWithWorld = false;
+    std::uint32_t collisionLayers = 0xFFFFFFFFu;
     Ref<Material> material;
 
     // Every live system, for the renderer.
@@ -151,6 +158,7 @@ public:
 private:
     void EmitOne();
     void Collide(Particle& p, const Vector3& before);
+    bool SweepWorld(const Vector3& from, const Vector3& to, ParticleHit& hit) const;
     void FinishIfDone();
     void CountBursts(float from, float to);
 

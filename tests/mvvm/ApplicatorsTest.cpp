@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Slider.h"
 #include "mvvm/BigNumbersFormatter.h"
 #include "mvvm/DataModelBinder.h"
 #include "mvvm/DynamicText.h"
@@ -312,6 +314,30 @@ TEST_F(ApplicatorTest, ProgressBarMapsBetweenMinAndMax) {
     EXPECT_FLOAT_EQ(bar.value, 1.0f);  // clamped
     cloneHealth->SetValue(0.0f);
     EXPECT_FLOAT_EQ(bar.value, 0.0f);  // a negative quotient gives 0
+}
+
+TEST_F(ApplicatorTest, ProgressBarDrivesTheCanvasWidgetsThemselves) {
+    for (const auto mode : {ProgressBarApplicator::Mode::ImageFill, ProgressBarApplicator::Mode::Slider}) {
+        auto& root = MakeRoot();
+        auto& image = root.AddComponent<Image>();
+        auto& slider = root.AddComponent<Slider>();
+        slider.SetMaxValue(10.0f);
+        auto& progress = root.AddComponent<ProgressBarApplicator>();
+        progress.SetMode(mode);
+        progress.SetImage(&image);
+        progress.SetSlider(&slider);
+        progress.SetTargetGraphic(&image);
+        progress.SetLerpColor(true);
+        root.SetActive(true);
+        progress.SetProgress(0.1f, true);
+        if (mode == ProgressBarApplicator::Mode::ImageFill) {
+            EXPECT_FLOAT_EQ(image.FillAmount(), 0.1f);
+        } else {
+            EXPECT_FLOAT_EQ(slider.MaxValue(), 1.0f);
+            EXPECT_FLOAT_EQ(slider.Value(), 0.1f);
+        }
+        EXPECT_EQ(image.GetColor(), progress.GetGradient().Evaluate(0.1f));
+    }
 }
 
 TEST_F(ApplicatorTest, ProgressBarAnimatesFillAndTint) {

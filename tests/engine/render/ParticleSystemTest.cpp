@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/ParticleText.h"
 #include "tests/support/EngineTest.h"
@@ -109,6 +110,9 @@ TEST_F(ParticleSystemTest, CollisionsBounceAndReportEvents) {
     ASSERT_EQ(hits, (std::vector<GameObject*>{&floor}));  // once per object, not per particle
     std::vector<ParticleCollisionEvent> events;
     EXPECT_EQ(ps.GetCollisionEvents(&floor.GetTransform(), events), 3);
+    // The object handed to ParticleCollided finds the same events.
+    EXPECT_EQ(ps.GetCollisionEvents(&floor, events), 3);
+    EXPECT_EQ(events[3].collider, &floor.GetTransform());
     EXPECT_NEAR(events[0].intersection.y, 0.0f, 1e-4f);
     EXPECT_EQ(events[0].normal, Vector3(0, 1, 0));
     EXPECT_LT(events[0].velocity.y, 0.0f);
@@ -116,16 +120,42 @@ TEST_F(ParticleSystemTest, CollisionsBounceAndReportEvents) {
         EXPECT_GE(p.position.y, 0.0f);
         EXPECT_GT(p.velocity.y, 0.0f);  // bounced upward
     }
-    // The physics world can report hits through the collision query.
-    ParticleSystem::SetCollisionQuery([&](const Vector3& a, const Vector3& b, float, ParticleHit& hit) {
-        if (b.y > 0.05f || a.y < 0.05f) return false;
-        hit.point = Vector3(a.x, 0.05f, a.z);
-        hit.normal = Vector3(0, 1, 0);
-        hit.collider = &floor.GetTransform();
-        return true;
-    });
-    ps.Simulate(0.0001f);
-    ParticleSystem::SetCollisionQuery(nullptr);
+}
+
+// Drips land on the colliders of the scene, not only on authored planes; a system that does not
+// ask for the world falls through them.
+TEST_F(ParticleSystemTest, SystemsThatCollideWithTheWorldLandOnColliders) {
+    GameObject& floor = GameObject::Create("Floor");
+    floor.GetTransform().SetPosition(Vector3(0, -0.5f, 0));
+    BoxCollider& box = floor.AddComponent<BoxCollider>();
+    box.SetSize(Vector3(4, 1, 4));
+    for (const bool world : {true, false}) {
+        ParticleSystem& ps = Make();
+        ps.shape = ParticleShape::Point;
+        ps.startSpeed = 0.0f;
+        ps.gravityModifier = 1.0f;
+        ps.simulationSpace = ParticleSimulationSpace::World;
+        ps.collision = true;
+        ps.collideWithWorld = world;
+        ps.collisionRadius = 0.02f;
+        ps.GetGameObject().SetActive(true);
+        ps.GetTransform().SetPosition(Vector3(0, 0.3f, 0));
+        ps.Emit(2);
+        std::vector<GameObject*> hits;
+        ps.ParticleCollided().Subscribe([&](GameObject& g) { hits.push_back(&g); });
+        for (int i = 0; i < 30 && hits.empty(); ++i) ps.Simulate(0.02f);
+        if (!world) {
+            EXPECT_TRUE(hits.empty());
+            for (const Particle& p : ps.Particles()) EXPECT_LT(p.position.y, 0.0f);
+            continue;
+        }
+        ASSERT_EQ(hits, (std::vector<GameObject*>{&floor}));
+        std::vector<ParticleCollisionEvent> events;
+        ASSERT_EQ(ps.GetCollisionEvents(&box, events), 2);
+        EXPECT_NEAR(events[0].intersection.y, 0.0f, 0.03f);
+        EXPECT_NEAR(events[0].normal.y, 1.0f, 1e-3f);
+        for (const Particle& p : ps.Particles()) EXPECT_GT(p.position.y, 0.0f);
+    }
 }
 
 TEST_F(ParticleSystemTest, LiveParticlesCanBeReadAndWritten) {

@@ -1,4 +1,4 @@
-#include "game/player/WeaponHolder.h"
+#include "game/roles/WeaponHolder.h"
 
 namespace tether {
 

@@ -1,0 +1,7 @@
+#include "game/characters/Weapon.h"
+
+namespace tether {
+
+TETHER_REGISTER(Weapon) {}
+
+}  // namespace tether
