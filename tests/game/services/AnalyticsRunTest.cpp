@@ -33,11 +33,37 @@ constexpr const char* kWonLevel = R"({"objects": [{"name": "WonLevel", "children
      "components": [{"type": "Rigidbody"}, {"type": "BoxCollider", "size": [4, 2, 4]}, {"type": "DeathWall"}]},
     {"name": "Sections", "components": [{"type": "SectionsManager", "playerMoveDelay": 0.1}]}]}]})";
 
+// The player stands in an arena a metre and a half from a robot that takes the player as its
+// target from the start and strikes at two metres: its first swing kills the player, which
+// fails the level.
+constexpr const char* kLostLevel = R"({"objects": [{"name": "LostLevel", "children": [
+    {"name": "Arena", "transform": {"position": [0, 3, 4]},
+     "components": [{"type": "BoxCollider", "size": [16, 6, 16]},
+                    {"type": "LevelSection", "startSection": true, "playerStandPoint": {"ref": "stand"}}],
+     "children": [{"name": "Stand", "id": "stand", "transform": {"position": [0, -3, -5]}},
+                  {"template": "templates/StrikingRobot.json", "name": "Robot",
+                   "transform": {"position": [0, -3, -3.5], "rotation": [0, 180, 0]}}]},
+    {"template": "templates/Player.json", "name": "Player"},
+    {"name": "Sections", "components": [{"type": "SectionsManager"}]}]}]})";
+
 class AnalyticsRunTest : public ::testing::Test {
 protected:
     AnalyticsRunTest() : root(fs::path(Application::PersistentDataPath()) / "run") {
         fs::create_directories(content);
         fs::copy(Application::ContentPath(), content, fs::copy_options::recursive);
+    }
+
+    // The shipped robot with a follower and bare-handed combat on its root: a robot that strikes.
+    void WriteStrikingRobot() {
+        json robot;
+        std::ifstream(content / "templates" / "Robot.json") >> robot;
+        robot.erase("guid");  // a file of its own, not a second Robot.json
+        json& components = robot["object"]["components"];
+        components.push_back({{"type", "CharacterFollower"}, {"fillWithPlayerAtStart", true}});
+        components.push_back({{"type", "CharacterCombat"}, {"attackCloseToTarget", true}, {"attackRadius", 2.0},
+                              {"leftHandConfig", {{"attackWithoutWeapon", true}}},
+                              {"rightHandConfig", {{"attackWithoutWeapon", true}}}});
+        std::ofstream(content / "templates" / "StrikingRobot.json") << robot.dump(1);
     }
 
     // Runs the game headless for `frames` frames; its exit status.
@@ -85,6 +111,7 @@ protected:
 TEST_F(AnalyticsRunTest, AWonLevelLeavesItsStartItsWinAndItsStats) {
     std::ofstream(content / "scenes" / "TestLevel1.json") << kWonLevel;
     ASSERT_EQ(Run(90), 0) << log;
+    EXPECT_EQ(log.find("[error]"), std::string::npos) << log;
     std::vector<unsigned> frames;
     const std::vector<json> records = Records(&frames);
     // The first level shows the number of levels completed before it: 0.
@@ -114,6 +141,21 @@ TEST_F(AnalyticsRunTest, AWonLevelLeavesItsStartItsWinAndItsStats) {
                          {{"service", "publisher"}, {"event", "level_started"}, {"level", 1}},
                          {{"service", "analytics"}, {"event", "progression"}, {"status", "start"}, {"progression", "level_1"}},
                      }));
+}
+
+TEST_F(AnalyticsRunTest, ALevelLostToARobotsStrikeLeavesItsStartAndItsFailure) {
+    WriteStrikingRobot();
+    std::ofstream(content / "scenes" / "TestLevel1.json") << kLostLevel;
+    ASSERT_EQ(Run(180), 0) << log;
+    EXPECT_EQ(log.find("[error]"), std::string::npos) << log;
+    ASSERT_EQ(Records(), (std::vector<json>{
+                             {{"service", "publisher"}, {"event", "initialised"}},
+                             {{"service", "publisher"}, {"event", "level_started"}, {"level", 0}},
+                             {{"service", "analytics"}, {"event", "progression"}, {"status", "start"}, {"progression", "level_0"}},
+                             {{"service", "publisher"}, {"event", "level_completed"}, {"level", 0}, {"success", false}},
+                             {{"service", "analytics"}, {"event", "progression"}, {"status", "fail"}, {"progression", "level_0"}},
+                         }))
+        << log;
 }
 
 }  // namespace
