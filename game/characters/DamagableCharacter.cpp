@@ -18,6 +18,7 @@
 #include "game/characters/BoneComponent.h"
 #include "game/characters/Character.h"
 #include "game/characters/RigController.h"
+#include "game/roles/Extenstions.h"
 
 namespace tether {
 namespace {
@@ -113,7 +114,7 @@ void DamagableCharacter::Die() {
     if (ragdoll)
         if (RigController* animationRig = ragdoll->AnimationRig())
             if (Animator* animator = animationRig->GetAnimator()) animator->SetBool(_deathBool, true);
-    // _deathHaptic: the engine has no haptics service yet; the preset is kept for it.
+    Extenstions::Play(_deathHaptic);
 }
 
 void DamagableCharacter::ForgetRopes(const BoneComponent& bone) {

@@ -12,6 +12,7 @@
 #include "engine/animation/HumanBone.h"
 #include "engine/core/CallbackList.h"
 #include "engine/core/EngineLifetime.h"
+#include "engine/services/Haptics.h"
 #include "game/characters/BoneBreakConfig.h"
 #include "game/characters/CharacterModule.h"
 #include "game/roles/Damage.h"
@@ -100,8 +101,7 @@ private:
     BoneBreakConfig _headBoneForce;
     std::vector<Ref<Material>> _deadMaterials;
     std::string _deathBool = "Dead";
-    // Haptic preset played on death, by name.
-    std::string _deathHaptic = "MediumImpact";
+    HapticPreset _deathHaptic = HapticPreset::MediumImpact;
 
     Timer _invulnerabilityTimer;
     bool _dead = false;

@@ -12,6 +12,7 @@
 #include "game/characters/DamagableCharacter.h"
 #include "game/characters/Enemy.h"
 #include "game/characters/RigController.h"
+#include "game/roles/Extenstions.h"
 #include "game/roles/ILevelPlayer.h"
 #include "game/roles/ISectionTransition.h"
 #include "game/level/LevelSection.h"
@@ -161,13 +162,14 @@ Routine SectionsManager::SectionClearedRoutine(Ref<LevelSection> cleared) {
     }
     if (_playerDead) co_return;
     _levelCompleted = true;
-    // _winHaptic would play here.
+    Extenstions::Play(_winHaptic);
     WorldGraphManager::TryCompleteLevel();
 }
 
 void SectionsManager::PlayerOnDied() {
     if (_playerDead || _levelCompleted) return;
     _playerDead = true;
+    Extenstions::Play(_failHaptic);
     if (_levelFailEvent.GetReference()) _levelFailEvent.Invoke();
     LevelFailedList().Invoke();
 }

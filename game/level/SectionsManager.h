@@ -5,13 +5,13 @@
 //
 // Winning and failing exclude each other: whichever comes first holds. One manager per level
 // scene; it runs its creation after the sections (their enemy sets must exist).
-#include <string>
 #include <vector>
 
 #include "engine/core/CallbackList.h"
 #include "engine/core/Component.h"
 #include "engine/core/EngineLifetime.h"
 #include "engine/core/Routine.h"
+#include "engine/services/Haptics.h"
 #include "game/roles/ISectionsManager.h"
 #include "mvvm/Event.h"
 #include "mvvm/Property.h"
@@ -55,9 +55,8 @@ private:
     float _playerMoveDelay = 2.0f;
     Property<float> _levelUIProgress;
     Property<int> _levelKills;
-    // Haptic presets by name; the engine has no haptics service yet, so they are kept for it.
-    std::string _winHaptic = "LightImpact";
-    std::string _failHaptic = "LightImpact";
+    HapticPreset _winHaptic = HapticPreset::LightImpact;
+    HapticPreset _failHaptic = HapticPreset::LightImpact;
 
     bool _playerDead = false;
     bool _levelCompleted = false;

@@ -10,6 +10,7 @@
 #include "game/player/Gun.h"
 #include "game/player/GunHand.h"
 #include "game/player/Rope.h"
+#include "game/roles/Extenstions.h"
 
 namespace tether {
 
@@ -31,8 +32,6 @@ TETHER_REGISTER(PlayerWeaponController) {
     type.Field("shootAtScreenCenter", &PlayerWeaponController::_shootAtScreenCenter);
     type.Field("haptic", &PlayerWeaponController::_haptic);
 }
-
-TETHER_ENGINE_RESET_CLASS(PlayerWeaponController) { PlayerWeaponController::sHapticRequested.Clear(); }
 
 
 void PlayerWeaponController::SetSettings(const Settings& settings) {
@@ -99,7 +98,7 @@ void PlayerWeaponController::TryShoot(const Vector2& screenPos) {
 
     Rope* rope = _gun->MakeConnection(hit);
     if (!rope) return;
-    sHapticRequested.Invoke(_haptic);
+    Extenstions::Play(_haptic);
 
     ForgetDestroyedRopes();
     if (Tracks(*rope)) return;

@@ -3,12 +3,11 @@
 // _maxRopesAtTheTime ropes alive (the oldest goes first) and shows how many are left.
 #include <cstdint>
 #include <deque>
-#include <string>
 
 #include "engine/core/CallbackList.h"
-#include "engine/core/EngineLifetime.h"
 #include "engine/math/Math.h"
 #include "engine/physics/Physics.h"
+#include "engine/services/Haptics.h"
 #include "engine/ui/PointerEventData.h"
 #include "game/characters/CharacterModule.h"
 
@@ -42,9 +41,6 @@ public:
     const std::deque<Ref<Rope>>& Ropes() const { return _currentRopes; }
     // Ropes that may still be fired before the oldest goes; destroyed ropes free their slot.
     int RopesLeft() const;
-
-    // The haptic preset of a hit, for the haptics service to play.
-    static CallbackSink<const std::string&>& HapticRequested() { return sHapticRequested; }
 
     void Awake() override;
     void OnEnable() override;
@@ -85,7 +81,7 @@ private:
     float _spherecastRadius = 0.1f;
     std::uint32_t _mask = Physics::kDefaultRaycastLayers;
     bool _shootAtScreenCenter = true;
-    std::string _haptic = "LightImpact";
+    HapticPreset _haptic = HapticPreset::LightImpact;
 
     // Run time.
     Vector3 _lastFramePosition{0.0f};
@@ -97,8 +93,6 @@ private:
     bool _canShoot = true;
     ScopedSubscription _pointerUp;
 
-    friend struct ClassWideReset<PlayerWeaponController>;
-    static inline CallbackList<const std::string&> sHapticRequested;
 };
 
 }  // namespace tether

@@ -15,7 +15,6 @@
 #include "engine/ui/EventSystem.h"
 #include "game/player/AimInputPanel.h"
 #include "game/player/Gun.h"
-#include "game/player/PlayerWeaponController.h"
 #include "game/player/Rope.h"
 #include "saving/SaveSystem.h"
 #include "scenes/WorldGraphManager.h"
@@ -41,7 +40,6 @@ std::vector<ClassWideList> ClassWideLists() {
     using M = WorldGraphManager;
     return {
         List("Gun::sShooted", &Gun::sShooted),
-        List("PlayerWeaponController::HapticRequested", &PlayerWeaponController::HapticRequested),
         List("Rope::ConnectionMade", &Rope::ConnectionMade),
         List("AimInputPanel::PointerDown", &AimInputPanel::PointerDown),
         List("AimInputPanel::PointerMove", &AimInputPanel::PointerMove),

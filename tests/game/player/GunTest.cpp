@@ -11,6 +11,7 @@
 #include "engine/assets/Instantiate.h"
 #include "engine/math/Rotation.h"
 #include "engine/render/Camera.h"
+#include "engine/services/Haptics.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/player/AimInputPanel.h"
@@ -50,11 +51,6 @@ protected:
         hand = &Object("hand", Vector3(0.0f)).AddComponent<GunHand>();
         controller = &player.AddComponent<PlayerWeaponController>();
         controller->SetParts(gun, hand);
-        haptic = PlayerWeaponController::HapticRequested().Subscribe([this](const std::string&) { ++haptics; });
-    }
-    void TearDown() override {
-        PlayerWeaponController::HapticRequested().Unsubscribe(haptic);
-        RopeTest::TearDown();
     }
 
     // Turns the camera to `target` and fires; whether a shot went off.
@@ -93,8 +89,6 @@ protected:
     GunHand* hand = nullptr;
     PlayerWeaponController* controller = nullptr;
     int shots = 0;
-    int haptics = 0;
-    SubscriptionId haptic = 0;
 };
 
 TEST_F(GunTest, TwoShotsMakeOneRopeBetweenTheHits) {
@@ -127,7 +121,10 @@ TEST_F(GunTest, TwoShotsMakeOneRopeBetweenTheHits) {
     EXPECT_EQ(tied->pointB().originalPoint.worldPoint(), firstHit);
     EXPECT_EQ(Queue(), std::vector<Rope*>{rope});
     EXPECT_EQ(Clip(), 4);
-    EXPECT_EQ(haptics, 2);
+    // Each hit plays the controller's preset.
+    ASSERT_EQ(Haptics::Record().size(), 2u);
+    EXPECT_EQ(Haptics::Record()[0].preset, HapticPreset::LightImpact);
+    EXPECT_EQ(Haptics::Record()[1].preset, HapticPreset::LightImpact);
 }
 
 TEST_F(GunTest, ShotsThatCannotFireDoNothing) {
@@ -149,7 +146,7 @@ TEST_F(GunTest, ShotsThatCannotFireDoNothing) {
         EXPECT_FALSE(ShootAt(c.target));
         EXPECT_EQ(gun->GetCurrentRope(), nullptr);
         EXPECT_TRUE(controller->Ropes().empty());
-        EXPECT_EQ(haptics, 0);
+        EXPECT_TRUE(Haptics::Record().empty());
         EXPECT_EQ(Clip(), 5);
     }
 }
@@ -266,7 +263,7 @@ TEST_F(GunTest, APoolThatGivesNoRopeMakesNoShot) {
     EXPECT_TRUE(errors.Has("the rope pool gave no rope")) << errors.All();
     EXPECT_EQ(gun->GetCurrentRope(), nullptr);
     EXPECT_TRUE(controller->Ropes().empty());
-    EXPECT_EQ(haptics, 0);
+    EXPECT_TRUE(Haptics::Record().empty());
     EXPECT_EQ(Clip(), 5);
 }
 
