@@ -33,9 +33,8 @@ constexpr const char* kWonLevel = R"({"objects": [{"name": "WonLevel", "children
      "components": [{"type": "Rigidbody"}, {"type": "BoxCollider", "size": [4, 2, 4]}, {"type": "DeathWall"}]},
     {"name": "Sections", "components": [{"type": "SectionsManager", "playerMoveDelay": 0.1}]}]}]})";
 
-// The player stands in an arena a metre and a half from a robot that takes the player as its
-// target from the start and strikes at two metres: its first swing kills the player, which
-// fails the level.
+// The player stands in an arena a metre and a half from a robot that strikes it: its first
+// swing kills the player, which fails the level.
 constexpr const char* kLostLevel = R"({"objects": [{"name": "LostLevel", "children": [
     {"name": "Arena", "transform": {"position": [0, 3, 4]},
      "components": [{"type": "BoxCollider", "size": [16, 6, 16]},
@@ -53,16 +52,26 @@ protected:
         fs::copy(Application::ContentPath(), content, fs::copy_options::recursive);
     }
 
-    // The shipped robot with a follower and bare-handed combat on its root: a robot that strikes.
+    // The shipped robot, made to take the player as its target from the start rather than when
+    // its section's actors are activated (nothing activates them in a headless run), and to
+    // strike from two metres.
     void WriteStrikingRobot() {
         json robot;
         std::ifstream(content / "templates" / "Robot.json") >> robot;
         robot.erase("guid");  // a file of its own, not a second Robot.json
-        json& components = robot["object"]["components"];
-        components.push_back({{"type", "CharacterFollower"}, {"fillWithPlayerAtStart", true}});
-        components.push_back({{"type", "CharacterCombat"}, {"attackCloseToTarget", true}, {"attackRadius", 2.0},
-                              {"leftHandConfig", {{"attackWithoutWeapon", true}}},
-                              {"rightHandConfig", {{"attackWithoutWeapon", true}}}});
+        int edited = 0;
+        for (json& component : robot["object"]["components"]) {
+            if (component["type"] == "CharacterFollower") {
+                component["fillWithPlayerAtStart"] = true;
+                ++edited;
+            } else if (component["type"] == "CharacterCombat") {
+                component["attackCloseToTarget"] = true;
+                component["attackRadius"] = 2.0;
+                component["leftHandConfig"]["attackWithoutWeapon"] = true;
+                ++edited;
+            }
+        }
+        ASSERT_EQ(edited, 2) << "the shipped robot has a follower and combat";
         std::ofstream(content / "templates" / "StrikingRobot.json") << robot.dump(1);
     }
 
