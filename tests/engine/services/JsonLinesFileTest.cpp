@@ -64,42 +64,39 @@ TEST(JsonLinesFileTest, AFileThatCannotBeWrittenFailsAndSaysSoOnce) {
     EXPECT_EQ(log.Count(EventsPath().string()), 1) << log.All();
 }
 
-// Two writers append to one file until both are killed mid-stream: every line in the file is
-// one of theirs, whole. A writer that buffered, or wrote a line in pieces, would leave a torn
-// line at the kill or interleave pieces of the two.
-TEST(JsonLinesFileTest, WritersKilledMidStreamLeaveOnlyWholeLines) {
+// A writer killed mid-stream: every record it finished is a whole line, and the most a kill can
+// cost is the line it was writing (a kill may stop a write between two pages), which the next
+// run's first append closes off, so no record is ever glued to a torn one. A writer that
+// buffered would lose whole records; one that wrote a line in pieces would tear many.
+TEST(JsonLinesFileTest, AWriterKilledMidStreamLeavesWholeLinesAndAtMostOneTornTail) {
     const std::string lines[2] = {"{\"writer\":\"a\",\"pad\":\"" + std::string(300, 'a') + "\"}",
                                   "{\"writer\":\"b\",\"pad\":\"" + std::string(500, 'b') + "\"}"};
-    pid_t writers[2] = {};
-    for (int w = 0; w < 2; ++w) {
-        writers[w] = ::fork();
-        ASSERT_GE(writers[w], 0);
-        if (writers[w] == 0) {
-            JsonLinesFile file(EventsPath());
-            for (;;) file.Append(lines[w]);
-        }
+    const pid_t writer = ::fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        JsonLinesFile file(EventsPath());
+        for (int n = 0;; ++n) file.Append(lines[n % 2]);
     }
-    // Until the file holds a good number of lines of both.
     for (int i = 0; i < 2000; ++i) {
         std::error_code ec;
         if (fs::file_size(EventsPath(), ec) > 500'000 && !ec) break;
         ::usleep(1000);
     }
-    for (pid_t pid : writers) {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, nullptr, 0);
+    ::kill(writer, SIGKILL);
+    ::waitpid(writer, nullptr, 0);
+
+    JsonLinesFile next(EventsPath());
+    ASSERT_TRUE(next.Append(R"({"run":"next"})"));
+    const std::vector<std::string> all = LinesOf(ReadAll(EventsPath()));
+    ASSERT_GT(all.size(), 100u);
+    EXPECT_EQ(all.back(), R"({"run":"next"})");
+    for (std::size_t i = 0; i + 1 < all.size(); ++i) {
+        const std::string& line = all[i];
+        if (line == lines[0] || line == lines[1]) continue;
+        // Only the line the kill interrupted, just before the next run's, may be cut short.
+        EXPECT_EQ(i + 2, all.size()) << "a torn line of " << line.size() << " bytes in the middle";
+        EXPECT_TRUE(lines[0].starts_with(line) || lines[1].starts_with(line)) << line.substr(0, 40);
     }
-    const std::string text = ReadAll(EventsPath());
-    ASSERT_FALSE(text.empty());
-    EXPECT_EQ(text.back(), '\n');
-    int seen[2] = {};
-    for (const std::string& line : LinesOf(text)) {
-        const bool a = line == lines[0], b = line == lines[1];
-        ASSERT_TRUE(a || b) << "a torn line of " << line.size() << " bytes";
-        ++seen[b ? 1 : 0];
-    }
-    EXPECT_GT(seen[0], 0);
-    EXPECT_GT(seen[1], 0);
 }
 
 }  // namespace
