@@ -19,6 +19,8 @@ std::string HelpText() {
            "  --data-dir DIR       persistent data folder (saves, log); also TETHER_DATA_DIR\n"
            "  --content DIR        content folder (default: the shipped content)\n"
            "  --screenshot FILE    write the last frame to FILE as PNG (use with --frames)\n"
+           "  --remote-config FILE remote configuration (A/B values), read again when it changes\n"
+           "                       (default: remote_config.json in the data folder)\n"
            "  --list-levels        print the levels in play order (number, name, environment) and exit\n"
            "  --level N            start at the Nth level (from 1)\n"
            "  --autoplay           let the built-in player aim and fire; without --frames the run ends\n"
@@ -121,6 +123,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args, const std::st
             const std::string* v = value("a folder");
             if (!v) return fail("--content needs a folder");
             r.options.contentDir = *v;
+        } else if (a == "--remote-config") {
+            const std::string* v = value("a file");
+            if (!v) return fail("--remote-config needs a file name");
+            r.options.remoteConfig = *v;
         } else if (a == "--screenshot") {
             const std::string* v = value("a file");
             if (!v) return fail("--screenshot needs a file name");
