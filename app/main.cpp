@@ -1,9 +1,11 @@
 // The `tether` executable: reads the command line, boots the engine and runs the frame loop,
 // in a window or headless.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/Autoplayer.h"
@@ -118,6 +120,14 @@ int Run(const tether::app::Options& options) {
     long frame = 0;
     auto runFrame = [&] {
         if (!display->PumpEvents()) return false;
+        // A window in the background or minimised holds the game still until it is back.
+        bool away = false;
+        while (!display->IsHeadless() && (!Application::IsFocused() || Application::IsPaused())) {
+            away = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            if (!display->PumpEvents()) return false;
+        }
+        if (away) display->FrameSeconds();  // the time away is no game time
         engine.Tick(display->FrameSeconds());
         display->Present();
         ++frame;
