@@ -21,7 +21,7 @@ std::string HelpText() {
            "  --screenshot FILE    write the last frame to FILE as PNG (use with --frames)\n"
            "  --remote-config FILE remote configuration (A/B values), read again when it changes\n"
            "                       (default: remote_config.json in the data folder)\n"
-           "  --list-levels        print the levels in play order (number, name, environment) and exit\n"
+           "  --list-levels        print the levels in play order (number, name, environment), exit\n"
            "  --level N            start at the Nth level (from 1)\n"
            "  --autoplay           let the built-in player aim and fire; without --frames the run ends\n"
            "                       with the level: exit 0 won, 3 failed, 4 out of time\n"

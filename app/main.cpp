@@ -95,10 +95,12 @@ int Run(const tether::app::Options& options) {
     }
     Application::SetContentPath(options.contentDir);
     RemoteConfig::SetCommandLinePath(options.remoteConfig);
-    Application::SetHeadless(options.headless);
+    // Listing the levels needs no window.
+    const bool headless = options.headless || options.listLevels;
+    Application::SetHeadless(headless);
 
     Engine engine;
-    std::unique_ptr<Display> display = Display::Open(DisplayOptions{.headless = options.headless});
+    std::unique_ptr<Display> display = Display::Open(DisplayOptions{.headless = headless});
     if (!display) {
         if (!options.screenshot.empty()) {
             std::fprintf(stderr, "tether: --screenshot needs a display (try xvfb-run)\n");

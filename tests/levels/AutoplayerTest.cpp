@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "app/Autoplayer.h"
@@ -32,12 +33,18 @@ using Outcome = app::LevelReferee::Outcome;
 class AutoplayerTest : public EngineTest {
 protected:
     void SetUp() override {
-        Screen::SetSize(720, 1280);
-        InputSystem::Attach(*engine);
         std::filesystem::copy(Application::ContentPath(), content.Root(),
                               std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
         content.Write(kArenaLevelPath, ArenaLevel());
         content.Write("models/LevelPlay.json", ArenaLevelModel());
+        BootArena();
+    }
+
+    // Boots the game, as it boots, into the arena.
+    void BootArena() {
+        Screen::SetSize(720, 1280);
+        InputSystem::Attach(*engine);
+        referee = std::make_unique<app::LevelReferee>();
         auto* model = content.Assets().Load<DataModel>("models/LevelPlay.json");
         ASSERT_NE(model, nullptr);
         levelStart = dynamic_cast<DataModelEvent<>*>(model->MemberAt(0));
@@ -54,16 +61,17 @@ protected:
     // `seconds` of game time.
     Outcome Play(Autoplayer& player, float seconds) {
         levelStart->Invoke();
-        for (int i = 0; i < int(seconds * 60.0f) && referee.GetOutcome() == Outcome::Playing; ++i) {
+        for (played = 0; played < int(seconds * 60.0f) && referee->GetOutcome() == Outcome::Playing; ++played) {
             player.Step(WorldGraphManager::Level().Scene.Get());
             Frames(1);
         }
-        return referee.GetOutcome();
+        return referee->GetOutcome();
     }
 
     ContentFolder content;
     DataModelEvent<>* levelStart = nullptr;
-    app::LevelReferee referee;
+    std::unique_ptr<app::LevelReferee> referee;
+    int played = 0;  // frames of the last Play
 };
 
 TEST_F(AutoplayerTest, WinsTheLevelWithShotsThatCameFromPointerReleases) {
@@ -74,9 +82,10 @@ TEST_F(AutoplayerTest, WinsTheLevelWithShotsThatCameFromPointerReleases) {
     });
     const ScopedSubscription up = AimInputPanel::PointerUp().SubscribeScoped([&](const PointerEventData&) { ++panelReleases; });
     Autoplayer player(false);
-    ASSERT_EQ(Play(player, 60.0f), Outcome::Won) << referee.LastLine(1, float(Time::FixedTime()), "still playing") << " presses " << player.Presses();
-    EXPECT_GE(referee.Kills(), 1);
-    EXPECT_GE(shots, 1);
+    ASSERT_EQ(Play(player, 60.0f), Outcome::Won) << referee->LastLine(1, float(Time::FixedTime()), "still playing") << " presses " << player.Presses();
+    EXPECT_GE(referee->Kills(), 1);
+    EXPECT_GE(referee->Ropes(), 1);
+    EXPECT_GE(shots, 2) << "a rope takes two shots";
     EXPECT_EQ(shotsOnARelease, shots) << "every shot is a pointer release";
     EXPECT_LE(shots, panelReleases) << "and every one reached the aim panel";
 }
@@ -85,9 +94,26 @@ TEST_F(AutoplayerTest, IdleNeverShootsAndTheRobotKillsThePlayer) {
     int shots = 0;
     const ScopedSubscription shot = Gun::sShooted().SubscribeScoped([&] { ++shots; });
     Autoplayer player(true);
-    ASSERT_EQ(Play(player, 60.0f), Outcome::Failed) << referee.LastLine(1, 0.0f, "still playing");
+    ASSERT_EQ(Play(player, 60.0f), Outcome::Failed) << referee->LastLine(1, 0.0f, "still playing");
     EXPECT_EQ(shots, 0);
-    EXPECT_EQ(referee.Kills(), 0);
+    EXPECT_EQ(referee->Kills(), 0);
+}
+
+// The same level and player end the same way, to the frame: nothing in the run reads a clock.
+TEST_F(AutoplayerTest, TwoRunsEndTheSame) {
+    auto run = [this] {
+        Autoplayer player(false);
+        Play(player, 60.0f);
+        return referee->LastLine(1, float(played) / 60.0f, "still playing");
+    };
+    const std::string first = run();
+    referee.reset();
+    engine.reset();
+    engine = std::make_unique<Engine>();
+    Application::Reset();
+    Time::SetFixedFrameTime(1.0f / 60.0f);
+    BootArena();
+    EXPECT_EQ(run(), first);
 }
 
 // A finger's touch, drag and lift reach the aim panel as the same events, at the same places,
