@@ -30,6 +30,7 @@ constexpr float kGain = 0.12f;
 constexpr float kMaxDragPixels = 24.0f;    // per frame, per axis
 constexpr float kShotRadius = 0.1f;        // the gun's sphere cast
 constexpr float kShotRange = 20.0f;        // and its reach
+constexpr float kFarAnchorMetres = 5.0f;   // a fixed anchor this far from the first end pulls it well
 
 Vector2 ScreenCentre() { return Vector2(float(Screen::Width()), float(Screen::Height())) * 0.5f; }
 
@@ -67,7 +68,16 @@ bool Autoplayer::Fits(const Collider& collider) const {
     const DamagableCharacter* character = LiveCharacterOf(collider);
     if (!_halfTied) return character != nullptr;
     const Collider* first = _firstHit.Get();
-    return IsHazard(collider) || (character && (!first || LiveCharacterOf(*first) != character));
+    if (IsHazard(collider) || (character && (!first || LiveCharacterOf(*first) != character))) return true;
+    return _farAnchor && IsFarAnchor(collider);
+}
+
+// A fixed collider (no body) well away from the first end: the rope drags the robot to it.
+bool Autoplayer::IsFarAnchor(const Collider& collider) const {
+    const Collider* first = _firstHit.Get();
+    return first && !collider.GetAttachedRigidbody() && !LiveCharacterOf(collider) &&
+           glm::length(collider.GetBounds().ClosestPoint(first->GetBounds().Center()) - first->GetBounds().Center()) >
+               kFarAnchorMetres;
 }
 
 Collider* Autoplayer::ChooseTarget(Scene& level) const {
@@ -87,6 +97,9 @@ Collider* Autoplayer::ChooseTarget(Scene& level) const {
         if (!c->IsEnabled() || c->IsTrigger() || !Fits(*c)) continue;
         if (Collider* seen = FirstSeen(*camera, c->GetBounds().Center()); seen == c) return c;
     }
+    if (!_farAnchor) return nullptr;
+    for (Collider* c : InLevel<Collider>(level))
+        if (c->IsEnabled() && !c->IsTrigger() && IsFarAnchor(*c) && FirstSeen(*camera, c->GetBounds().Center()) == c) return c;
     return nullptr;
 }
 
@@ -129,6 +142,11 @@ void Autoplayer::Step(Scene* level) {
     if (_phase == Phase::Resting) {
         if (_timer > 0.0f || !camera) return;
         Collider* target = ChooseTarget(*level);
+        // With neither a hazard nor another robot in sight, a far fixed anchor will do.
+        if (!target && _halfTied && !_farAnchor) {
+            _farAnchor = true;
+            target = ChooseTarget(*level);
+        }
         // Below the middle, where a start screen's button may still be fading out.
         if (!target || !Press(ScreenCentre() * Vector2(1.0f, 0.6f))) return;
         _target = target;
@@ -149,6 +167,7 @@ void Autoplayer::Step(Scene* level) {
         const bool started = onTarget && !_halfTied;
         _firstHit = started ? hit.collider : nullptr;
         _halfTied = started;
+        _farAnchor = false;
         _phase = Phase::Resting;
         _timer = _halfTied ? kBetweenShots : kAfterRope;
         return;

@@ -28,8 +28,9 @@ private:
     // What the next shot should hit, among the colliders the camera sees; null when nothing.
     Collider* ChooseTarget(Scene& level) const;
     // Whether a hit on `collider` serves the next shot: a live robot's bone for a rope's first
-    // end, a hazard or another robot for its second.
+    // end, a hazard or another robot for its second, or a far fixed anchor when neither is seen.
     bool Fits(const Collider& collider) const;
+    bool IsFarAnchor(const Collider& collider) const;
     // Presses at `at`, or first moves there and answers false.
     bool Press(Vector2 at);
     void Release();
@@ -39,6 +40,7 @@ private:
     float _timer = 0.0f;          // game time left in the current phase
     bool _halfTied = false;       // the last release started a rope
     bool _tapHeld = false;        // a tap on the start screen is down
+    bool _farAnchor = false;      // this second shot settles for a far fixed anchor
     Ref<Collider> _target;
     Ref<Collider> _firstHit;      // what the half-tied rope holds
     Vector2 _pointer{-1.0f};      // where the pointer was last put
