@@ -285,7 +285,7 @@ class LevelBuilder:
              "maxAngularVelocity": float(h.get("spin", 6))}],
                     children=[model("Blade A", "Box", self.mat("blade"), scale=[span, 0.35, 0.08]),
                               model("Blade B", "Box", self.mat("blade"), scale=[0.35, span, 0.08])])
-        mast = model("Mast", "Box", self.mat("metal"), [0.0, height / 2, -0.3], scale=[0.3, height, 0.3])
+        mast = model("Mast", "Box", self.mat("metal"), [0.0, height / 2, 0.3], scale=[0.3, height, 0.3])
         # The rotor's locks are world axes: a fan always faces the player's way.
         return obj("Fan", at, children=[mast, rotor])
 
@@ -328,16 +328,18 @@ class LevelBuilder:
 
     def make_lever(self, prefix, h, at, yaw):
         """A lever on a stand and the walls it moves: a rope tied to it pulls it, every wall runs
-        its move out and back, then the lever springs back and lets the rope go."""
+        its move (a wall out and back, a trapdoor down), then the lever springs back and lets the
+        rope go."""
         shows = self.take_prompt(h)
         walls, wall_refs = [], []
         for i, w in enumerate(h["walls"]):
             wid = f"{prefix}wall{i}"
-            seconds = float(w.get("seconds", 3.0))
+            seconds = float(w.get("seconds", 1.5 if "trapdoor" in w else 3.0))
             if "trapdoor" in w:
-                # A band of the floor across the arena that drops away and comes back.
+                # A band of the floor across the arena that drops away for good: a robot hanging
+                # on the lever's rope falls through once the lever lets go.
                 z0, z1 = (float(v) for v in w["trapdoor"])
-                position, size, move = [0.0, -0.5, (z0 + z1) / 2], [self.width, 1.0, z1 - z0], [0.0, -5.0, 0.0]
+                position, size, move = [0.0, -0.5, (z0 + z1) / 2], [self.width, 1.0, z1 - z0], [0.0, -8.0, 0.0]
             else:
                 wx, wz = w["at"]
                 size = w.get("size", [3.0, 2.0, 0.4])
@@ -345,7 +347,8 @@ class LevelBuilder:
             walls.append(block(f"Moving Wall {i + 1}", position, size,
                                self.mat(w.get("look", "panel")), id=wid + "Object", extra_components=[
                                    {"type": "MovingWall", "id": wid, "tweenRunner": ref(wid + "Run")},
-                                   runner(wid + "Run", wid + "Object", seconds, position_module(move), ping_pong=True)]))
+                                   runner(wid + "Run", wid + "Object", seconds, position_module(move),
+                                          ping_pong="trapdoor" not in w)]))
             wall_refs.append(ref(wid))
         lever = {"type": "ActivateLever", "retract": True, "pressTween": ref(prefix + "press"),
                  "expandTween": ref(prefix + "expand"), "activatable": wall_refs}

@@ -101,7 +101,7 @@ class BrokenDescriptions(unittest.TestCase):
         floors = [c for c in section["children"] if c["name"].startswith("Floor")]
         spans = sorted((f["transform"]["position"][2] - f["components"][0]["size"][2] / 2,
                         f["transform"]["position"][2] + f["components"][0]["size"][2] / 2) for f in floors)
-        self.assertEqual(spans, [(0.0, 5.0), (8.0, 14.0)])
+        self.assertEqual(spans, [(0.0, 5.0), (11.5, 14.0)])
 
 
 if __name__ == "__main__":
