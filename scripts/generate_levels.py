@@ -6,7 +6,8 @@ materials, the scene handles in content/graphs/handles/, the world graph content
 (levels in play order, the last leading back to the first), points the level-progression manager
 at it and lists the scenes in content/build.json (entries it does not write are kept, in order).
 
-The output is reproducible: GUIDs are derived from names, files are written sorted and
+Each environment gets a colour scheme (content/schemes/environments/) holding the colours of
+its materials. The output is reproducible: GUIDs are derived from names, files are written sorted and
 indented the same way every time. `--check` writes nothing and fails when any file differs
 from what it would write. The format of the descriptions is in docs/content.md."""
 import argparse
@@ -151,7 +152,6 @@ class LevelBuilder:
             if event:
                 manager[field] = {"guid": event}
         children.append(obj("Sections", components=[manager]))
-        # The start tutorial of the first levels hooks in here once it exists.
         return {"objects": [obj(self.scene_name(), children=children)]}
 
     def scene_name(self):
@@ -390,9 +390,21 @@ def environment_scene(name, e):
     for i, prop in enumerate(e["props"]):
         children.append(model(f"{prop['mesh']} {i + 1}", prop["mesh"], mats[prop["look"]], prop["at"],
                               prop.get("rotation"), prop.get("scale", [1, 1, 1])))
-    components = [{"type": "EnvironmentSettings", "settings": settings}]
-    # The environment's colour scheme is named here once colour schemes exist: e["colorScheme"].
+    components = [{"type": "ColorSchemesManager", "scheme": scheme_path(name)},
+                  {"type": "EnvironmentSettings", "settings": settings}]
     return {"objects": [obj(name, components=components, children=children)]}, mats
+
+
+def scheme_path(environment):
+    return f"schemes/environments/{environment}.json"
+
+
+def color_scheme(name, e, mats):
+    """The environment's colour scheme: the colour of each of its materials."""
+    overrides = [{"material": {"path": mats[role]},
+                  "overrides": [{"type": "ColorOverride", "shaderPropertyPath": "_Color", "value": {**color(rgb), "a": 1.0}}]}
+                 for role, rgb in e["materials"].items()]
+    return {"type": "ColorScheme", "guid": guid("scheme", name), "name": name, "materialOverrides": overrides}
 
 
 def handle(name, build_path, passage=None, environment=None):
@@ -421,6 +433,7 @@ def generate():
         put(f"environments/{name}.json", scene)
         for role, rgb in e["materials"].items():
             put(mats[role], {"type": "Material", "shader": "Lit", "colors": {"_Color": color(rgb)}})
+        put(scheme_path(name), color_scheme(name, e, mats))
         palettes[name] = mats
         put(f"graphs/handles/{name}.json", handle(name, f"environments/{name}.json"))
 

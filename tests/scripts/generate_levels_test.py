@@ -42,6 +42,11 @@ class ShippedLevels(unittest.TestCase):
         handles = [json.loads(self.files[n["sceneHandle"].removeprefix("content/")]) for n in graph["nodes"]]
         self.assertEqual([h["buildPath"] for h in handles], [f"scenes/Level{i:02d}.json" for i in range(1, 21)])
         self.assertEqual(len({h["environment"] for h in handles}), 3)
+        for h in handles:
+            scene = json.loads(self.files[json.loads(self.files[h["environment"]])["buildPath"]])
+            schemes = [c["scheme"] for c in components(scene, []) if c["type"] == "ColorSchemesManager"]
+            self.assertEqual(len(schemes), 1, h["environment"])
+            self.assertIn(schemes[0], self.files)
         build = json.loads(self.files["build.json"])["scenes"]
         self.assertEqual(build[0], "scenes/Boot.json")
         for h in handles:
