@@ -32,6 +32,7 @@ HAZARD_KINDS = ("saw", "spikes", "fan", "drone", "lever", "post")
 # empty entry leaves the field unauthored until the model exists.
 LEVEL_EVENTS = {"levelStartEvent": "", "levelFailEvent": ""}
 
+IGNORE_RAYCAST_LAYER = 2  # Physics::kIgnoreRaycastLayer
 ARENA_HEIGHT = 6.0      # the section's trigger volume, up from the floor
 DEATH_WALL_DEPTH = 6.0  # below the floor: anything falling off meets it before it is out of sight
 DEATH_WALL_MARGIN = 24.0
@@ -179,7 +180,9 @@ class LevelBuilder:
             if kind not in ROBOT_TEMPLATES:
                 raise ValueError(f"level {self.number} section {n}: unknown robot kind {kind!r}")
             x, z = r["at"]
-            robots.append({"template": ROBOT_TEMPLATES[kind], "name": f"Robot {n}.{k + 1}",
+            # The walking capsule on the robot's root stands in front of its bones: on the
+            # ignore-raycast layer, the gun's shots pass it and tie to the bone behind.
+            robots.append({"template": ROBOT_TEMPLATES[kind], "name": f"Robot {n}.{k + 1}", "layer": IGNORE_RAYCAST_LAYER,
                            "transform": {"position": vec([float(x) - centre[0], -centre[1], float(z) - centre[2]]),
                                          "rotation": [0.0, 180.0, 0.0]}})
         arena_components = [

@@ -6,9 +6,17 @@
 #include <algorithm>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/math/Rotation.h"
+#include "engine/render/Camera.h"
+#include "game/characters/BoneComponent.h"
+#include "game/characters/DamagableCharacter.h"
+#include "game/player/Connection.h"
+#include "game/player/PlayerWeaponController.h"
+#include "game/player/Rope.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/scene/Boot.h"
@@ -109,6 +117,83 @@ TEST_F(ShippedLevelsTest, EveryLevelLoadsCleanWithJoinedSectionsOverDeathWalls) 
     EXPECT_EQ(hazards, (std::set<std::string>{"drone", "fan", "lever", "saw", "spike wall"}));
     EXPECT_TRUE(problems.Empty()) << problems.All();
 }
+
+}  // namespace
+}  // namespace tether::test
+
+namespace tether::test {
+namespace {
+
+// The levels that teach a hazard, played as a player plays them: with the first section in
+// play, one shot at the first robot's spine and one at the hazard tie the two, and the robot
+// dies (of the hazard, or torn apart by the rope's pull first).
+class TeachingLevelsTest : public ShippedLevelsTest, public ::testing::WithParamInterface<std::pair<int, const char*>> {
+protected:
+    void EnterLevel(int number) {
+        ASSERT_NE(Boot(), nullptr);
+        for (int i = 1; i < number; ++i) {
+            ASSERT_FALSE(LoadedLevel().empty());
+            WorldGraphManager::TryLoadNextLevel();
+        }
+        ASSERT_FALSE(LoadedLevel().empty());
+        Frames(2);
+        ASSERT_NE(LevelSection::ActiveSection(), nullptr);
+        LevelSection::ActiveSection()->ActivateActors();  // what the level's start event does
+        weapon = GameObject::Find("Player")->GetComponent<PlayerWeaponController>();
+        ASSERT_NE(weapon, nullptr);
+    }
+    // Turns the main camera to `target` and fires through the screen centre, as the player does.
+    void ShootAt(const Vector3& target) {
+        Transform& eye = Camera::Main()->GetTransform();
+        eye.SetRotation(LookRotation(target - eye.GetPosition()));
+        weapon->TryShoot(Vector2(0.0f));
+        Frames(1);
+    }
+    PlayerWeaponController* weapon = nullptr;
+};
+
+TEST_P(TeachingLevelsTest, ARobotTiedToTheHazardDiesOfIt) {
+    const auto [number, hazardName] = GetParam();
+    const LogCapture errors(LogLevel::Error);
+    EnterLevel(number);
+    int deaths = 0;
+    const ScopedSubscription died =
+        DamagableCharacter::sDied().SubscribeScoped([&](DamagableCharacter&, const DamageResult&) { ++deaths; });
+
+    GameObject* robot = GameObject::Find("Robot 1.1");
+    ASSERT_NE(robot, nullptr);
+    std::vector<BoneComponent*> bones;
+    robot->GetComponentsInChildren(bones);
+    const auto spine = std::find_if(bones.begin(), bones.end(), [](BoneComponent* b) { return b->GetGameObject().GetName() == "Spine"; });
+    ASSERT_NE(spine, bones.end());
+    GameObject* hazard = GameObject::Find(hazardName);
+    ASSERT_NE(hazard, nullptr);
+    const Collider* body = hazard->GetComponentInChildren<Collider>();
+    ASSERT_NE(body, nullptr);
+    // A post stands up from far below the floor: aim at its top.
+    Vector3 target = body->GetBounds().Center();
+    target.y = std::max(target.y, body->GetBounds().Max().y - 0.5f);
+
+    ShootAt((*spine)->GetTransform().GetPosition());
+    ShootAt(target);
+    ASSERT_EQ(weapon->Ropes().size(), 1u) << "the two shots tie one rope";
+    // One end holds the hazard, the other the spine: nothing stood in the way of either shot.
+    const Rope& rope = *weapon->Ropes().front();
+    const Connection* connection = rope.GetCurrentConnection();
+    ASSERT_NE(connection, nullptr);
+    Bounds reach = body->GetBounds();
+    reach.Expand(1.0f);
+    EXPECT_TRUE(reach.Contains(rope.AttachedAt(connection->pointA()))) << "the second shot missed the " << hazardName;
+    EXPECT_LT(glm::distance(rope.AttachedAt(connection->pointB()), (*spine)->GetTransform().GetPosition()), 0.5f);
+    for (int i = 0; i < 60 * 12 && deaths == 0; ++i) Frames(1);
+    EXPECT_EQ(deaths, 1) << "the robot outlived 12 s tied to the " << hazardName;
+    EXPECT_TRUE(errors.Empty()) << errors.All();
+}
+
+INSTANTIATE_TEST_SUITE_P(Hazards, TeachingLevelsTest,
+                         ::testing::Values(std::pair{1, "Saw"}, std::pair{3, "SpikeWall"}, std::pair{4, "Post"},
+                                           std::pair{5, "Fan"}, std::pair{6, "Drone"}, std::pair{7, "Lever"}),
+                         [](const auto& param) { return std::string(param.param.second); });
 
 }  // namespace
 }  // namespace tether::test
