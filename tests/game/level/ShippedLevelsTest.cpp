@@ -15,6 +15,7 @@
 #include "game/characters/BoneComponent.h"
 #include "game/characters/DamagableCharacter.h"
 #include "game/player/Connection.h"
+#include "game/roles/ILevelPlayer.h"
 #include "game/player/PlayerWeaponController.h"
 #include "game/player/Rope.h"
 #include "engine/core/Scene.h"
@@ -189,6 +190,23 @@ TEST_P(TeachingLevelsTest, ARobotTiedToTheHazardDiesOfIt) {
     EXPECT_EQ(deaths, 1) << "the robot outlived 12 s tied to the " << hazardName;
     EXPECT_TRUE(errors.Empty()) << errors.All();
 }
+
+// Left alone, the robots of the first section walk to the player's stand point and kill it:
+// no gap or wall stands between them.
+class IdleLevelsTest : public TeachingLevelsTest {};
+
+TEST_P(IdleLevelsTest, ThePlayerWhoDoesNothingIsKilled) {
+    EnterLevel(GetParam().first);
+    bool playerDied = false;
+    const ScopedSubscription died = ILevelPlayer::sDied().SubscribeScoped([&] { playerDied = true; });
+    for (int i = 0; i < 60 * 30 && !playerDied; ++i) Frames(1);
+    EXPECT_TRUE(playerDied) << "alive after 30 s";
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, IdleLevelsTest,
+                         ::testing::Values(std::pair{1, "first"}, std::pair{7, "trapdoor"}, std::pair{9, "heavy"},
+                                           std::pair{12, "armed"}, std::pair{20, "last"}),
+                         [](const auto& param) { return std::string(param.param.second); });
 
 INSTANTIATE_TEST_SUITE_P(Hazards, TeachingLevelsTest,
                          ::testing::Values(std::pair{1, "Saw"}, std::pair{3, "SpikeWall"}, std::pair{4, "Post"},
