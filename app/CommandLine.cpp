@@ -19,6 +19,8 @@ std::string HelpText() {
            "  --data-dir DIR       persistent data folder (saves, log); also TETHER_DATA_DIR\n"
            "  --content DIR        content folder (default: the shipped content)\n"
            "  --screenshot FILE    write the last frame to FILE as PNG (use with --frames)\n"
+           "  --remote-config FILE remote configuration (A/B values), read again when it changes\n"
+           "                       (default: remote_config.json in the data folder)\n"
            "  --autoplay           let the built-in player aim and fire\n"
            "  --load-scheme-values FILE\n"
            "                       write the colour scheme FILE (in the content folder) from the\n"
@@ -80,6 +82,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args, const std::st
             const std::string* v = value("a folder");
             if (!v) return fail("--content needs a folder");
             r.options.contentDir = *v;
+        } else if (a == "--remote-config") {
+            const std::string* v = value("a file");
+            if (!v) return fail("--remote-config needs a file name");
+            r.options.remoteConfig = *v;
         } else if (a == "--screenshot") {
             const std::string* v = value("a file");
             if (!v) return fail("--screenshot needs a file name");

@@ -16,6 +16,7 @@
 #include "engine/assets/AssetDatabase.h"
 #include "engine/render/Display.h"
 #include "engine/scene/Boot.h"
+#include "engine/services/RemoteConfig.h"
 #include "game/services/ColorScheme.h"
 
 namespace {
@@ -66,6 +67,11 @@ int Run(const tether::app::Options& options) {
         std::fprintf(stderr, "tether: --screenshot draws a window; it cannot be combined with --headless\n");
         return 2;
     }
+    // A remote configuration that does not exist yet is watched until it does.
+    if (std::error_code ec; !options.remoteConfig.empty() && std::filesystem::is_directory(options.remoteConfig, ec)) {
+        std::fprintf(stderr, "tether: the remote configuration '%s' is a folder, not a file\n", options.remoteConfig.c_str());
+        return 2;
+    }
     for (const std::string& problem : {FolderProblem(options.contentDir, "the content folder", true),
                                        FolderProblem(options.dataDir, "the data folder", false)}) {
         if (problem.empty()) continue;
@@ -83,6 +89,7 @@ int Run(const tether::app::Options& options) {
         return 1;
     }
     Application::SetContentPath(options.contentDir);
+    RemoteConfig::SetCommandLinePath(options.remoteConfig);
     Application::SetHeadless(options.headless);
 
     Engine engine;
