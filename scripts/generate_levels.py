@@ -126,8 +126,8 @@ class LevelBuilder:
         self.number = number
         self.d = description
         self.palette = palette
-        self.prompt_shown = bool(description.get("prompt", False))
-        self.hazard_count = 0
+        # The kinds whose first hazard in the level still has to show its prompt.
+        self.prompts_due = {"drone", "lever"} if description.get("prompt", False) else set()
 
     def mat(self, role):
         return self.palette[role]
@@ -300,10 +300,9 @@ class LevelBuilder:
         return obj("Prompt", components=[{"type": "WorldTargetTutorial", "id": prefix + "prompt", "canvas": ref(prefix + "canvas")}],
                    children=[canvas])
 
-    def take_prompt(self, h):
-        shown = self.prompt_shown and not h.get("noPrompt")
-        if shown:
-            self.prompt_shown = False
+    def take_prompt(self, kind):
+        shown = kind in self.prompts_due
+        self.prompts_due.discard(kind)
         return shown
 
     def make_drone(self, prefix, h, at, yaw):
@@ -311,7 +310,7 @@ class LevelBuilder:
         what hangs on the rope until it lets go."""
         at = [at[0], float(h.get("height", 3.0)), at[2]]
         fly = h.get("fly", [0, 1, 0])
-        shows = self.take_prompt(h)
+        shows = self.take_prompt("drone")
         drone = {"type": "Drone", "flyOffTween": ref(prefix + "prepare"), "floatingModel": ref(prefix + "model"),
                  "flyOffDirection": fly, "flyOffDuration": float(h.get("carry", 3.0)),
                  "flyOffMaxSpeed": float(h.get("speed", 4.0)), "flyOffAcceleration": 3.0}
@@ -333,7 +332,7 @@ class LevelBuilder:
         """A lever on a stand and the walls it moves: a rope tied to it pulls it, every wall runs
         its move (a wall out and back, a trapdoor down), then the lever springs back and lets the
         rope go."""
-        shows = self.take_prompt(h)
+        shows = self.take_prompt("lever")
         walls, wall_refs = [], []
         for i, w in enumerate(h["walls"]):
             wid = f"{prefix}wall{i}"
@@ -425,9 +424,8 @@ def generate():
     """Answers {path relative to content/: text} for every file the descriptions make."""
     out = {}
 
-    def put(path, data, compact=False):
-        text = json.dumps(data, separators=(",", ":")) if compact else json.dumps(data, indent=2)
-        out[path] = text + "\n"
+    def put(path, data):
+        out[path] = json.dumps(data, indent=2) + "\n"
 
     environments = json.loads((LEVELS / "environments.json").read_text())
     palettes = {}
