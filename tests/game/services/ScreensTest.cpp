@@ -12,6 +12,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/InputSystem.h"
+#include "engine/render/Display.h"
 #include "engine/scene/Boot.h"
 #include "engine/services/Haptics.h"
 #include "engine/ui/Canvas.h"
@@ -30,6 +31,7 @@
 #include "tests/support/ContentFolder.h"
 #include "tests/support/EngineTest.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/Screenshot.h"
 
 namespace tether::test {
 namespace {
@@ -126,7 +128,7 @@ protected:
 TEST_F(ScreensTest, ABootShowsTheStartScreenAndATapStartsTheLevel) {
     BootGame();
     EXPECT_EQ(OpenScreen(), "StartScreen");
-    EXPECT_EQ(TextOf("StartScreen/Level"), "LEVEL 1");
+    EXPECT_EQ(TextOf("StartScreen/Panel/Level"), "LEVEL 1");
     LevelSection* first = LevelSection::ActiveSection();
     ASSERT_NE(first, nullptr);
     EXPECT_FALSE(first->ActorsActive()) << "the robots wait for the tap";
@@ -166,7 +168,7 @@ TEST_F(ScreensTest, KillsFillTheHudAndTheLastOneShowsTheWinScreen) {
     for (int i = 0; i < 300 && WorldGraphManager::IsLoading(); ++i) Frames(1);
     EXPECT_EQ(WorldGraphManager::Level().Scene->GetPath(), "scenes/TestLevel2.json");
     EXPECT_EQ(OpenScreen(), "StartScreen");
-    EXPECT_EQ(TextOf("StartScreen/Level"), "LEVEL 2");
+    EXPECT_EQ(TextOf("StartScreen/Panel/Level"), "LEVEL 2");
 }
 
 // The fail screen's retry reloads the level under the fade screen, which covers the level's load
@@ -256,6 +258,74 @@ TEST_F(ScreensTest, TheVibrationSwitchIsSavedAndReadBackByTheNextRun) {
     EXPECT_FLOAT_EQ(UI("Settings/Panel/Vibration/Switch/On").GetComponent<CanvasGroup>()->Alpha(), 0.0f);
     EXPECT_TRUE(errors.Empty()) << errors.All();
 }
+
+// The four screens drawn in a window held upright like a phone (576 x 1024 fits the test
+// display's screen) and in a wide desktop one. Each
+// picture must show the screen's own colour where its panel or bar stands. With
+// TETHER_SCREENSHOT_DIR set the pictures are kept there (docs/screenshots).
+class ScreensPictureTest : public ScreensTest, public ::testing::WithParamInterface<std::pair<int, int>> {
+protected:
+    void Run(int frames) {
+        for (int i = 0; i < frames; ++i) {
+            ASSERT_TRUE(display->PumpEvents());
+            engine->Tick();
+            display->Present();
+        }
+    }
+    // Saves the frame as `<name>-<w>x<h>.png`; the share of its pixels near `rgb`.
+    float Shoot(const std::string& name, const unsigned char (&rgb)[3]) {
+        const auto [w, h] = GetParam();
+        const std::string file = name + "-" + std::to_string(w) + "x" + std::to_string(h) + ".png";
+        const Screenshot shot = TakeScreenshot(*display, file);
+        EXPECT_TRUE(shot) << file;
+        if (!shot) return 0.0f;
+        if (const char* dir = std::getenv("TETHER_SCREENSHOT_DIR"))
+            std::filesystem::copy_file(std::filesystem::path(Application::PersistentDataPath()) / file,
+                                       std::filesystem::path(dir) / file, std::filesystem::copy_options::overwrite_existing);
+        int near = 0;
+        for (int y = 0; y < shot.height; ++y)
+            for (int x = 0; x < shot.width; ++x) {
+                const unsigned char* p = shot.TopDown(x, y);
+                near += std::abs(p[0] - rgb[0]) + std::abs(p[1] - rgb[1]) + std::abs(p[2] - rgb[2]) < 60;
+            }
+        return float(near) / float(shot.width * shot.height);
+    }
+    std::unique_ptr<Display> display;
+};
+
+TEST_P(ScreensPictureTest, StartHudWinAndFailScreens) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display server (run under xvfb-run for the screenshots)";
+    const auto [w, h] = GetParam();
+    display = Display::Open(DisplayOptions{false, w, h, "screens"});
+    if (!display) GTEST_SKIP() << "no window or OpenGL 3.3 context could be made on this display";
+    ASSERT_NE(Boot(), nullptr);
+    for (int i = 0; i < 300 && !(WorldGraphManager::Level().Loaded() && !WorldGraphManager::IsLoading()); ++i) Run(1);
+    Run(30);
+    const unsigned char accent[3] = {250, 184, 41}, green[3] = {56, 189, 107}, red[3] = {230, 71, 61};
+    EXPECT_GT(Shoot("start", accent), 0.002f) << "the title";
+
+    Tap(UI("StartScreen"));
+    RobotHealth("Robot 1").TakeDamage(Damage::Infinity());
+    Run(60);
+    EXPECT_GT(Shoot("hud", accent), 0.0002f) << "the rope count";
+
+    RobotHealth("Robot 2").TakeDamage(Damage::Infinity());
+    Run(40);
+    ASSERT_EQ(OpenScreen(), "WinScreen");
+    EXPECT_GT(Shoot("win", green), 0.01f) << "the next-level button";
+
+    PressKey(KeyCode::R);
+    for (int i = 0; i < 300 && WorldGraphManager::IsLoading(); ++i) Run(1);
+    Tap(UI("StartScreen"));
+    Player::Instance()->TakeDamage(Damage::Infinity(RobotHealth("Robot 1")));
+    Run(30);
+    ASSERT_EQ(OpenScreen(), "FailScreen");
+    EXPECT_GT(Shoot("fail", red), 0.01f) << "the retry button";
+}
+
+INSTANTIATE_TEST_SUITE_P(PhoneAndDesktop, ScreensPictureTest,
+                         ::testing::Values(std::pair{576, 1024}, std::pair{1280, 720}),
+                         [](const auto& size) { return std::to_string(size.param.first) + "x" + std::to_string(size.param.second); });
 
 }  // namespace
 }  // namespace tether::test
