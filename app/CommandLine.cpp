@@ -19,7 +19,12 @@ std::string HelpText() {
            "  --data-dir DIR       persistent data folder (saves, log); also TETHER_DATA_DIR\n"
            "  --content DIR        content folder (default: the shipped content)\n"
            "  --screenshot FILE    write the last frame to FILE as PNG (use with --frames)\n"
-           "  --autoplay           let the built-in player aim and fire\n";
+           "  --remote-config FILE remote configuration (A/B values), read again when it changes\n"
+           "                       (default: remote_config.json in the data folder)\n"
+           "  --autoplay           let the built-in player aim and fire\n"
+           "  --load-scheme-values FILE\n"
+           "                       write the colour scheme FILE (in the content folder) from the\n"
+           "                       current values of its materials, then exit\n";
 }
 
 std::string FolderProblem(const std::string& path, const std::string& what, bool mustExist) {
@@ -77,10 +82,18 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args, const std::st
             const std::string* v = value("a folder");
             if (!v) return fail("--content needs a folder");
             r.options.contentDir = *v;
+        } else if (a == "--remote-config") {
+            const std::string* v = value("a file");
+            if (!v) return fail("--remote-config needs a file name");
+            r.options.remoteConfig = *v;
         } else if (a == "--screenshot") {
             const std::string* v = value("a file");
             if (!v) return fail("--screenshot needs a file name");
             r.options.screenshot = *v;
+        } else if (a == "--load-scheme-values") {
+            const std::string* v = value("a file");
+            if (!v) return fail("--load-scheme-values needs a colour scheme file");
+            r.options.loadSchemeValues = *v;
         } else {
             return fail("unknown option '" + a + "' (see tether --help)");
         }

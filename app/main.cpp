@@ -13,8 +13,11 @@
 #include "engine/core/Transform.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/assets/AssetDatabase.h"
 #include "engine/render/Display.h"
 #include "engine/scene/Boot.h"
+#include "engine/services/RemoteConfig.h"
+#include "game/services/ColorScheme.h"
 
 namespace {
 
@@ -31,11 +34,42 @@ bool ReportObject(const char* name, long frame, bool reportMissing) {
     return true;
 }
 
+// --load-scheme-values: the scheme's file, named by a path of its own or one inside the content
+// folder, is rewritten from the current values of its materials (as their files hold them).
+int LoadSchemeValues(const tether::app::Options& options) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path content = fs::weakly_canonical(options.contentDir, ec);
+    fs::path file = options.loadSchemeValues;
+    if (!fs::exists(file, ec) && fs::exists(content / file, ec)) file = content / file;
+    const fs::path inside = fs::weakly_canonical(file, ec).lexically_relative(content);
+    if (inside.empty() || *inside.begin() == "..") {
+        std::fprintf(stderr, "tether: --load-scheme-values: '%s' is not a file of the content folder '%s'\n",
+                     options.loadSchemeValues.c_str(), options.contentDir.c_str());
+        return 2;
+    }
+    tether::Application::SetContentPath(options.contentDir);
+    tether::Application::SetHeadless(true);
+    tether::Engine engine;
+    std::string error;
+    if (!tether::ColorScheme::RewriteWithCurrentValues(tether::AssetDatabase::Main(), inside.generic_string(), error)) {
+        std::fprintf(stderr, "tether: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("tether: wrote %s from the current values of its materials\n", file.c_str());
+    return 0;
+}
+
 int Run(const tether::app::Options& options) {
     using namespace tether;
     using tether::app::FolderProblem;
     if (options.headless && !options.screenshot.empty()) {
         std::fprintf(stderr, "tether: --screenshot draws a window; it cannot be combined with --headless\n");
+        return 2;
+    }
+    // A remote configuration that does not exist yet is watched until it does.
+    if (std::error_code ec; !options.remoteConfig.empty() && std::filesystem::is_directory(options.remoteConfig, ec)) {
+        std::fprintf(stderr, "tether: the remote configuration '%s' is a folder, not a file\n", options.remoteConfig.c_str());
         return 2;
     }
     for (const std::string& problem : {FolderProblem(options.contentDir, "the content folder", true),
@@ -44,6 +78,7 @@ int Run(const tether::app::Options& options) {
         std::fprintf(stderr, "tether: %s\n", problem.c_str());
         return 2;
     }
+    if (!options.loadSchemeValues.empty()) return LoadSchemeValues(options);
     if (!Application::SetPersistentDataPath(options.dataDir)) {
         // Played on read-only, this run's progress would be lost without a word: stop instead.
         if (Application::PersistentDataPath() == options.dataDir && !Application::OwnsPersistentDataPath())
@@ -54,6 +89,7 @@ int Run(const tether::app::Options& options) {
         return 1;
     }
     Application::SetContentPath(options.contentDir);
+    RemoteConfig::SetCommandLinePath(options.remoteConfig);
     Application::SetHeadless(options.headless);
 
     Engine engine;

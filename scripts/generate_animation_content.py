@@ -228,6 +228,8 @@ def robots():
         "Idle": robot_idle(),
         "WalkKinematic": robot_walk(1.0, stride=28.0, knee=45.0, arm=22.0, bob=0.04, lean=4.0),
         "WalkPhysics": robot_walk(1.2, stride=34.0, knee=60.0, arm=26.0, bob=0.05, lean=8.0),
+        # The heavy robot's: slow, short steps that sink into the hips, the body leaning in.
+        "WalkHeavy": robot_walk(1.4, stride=22.0, knee=36.0, arm=12.0, bob=0.08, lean=9.0),
         "AttackLeft": robot_attack("Left"),
         "AttackRight": robot_attack("Right"),
         "Death": robot_death(),

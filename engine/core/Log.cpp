@@ -1,6 +1,7 @@
 #include "engine/core/Log.h"
 
 #include <execinfo.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -8,6 +9,7 @@
 #include <system_error>
 
 #include "engine/core/Object.h"
+#include "engine/core/RichText.h"
 
 namespace tether {
 
@@ -34,7 +36,9 @@ public:
         _path.clear();
     }
 
-    // `line` is the line without its newline; `trace` is written after it, to the file only.
+    // `line` is the line without its newline, markup and all; `trace` is written after it, to
+    // the file only. Both outputs are plain text: the markup is dropped, or drawn as colour on a
+    // terminal that shows it.
     void Write(const std::string& line, const std::string& trace) {
         if (line == _last) {
             ++_repeats;
@@ -55,9 +59,13 @@ private:
         _repeats = 0;
     }
 
-    void Emit(const std::string& line, const std::string& trace) {
-        if (echo) std::fprintf(stderr, "%s\n", line.c_str());
+    void Emit(const std::string& markedUp, const std::string& trace) {
+        if (echo) {
+            static const bool colour = RichText::TerminalShowsColour(STDERR_FILENO);
+            std::fprintf(stderr, "%s\n", (colour ? RichText::ToAnsi(markedUp) : RichText::Strip(markedUp)).c_str());
+        }
         if (!_file) return;
+        const std::string line = RichText::Strip(markedUp);
         const std::uintmax_t bytes = line.size() + 1 + trace.size();
         if (_size > 0 && _size + bytes > limit) Rotate();
         if (!_file) return;

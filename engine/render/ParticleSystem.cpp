@@ -57,6 +57,7 @@ TETHER_REGISTER(ParticleSystem) {
     type.Field("collisionRadius", &ParticleSystem::collisionRadius);
     type.Field("collideWithWorld", &ParticleSystem::collideWithWorld);
     type.Field("collisionLayers", &ParticleSystem::collisionLayers);
+    type.Field("collisionSubEmitter", &ParticleSystem::collisionSubEmitter);
     type.Field("material", &ParticleSystem::material);
 }
 
@@ -87,6 +88,13 @@ ParticleSystem::ParticleSystem() : _random(gSeed++) {}
 ParticleSystem::~ParticleSystem() { Registry().Remove(this); }
 
 void ParticleSystem::Awake() {
+    // A playing system allocates nothing: its particles and one step's collisions fit.
+    const auto capacity = static_cast<std::size_t>(std::max(maxParticles, 0));
+    _particles.reserve(capacity);
+    if (collision) {
+        _events.reserve(capacity);
+        _hitObjects.reserve(std::min<std::size_t>(capacity, 8));
+    }
     if (playOnAwake) Play();
 }
 
@@ -115,6 +123,17 @@ void ParticleSystem::Clear() { _particles.clear(); }
 
 void ParticleSystem::Emit(int count) {
     for (int i = 0; i < count; ++i) EmitOne();
+}
+
+void ParticleSystem::EmitAt(const Vector3& worldPosition, int count) {
+    const bool world = simulationSpace == ParticleSimulationSpace::World;
+    const Vector3 origin = world ? worldPosition : GetTransform().InverseTransformPoint(worldPosition);
+    const Vector3 pivot = world ? GetTransform().GetPosition() : Vector3(0.0f);
+    for (int i = 0; i < count; ++i) {
+        const std::size_t before = _particles.size();
+        EmitOne();
+        if (_particles.size() > before) _particles.back().position += origin - pivot;
+    }
 }
 
 void ParticleSystem::EmitOne() {
@@ -208,6 +227,7 @@ void ParticleSystem::Collide(Particle& p, const Vector3& before) {
     if (hitObject &&
         std::none_of(_hitObjects.begin(), _hitObjects.end(), [&](const Ref<GameObject>& r) { return r.Get() == hitObject; }))
         _hitObjects.emplace_back(hitObject);
+    if (ParticleSystem* sub = collisionSubEmitter.Get(); sub && sub != this) sub->EmitAt(hit.point, 1);
     v = glm::reflect(v, hit.normal) * bounce;
     const Vector3 rest = hit.point + hit.normal * (collisionRadius + 1e-4f);
     p.position = world ? rest : self.InverseTransformPoint(rest);

@@ -77,6 +77,8 @@ public:
     void Clear();
     // Emits `count` particles now, playing or not.
     void Emit(int count);
+    // Emits `count` particles at a world point (the shape's spread and speed still apply).
+    void EmitAt(const Vector3& worldPosition, int count);
     // Advances the simulation by `seconds` (Update does this with the frame time).
     void Simulate(float seconds);
 
@@ -143,6 +145,9 @@ public:
     // Also collide with the physics scene's colliders (one sphere sweep per particle and step).
     bool collideWithWorld = false;
     std::uint32_t collisionLayers = 0xFFFFFFFFu;
+    // Each particle that hits something gives birth to one particle of this system at the hit
+    // (a splash, a splatter); its own emission settings choose the rest.
+    Ref<ParticleSystem> collisionSubEmitter;
     Ref<Material> material;
 
     // Every live system, for the renderer.

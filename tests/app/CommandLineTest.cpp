@@ -15,7 +15,8 @@ ParseResult Parse(std::vector<std::string> args, std::string env = "") {
 
 TEST(CommandLineTest, ReadsEveryOption) {
     auto r = Parse({"--headless", "--frames", "120", "--data-dir", "/tmp/d", "--content", "/c", "--screenshot",
-                    "shot.png", "--autoplay"});
+                    "shot.png", "--autoplay", "--remote-config", "/r/ab.json", "--load-scheme-values",
+                    "schemes/Look.json"});
     ASSERT_EQ(r.error, "");
     EXPECT_TRUE(r.options.headless);
     EXPECT_TRUE(r.options.autoplay);
@@ -23,6 +24,9 @@ TEST(CommandLineTest, ReadsEveryOption) {
     EXPECT_EQ(r.options.dataDir, "/tmp/d");
     EXPECT_EQ(r.options.contentDir, "/c");
     EXPECT_EQ(r.options.screenshot, "shot.png");
+    EXPECT_EQ(r.options.remoteConfig, "/r/ab.json");
+    EXPECT_EQ(Parse({}).options.remoteConfig, "");
+    EXPECT_EQ(r.options.loadSchemeValues, "schemes/Look.json");
 }
 
 TEST(CommandLineTest, DataFolderFromFlagThenEnvironmentThenDefault) {
@@ -39,7 +43,8 @@ TEST(CommandLineTest, BadInputNamesTheProblem) {
     } cases[] = {
         {{"--frames"}, "--frames"},          {{"--frames", "ten"}, "ten"},     {{"--frames", "5x"}, "5x"},
         {{"--frames", "-1"}, "-1"},          {{"--data-dir"}, "--data-dir"}, {{"--fly"}, "--fly"},
-        {{"--screenshot", ""}, "--screenshot"},
+        {{"--screenshot", ""}, "--screenshot"}, {{"--remote-config"}, "--remote-config"},
+        {{"--load-scheme-values"}, "--load-scheme-values"},
         // Longer runs than the maximum are mistakes, not soak tests: refused with the limit.
         {{"--frames", "100000001"}, "100000000"}, {{"--frames", "99999999999"}, "100000000"},
         {{"--frames", "99999999999999999999"}, "100000000"},

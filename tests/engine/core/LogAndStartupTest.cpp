@@ -140,6 +140,16 @@ TEST(LogFileTest, ALineRepeatingTheOneBeforeIsCountedInsteadOfWritten) {
     EXPECT_EQ(heard.Count("boom"), 3);
 }
 
+// The file is plain text; subscribers (the debug panel's console) keep the markup.
+TEST(LogFileTest, TheFileShowsRichTextAsPlainText) {
+    const LogCapture heard;
+    Log::Info("<b><color=yellow>LevelProgression</color></b>: Entry level found");
+    Log::Info("a < b and <unknown> stay");
+    EXPECT_EQ(Lines(LogFile()), (std::vector<std::string>{"[info] LevelProgression: Entry level found",
+                                                           "[info] a < b and <unknown> stay"}));
+    EXPECT_TRUE(heard.Has("<b><color=yellow>LevelProgression</color></b>"));
+}
+
 TEST(LogFileTest, ACountStillPendingIsWrittenWhenTheFileCloses) {
     const fs::path path = LogFile();
     for (int i = 0; i < 3; ++i) Log::Info("again");

@@ -138,6 +138,12 @@ TEST_F(ParticleSystemTest, SystemsThatCollideWithTheWorldLandOnColliders) {
         ps.collision = true;
         ps.collideWithWorld = world;
         ps.collisionRadius = 0.02f;
+        ParticleSystem& splash = Make();
+        splash.shape = ParticleShape::Point;
+        splash.startSpeed = 0.0f;
+        splash.simulationSpace = ParticleSimulationSpace::World;
+        splash.GetGameObject().SetActive(true);
+        ps.collisionSubEmitter = &splash;
         ps.GetGameObject().SetActive(true);
         ps.GetTransform().SetPosition(Vector3(0, 0.3f, 0));
         ps.Emit(2);
@@ -146,6 +152,7 @@ TEST_F(ParticleSystemTest, SystemsThatCollideWithTheWorldLandOnColliders) {
         for (int i = 0; i < 30 && hits.empty(); ++i) ps.Simulate(0.02f);
         if (!world) {
             EXPECT_TRUE(hits.empty());
+            EXPECT_EQ(splash.ParticleCount(), 0);
             for (const Particle& p : ps.Particles()) EXPECT_LT(p.position.y, 0.0f);
             continue;
         }
@@ -155,6 +162,9 @@ TEST_F(ParticleSystemTest, SystemsThatCollideWithTheWorldLandOnColliders) {
         EXPECT_NEAR(events[0].intersection.y, 0.0f, 0.03f);
         EXPECT_NEAR(events[0].normal.y, 1.0f, 1e-3f);
         for (const Particle& p : ps.Particles()) EXPECT_GT(p.position.y, 0.0f);
+        // One splash per landed particle, born where it landed.
+        ASSERT_EQ(splash.ParticleCount(), 2);
+        for (const Particle& p : splash.Particles()) EXPECT_NEAR(p.position.y, events[0].intersection.y, 1e-4f);
     }
 }
 

@@ -191,7 +191,7 @@ TEST_F(BoneRopes, RopeEndsOnBonesAreDecoratedSizedByBone) {
     Template knot;
     AuthorKnot(knot, "knot");
     Character& robot = SpawnRobot();
-    auto& feedbacks = robot.AddNewModule<CharacterRopeFeedbacks>();
+    auto& feedbacks = *robot.Modules().Get<CharacterRopeFeedbacks>();  // the shipped robot's own
     feedbacks.SetAnchorModel(&knot);
     feedbacks.SetAnchorScales(CharacterRopeFeedbacks::AnchorPointsConfig(0.5f, {{{HumanBone::Head}, 2.0f}}));
 

@@ -54,11 +54,12 @@ protected:
         return out;
     }
 
+    // The shipped robot's own module, on pools of this test.
     CharacterFeedbacks& AddFeedbacks(Character& robot) {
-        auto& feedbacks = robot.GetGameObject().AddComponent<CharacterFeedbacks>();
+        auto& feedbacks = *robot.Modules().Get<CharacterFeedbacks>();
         feedbacks.SetDamageFx(MakePool("Sparks"));
         feedbacks.SetPowerfulDamageFx(MakePool("Burst"));
-        robot.RegisterModule(feedbacks);
+        feedbacks.SetPowerfulFXOffset(Vector3(0.0f, 1.0f, 0.0f));
         return feedbacks;
     }
 

@@ -8,6 +8,7 @@
 #include "engine/physics/ConfigurableJoint.h"
 #include "engine/physics/FixedJoint.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/characters/CharacterDismembering.h"
 #include "tests/game/characters/RobotFixture.h"
 
 namespace tether::test {
@@ -150,6 +151,8 @@ TEST_F(RobotDamage, AJointThatBreaksInTheSimulationIsReportedOnce) {
         EXPECT_EQ(c.Bone().boneType(), HumanBone::Head);
         EXPECT_GT(force, 0.0f);
     });
+    // The template's dismembering would set the limits back every step.
+    robot.Modules().Get<CharacterDismembering>()->SetEnabled(false);
     BoneOf(robot, HumanBone::Head).Bone().joint()->SetBreakForce(1.0f);
     Seconds(0.5f);
     EXPECT_EQ(reports, 1);

@@ -23,7 +23,8 @@ BoneBreakConfig LimitsOf(const Bone& bone) {
 
 class Dismembering : public RopedRobotFixture {
 protected:
-    CharacterDismembering& AddDismembering(Character& robot) { return robot.AddNewModule<CharacterDismembering>(); }
+    // The shipped robot carries its own module.
+    static CharacterDismembering& AddDismembering(Character& robot) { return *robot.Modules().Get<CharacterDismembering>(); }
 
     // Every jointed bone of the physics rig with the limits the module set at the last step.
     static std::vector<std::pair<HumanBone, BoneBreakConfig>> Limits(Character& robot) {

@@ -30,11 +30,17 @@ class EnemyFixture : public RopedRobotFixture {
 protected:
     // A robot at `position` with the enemy behaviours, its modules initialised (one frame run).
     Character& SpawnEnemy(const Vector3& position = Vector3(0.0f), const EnemyAuthoring& authoring = EnemyAuthoring()) {
+        BuildShippedPools();
         nlohmann::json robot;
         std::ifstream(Application::ContentPath() + "/templates/Robot.json") >> robot;
         nlohmann::json& root = robot["object"];
         root["id"] = "robotRoot";
         nlohmann::json& components = root["components"];
+        // The shipped robot walks, follows and fights already: these tests author their own.
+        nlohmann::json kept = nlohmann::json::array();
+        for (const nlohmann::json& c : components)
+            if (!IsBehaviour(c.value("type", ""))) kept.push_back(c);
+        components = kept;
         if (authoring.walker) {
             components.push_back({{"type", "CapsuleCollider"}, {"radius", 0.3}, {"height", 1.8},
                                   {"center", {0.0, 0.9, 0.0}}});
@@ -67,6 +73,10 @@ protected:
         return *enemy->GetComponent<Character>();
     }
 
+    static bool IsBehaviour(const std::string& type) {
+        return type == "CapsuleCollider" || type == "CharacterKinematicRagdoll" || type == "CharacterFollower" ||
+               type == "CharacterCombat";
+    }
     // The first object named `name` in the subtree, depth first.
     static nlohmann::json* FindObject(nlohmann::json& object, const std::string& name) {
         if (object.value("name", "") == name) return &object;

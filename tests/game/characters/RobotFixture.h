@@ -1,6 +1,6 @@
 #pragma once
-// A running engine with the tween engines (health timers need them), a floor, and the shipped
-// robot template placed on it.
+// A running engine with the tween engines (health timers need them) and the shipped effect
+// pools, a floor, and the shipped robot template placed on it.
 #include <gtest/gtest.h>
 
 #include "engine/assets/AssetDatabase.h"
@@ -12,8 +12,10 @@
 #include "game/characters/ActiveRagdoll.h"
 #include "game/characters/BoneComponent.h"
 #include "game/characters/Character.h"
+#include "game/characters/CharacterKinematicRagdoll.h"
 #include "game/characters/DamagableCharacter.h"
 #include "game/characters/RigController.h"
+#include "pooling/PoolingProjectSettings.h"
 #include "tests/support/EngineTest.h"
 #include "tweening/TweenEngines.h"
 #include "tweening/TweeningProjectSettings.h"
@@ -28,6 +30,16 @@ protected:
         TweenEngines::InitRuntimeEngines();
     }
 
+    // The pools the game builds at boot, on the content the robots load from: the shipped
+    // robot's hit and death effects come from them.
+    void BuildShippedPools() {
+        if (_poolsBuilt) return;
+        auto* pools = AssetDatabase::Main().Load<PoolingProjectSettings>("settings/Pooling.json");
+        ASSERT_NE(pools, nullptr);
+        pools->Init();
+        _poolsBuilt = true;
+    }
+
     // A static floor whose top is at height 0.
     void MakeFloor() {
         GameObject& floor = GameObject::Create("Floor");
@@ -35,8 +47,11 @@ protected:
         floor.AddComponent<BoxCollider>().SetSize({40.0f, 1.0f, 40.0f});
     }
 
-    // A robot standing at `position`, its modules initialised (one frame run).
-    Character& SpawnRobot(const Vector3& position = Vector3(0.0f), float scale = 1.0f) {
+    // A robot standing at `position`, its modules initialised (one frame run). The shipped robot
+    // starts as a kinematic walker; unless `walking`, it is made the physics ragdoll it turns into
+    // at its first hit or rope.
+    Character& SpawnRobot(const Vector3& position = Vector3(0.0f), float scale = 1.0f, bool walking = false) {
+        BuildShippedPools();
         if (!robotTemplate) robotTemplate = AssetDatabase::Main().Load<Template>("templates/Robot.json");
         EXPECT_NE(robotTemplate, nullptr);
         // The robot reads its size when it wakes: a scaled robot is placed in a scaled holder.
@@ -51,7 +66,10 @@ protected:
         }
         EXPECT_NE(robot, nullptr);
         Frames(1);
-        return *robot->GetComponent<Character>();
+        Character& character = *robot->GetComponent<Character>();
+        if (!walking)
+            if (auto* walker = character.Modules().Get<CharacterKinematicRagdoll>()) walker->SetKinematicEnabled(false);
+        return character;
     }
 
     static ActiveRagdoll& RagdollOf(Character& c) { return *c.Ragdoll(); }
@@ -71,6 +89,7 @@ protected:
 
 private:
     TweeningProjectSettings _tweening;
+    bool _poolsBuilt = false;
 };
 
 }  // namespace tether::test

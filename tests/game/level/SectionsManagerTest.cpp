@@ -11,6 +11,7 @@
 #include "mvvm/DataModel.h"
 #include "mvvm/EventMembers.h"
 #include "mvvm/PropertyMembers.h"
+#include "pooling/PoolingProjectSettings.h"
 #include "scenes/WorldGraphManager.h"
 #include "game/characters/ActiveRagdoll.h"
 #include "game/characters/RigController.h"
@@ -130,6 +131,10 @@ TEST_F(SectionsManagerTest, WithoutEnemiesTheProgressStaysZero) {
 }
 
 TEST_F(SectionsManagerTest, EnemiesBoundsEncloseTheLivingRobotsOfTheActiveSection) {
+    // The robots' hit and death effects come from the pools the game builds at boot.
+    auto* pools = AssetDatabase::Main().Load<PoolingProjectSettings>("settings/Pooling.json");
+    ASSERT_NE(pools, nullptr);
+    pools->Init();
     const Template* robot = AssetDatabase::Main().Load<Template>("templates/Robot.json");
     ASSERT_NE(robot, nullptr);
     engine->BeginConstruction();
