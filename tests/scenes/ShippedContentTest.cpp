@@ -75,12 +75,11 @@ TEST_F(ShippedContentTest, SavedLevelLoadsCompletesFromTheOverlayAndTheNextStart
     const std::string level1 = WorldGraphManager::Level().Handle->GUID();
     EXPECT_EQ(model.NextSceneGUID.GetValue(), level1) << "the manager writes the model's members";
 
+    // The shipped UI scene's level events dispatcher binds the model's events.
     int completions = 0;
-    model.BindEvents();
     const auto id = model.AfterLevelCompletion.Invoked().Subscribe([&] { ++completions; });
     RunOverlayOperation("Complete");
     model.AfterLevelCompletion.Invoked().Unsubscribe(id);
-    model.UnbindEvents();
     EXPECT_EQ(completions, 1);
     EXPECT_EQ(model.CompletedLevelsCount.GetValue(), 1);
     const std::string saved = model.NextSceneGUID.GetValue();
@@ -131,6 +130,10 @@ TEST_F(ShippedContentTest, ModelEventsFollowTheLevelCallbacksWhileBound) {
     SceneManagerModelInterface model(Model());
     ASSERT_NE(Boot(), nullptr);
     ASSERT_TRUE(RunUntilLevel("scenes/Level01.json"));
+    // Only this test's interface binds: the shipped dispatcher is switched off.
+    GameObject* dispatcher = GameObject::Find("LevelEvents");
+    ASSERT_NE(dispatcher, nullptr);
+    dispatcher->SetActive(false);
     struct Counted {
         const char* name;
         Event<>* event;
@@ -181,6 +184,8 @@ TEST_F(ShippedContentTest, EachLevelIsSeenUnderACompactOverlay) {
                                      !WorldGraphManager::IsLoading());
              ++i)
             frame();
+        // The level itself is looked at, not the start screen over it.
+        if (GameObject* screens = GameObject::Find("Canvas")) screens->SetActive(false);
         for (int i = 0; i < 3; ++i) frame();
     };
     // Counts the screenshot's pixels that `is` picks, over the part below the overlay.
