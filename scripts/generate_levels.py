@@ -28,9 +28,10 @@ ROBOT_TEMPLATES = {
 }
 HAZARD_KINDS = ("saw", "spikes", "fan", "drone", "lever", "post")
 
-# Events of the level's data model that the sections manager raises and hears, by GUID; an
-# empty entry leaves the field unauthored until the model exists.
-LEVEL_EVENTS = {"levelStartEvent": "", "levelFailEvent": ""}
+# The sections manager's fields bound to members of the level's data model, by member name.
+LEVEL_MODEL = "models/LevelModel.json"
+LEVEL_MODEL_FIELDS = {"levelStartEvent": "LevelStart", "levelFailEvent": "LevelFail",
+                      "levelUIProgress": "Progress", "levelKills": "Kills"}
 
 IGNORE_RAYCAST_LAYER = 2  # Physics::kIgnoreRaycastLayer
 ARENA_HEIGHT = 6.0      # the section's trigger volume, up from the floor
@@ -122,8 +123,9 @@ def scale_module(amount):
 class LevelBuilder:
     """Builds one level scene from its description; `palette` names the environment's materials."""
 
-    def __init__(self, number, description, palette):
+    def __init__(self, number, description, palette, model_members):
         self.number = number
+        self.model_members = model_members
         self.d = description
         self.palette = palette
         # The kinds whose first hazard in the level still has to show its prompt.
@@ -149,9 +151,8 @@ class LevelBuilder:
         children.append({"template": "templates/Player.json", "name": "Player",
                          "transform": {"position": stand, "rotation": [0.0, 0.0, 0.0]}})
         manager = {"type": "SectionsManager"}
-        for field, event in LEVEL_EVENTS.items():
-            if event:
-                manager[field] = {"guid": event}
+        for field, member in LEVEL_MODEL_FIELDS.items():
+            manager[field] = {"guid": self.model_members[member]}
         children.append(obj("Sections", components=[manager]))
         return {"objects": [obj(self.scene_name(), children=children)]}
 
@@ -438,6 +439,11 @@ def generate():
         palettes[name] = mats
         put(f"graphs/handles/{name}.json", handle(name, f"environments/{name}.json"))
 
+    model = json.loads((CONTENT / LEVEL_MODEL).read_text())
+    members = {m["name"]: m["guid"] for m in model["members"]}
+    missing = [m for m in LEVEL_MODEL_FIELDS.values() if m not in members]
+    if missing:
+        raise ValueError(f"{LEVEL_MODEL} has no member {', '.join(missing)}")
     files = sorted(LEVELS.glob("Level*.json"))
     if not files:
         raise ValueError("no level descriptions in levels/")
@@ -450,7 +456,7 @@ def generate():
         if env not in palettes:
             raise ValueError(f"{path.name}: unknown environment {env!r}")
         scene_name = f"Level{number:02d}"
-        put(f"scenes/{scene_name}.json", LevelBuilder(number, d, palettes[env]).build())
+        put(f"scenes/{scene_name}.json", LevelBuilder(number, d, palettes[env], members).build())
         passage = guid("passage", scene_name)
         put(f"graphs/handles/{scene_name}.json", handle(scene_name, f"scenes/{scene_name}.json", passage, env))
         nodes.append((scene_name, passage))

@@ -87,7 +87,8 @@ class BrokenDescriptions(unittest.TestCase):
         d = json.loads((gen.LEVELS / "Level07.json").read_text())
         change(d)
         palette = {role: "m.json" for role in ("floor", "trim", "wall", "metal", "blade", "panel", "drone", "prompt")}
-        return gen.LevelBuilder(7, d, palette).build()
+        members = {m: "00000000-0000-4000-8000-000000000000" for m in gen.LEVEL_MODEL_FIELDS.values()}
+        return gen.LevelBuilder(7, d, palette, members).build()
 
     def test_refused_with_the_level_named(self):
         cases = {
