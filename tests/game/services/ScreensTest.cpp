@@ -28,6 +28,7 @@
 #include "mvvm/PropertyMembers.h"
 #include "scenes/SceneManagerModelInterface.h"
 #include "scenes/WorldGraphManager.h"
+#include "tests/scenes/LevelContent.h"
 #include "tests/support/ContentFolder.h"
 #include "tests/support/EngineTest.h"
 #include "tests/support/LogCapture.h"
@@ -60,6 +61,7 @@ protected:
     void SetUp() override {
         std::filesystem::copy(Application::ContentPath(), content.Root(),
                               std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+        UseTestArenas(content);
         content.Write(kLevel, kScreensLevel);
         // The models are loaded content, shared by the tests of one process: start each as a
         // first run would.
