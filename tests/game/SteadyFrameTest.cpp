@@ -89,6 +89,20 @@ TEST_F(SteadyFrameTest, AWarmedUpSceneTicksSixtyFramesWithoutAllocating) {
     EXPECT_TRUE(problems.Empty()) << problems.All();
 }
 
+// Bones copied from the animation every frame are moved by code under a turning hierarchy: their
+// bodies follow without being rebuilt.
+TEST_F(SteadyFrameTest, ARobotWithItsPhysicsOffPosesItsBonesWithoutAllocating) {
+    Character& robot = SpawnRobot();
+    RagdollOf(robot).SetPhysicsEnabled(false);
+    Frames(60);
+    const Transform& hand = BoneTransform(robot, HumanBone::LeftLowerArm);
+    const Vector3 handBefore = hand.GetPosition();
+    const long long before = AllocationCount();
+    Frames(60);
+    EXPECT_EQ(AllocationCount() - before, 0) << "heap allocations in 60 frames";
+    EXPECT_NE(hand.GetPosition(), handBefore) << "the idle clip moves the arm";
+}
+
 }  // namespace
 }  // namespace test
 }  // namespace tether
