@@ -5,40 +5,44 @@ the robot (the last entry for more). HEAD_BONE_FORCE holds the head while a rope
 Forces are for a robot of scale 1; a larger robot's are multiplied by its x scale at run time.
 
 Measured with bench/game/characters/RobotJointForces.cpp (robot_joint_forces), which plays the
-trials of tests/game/characters/RobotTrials.h with a finished rope on the robot: the peak joint
-force of each bone group over everything the robot does on its own, in newtons:
+trials of tests/game/characters/RobotTrials.h on the shipped robot in its ragdoll, in newtons.
+What the robot does on its own, with a finished rope on it that holds without pulling (the peak
+over every such trial; the heavy robot's, at scale 1.35, in brackets):
 
-    legs and feet   2965  right hip landing from a 2 m ledge (walking: 840, turning: 520)
-    spine, chest    1635  spine landing from a 2 m ledge (walking: 550)
-    arms             590  left elbow landing from a 1 m ledge (turning 180 degrees: 447,
-                          the hips spinning at the 30 rad/s cap; walking: 90)
-    head             209  landing from a 2 m ledge; 203 with the rope on it, pushed off 1.5 m
-    torque            78  right hip, 2 m ledge; the joints report no drive torque, only what the
-                          locked anchor carries
+    hips (upper legs)  2887 (2203)  landing from a 2 m ledge (walking: 840)
+    knees (lower legs) 1718 (2593)  pushed off a 1.5 m ledge
+    feet               1376 (2240)  landing from a 2 m ledge
+    spine, chest       1798 (2122)  landing from a 2 m ledge
+    arms                548  (741)  toppled onto the floor; turning 180 degrees: 476 (741)
+    head                250  (322)  pushed off a 1.5 m ledge with the rope on it
+    torque               50   (54)  a hip
 
-Roped mid-walk, when the kinematic walker hands the body to the ragdoll: legs 930, arms 241.
+A finished rope (templates/Rope.json: short, stiff, pulling fully within a quarter of a
+second) drags a standing robot to where it is tied. On the roped bone's joint, peak (held for
+five frames), standard (heavy):
 
-Each limit is about one and a half times its group's peak. The finished rope pulls far less than
-that: about 20 N per metre between its ends (its attraction springs), 187 N on the tied forearm
-with the post 8 m away, 317 N at 15 m, 171 N on the head at 8 m, and it drags the 57 kg robot
-less than 2 m in 5 s (0.6 m toward a saw 6 m away). So no limit can let a single rope within the
-gun's reach tear off a limb while a fall leaves it on: a fall loads every joint with several
-times the robot's weight. These limits keep the robot whole through its own motions; a rope
-tears the forearm off from about 50 m (1067 N at 60 m). Tearing limbs at play distances needs a
-stronger finished rope or a lighter robot, measured again with the tool."""
+    forearm, post 8 m away      2574 (2771)   15 m: 4765 (5379)
+    lower leg, post 10 m away   3424 (3393)
+    head, post 8 m away         3019 (2961)
+    chest, saw 6 m away         1549 (1407)   dragged onto the blade: dead within 4 s (heavy: 7 s)
+
+Each limit sits between the two, about one and a half times the robot's own peak or more and
+below what a rope from a far post puts on its roped limb; the bone nearer the body holds more
+than the one below it, so the roped bone is the one that goes. The heavy robot's limits are
+1.35 times these: its arm and head still come off at 8 m, its knee (3240) about holds at 10 m."""
 
 INFINITE = {"breakForce": "Infinity", "breakTorque": "Infinity"}
 
-LEGS = ["LeftUpperLeg", "RightUpperLeg", "LeftLowerLeg", "RightLowerLeg", "LeftFoot", "RightFoot"]
-ARMS = ["LeftUpperArm", "RightUpperArm", "LeftLowerArm", "RightLowerArm"]
-
 TORQUE = 120
 ROPED = {
-    "defaultConfig": {"breakForce": 2500, "breakTorque": TORQUE},  # hips, spine, chest
+    "defaultConfig": {"breakForce": 2600, "breakTorque": TORQUE},  # hips, spine, chest
     "overrides": [
-        {"forBones": LEGS, "config": {"breakForce": 4500, "breakTorque": TORQUE}},
-        {"forBones": ARMS, "config": {"breakForce": 900, "breakTorque": TORQUE}},
-        {"forBones": ["Head"], "config": {"breakForce": 320, "breakTorque": TORQUE}},
+        {"forBones": ["LeftUpperLeg", "RightUpperLeg"], "config": {"breakForce": 4000, "breakTorque": TORQUE}},
+        {"forBones": ["LeftLowerLeg", "RightLowerLeg"], "config": {"breakForce": 2400, "breakTorque": TORQUE}},
+        {"forBones": ["LeftFoot", "RightFoot"], "config": {"breakForce": 2600, "breakTorque": TORQUE}},
+        {"forBones": ["LeftUpperArm", "RightUpperArm"], "config": {"breakForce": 1600, "breakTorque": TORQUE}},
+        {"forBones": ["LeftLowerArm", "RightLowerArm"], "config": {"breakForce": 1000, "breakTorque": TORQUE}},
+        {"forBones": ["Head"], "config": {"breakForce": 1500, "breakTorque": TORQUE}},  # a rope on it: HEAD_BONE_FORCE
     ],
 }
 
@@ -48,7 +52,7 @@ DISMEMBERING = [
     ROPED,
 ]
 
-HEAD_BONE_FORCE = {"breakForce": 320, "breakTorque": TORQUE}
+HEAD_BONE_FORCE = {"breakForce": 800, "breakTorque": TORQUE}
 
 
 if __name__ == "__main__":

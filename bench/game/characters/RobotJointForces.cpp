@@ -1,7 +1,8 @@
 // Measures what the shipped robot's joints carry: runs every robot trial (tests/game/characters/
 // RobotTrials.h) with joints that report their reaction but never break, and prints each joint's
 // peak force and torque per trial, then the highest peak of each joint over the trials in which
-// the robot moves on its own. content/templates/robot_limits.py is authored from these figures.
+// the robot moves on its own, for the standard robot and for the heavy one.
+// content/templates/robot_limits.py is authored from these figures.
 //
 //     robot_joint_forces [trial name ...]     (all trials without a name)
 #include <algorithm>
@@ -50,7 +51,7 @@ bool RunOne(const Trial& trial, Measured& out) {
     TweeningProjectSettings tweening;
     tweening.Register();
     TweenEngines::InitRuntimeEngines();
-    trials::RobotStage stage;
+    trials::RobotStage stage(trial.robot);
     if (!stage.Ready()) {
         std::fprintf(stderr, "the shipped robot or rope pool did not load from %s\n", TETHER_BENCH_CONTENT_DIR);
         return false;
@@ -78,15 +79,15 @@ void Print(const Measured& m) {
     }
 }
 
-void PrintSelfMotionSummary(const std::vector<Measured>& all) {
-    std::printf("\nHighest peak per joint over the self-motion trials\n");
+void PrintSelfMotionSummary(const std::vector<Measured>& all, const std::string& robot) {
+    std::printf("\nHighest peak per joint over the self-motion trials of %s\n", robot.c_str());
     std::printf("  %-14s %10s %10s %12s  %s\n", "joint", "force N", "held N", "torque N m", "in");
     for (int b = 0; b < kHumanBoneCount; ++b) {
         const auto bone = static_cast<HumanBone>(b);
         float force = 0.0f, held = 0.0f, torque = 0.0f;
         const Measured* where = nullptr;
         for (const Measured& m : all) {
-            if (!m.selfMotion || !m.result.peaks.Seen(bone)) continue;
+            if (!m.selfMotion || m.trial.robot != robot || !m.result.peaks.Seen(bone)) continue;
             const auto& peak = m.result.peaks.Of(bone);
             if (peak.force > force) {
                 force = peak.force;
@@ -112,7 +113,7 @@ int main(int argc, char** argv) {
     };
     std::vector<Measured> all;
     for (bool selfMotion : {true, false}) {
-        for (const Trial& trial : selfMotion ? trials::SelfMotionTrials() : trials::PullTrials()) {
+        for (const Trial& trial : trials::AlsoOnTheHeavyRobot(selfMotion ? trials::SelfMotionTrials() : trials::PullTrials())) {
             if (!chosen(trial)) continue;
             Measured m;
             if (!RunOne(trial, m)) {
@@ -124,6 +125,6 @@ int main(int argc, char** argv) {
             all.push_back(std::move(m));
         }
     }
-    PrintSelfMotionSummary(all);
+    for (const char* robot : {"templates/Robot.json", "templates/RobotHeavy.json"}) PrintSelfMotionSummary(all, robot);
     return 0;
 }

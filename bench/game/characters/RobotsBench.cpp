@@ -82,7 +82,7 @@ public:
         AssetDatabase::ResetMain(TETHER_BENCH_CONTENT_DIR);
         _tweening.Register();
         TweenEngines::InitRuntimeEngines();
-        _stage = std::make_unique<trials::RobotStage>(2000.0f);
+        _stage = std::make_unique<trials::RobotStage>("templates/Robot.json", 2000.0f);
     }
     bool Ready() const { return _stage->Ready(); }
 

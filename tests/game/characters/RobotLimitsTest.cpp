@@ -1,12 +1,15 @@
-// The shipped robot's break limits (content/templates/robot_limits.py) against what the robot
-// does in play with a finished rope on it: its own turning, walking and falls cost it no limb,
-// and a rope that pulls harder than a limb's limit tears that limb off and costs its share.
+// The shipped robots' break limits (content/templates/robot_limits.py) and finished rope
+// (templates/Rope.json) against what a robot does in play: its own turning, walking and falls
+// cost it no limb, a rope to a far post tears off the roped limb, and a rope to a saw drags the
+// robot onto the blade.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -31,6 +34,12 @@ using trials::TrialResult;
 nlohmann::json ShippedLimits() {
     std::ifstream in(TETHER_ROBOT_LIMITS_JSON);
     return nlohmann::json::parse(in, nullptr, false);
+}
+
+std::string Names(const std::vector<HumanBone>& bones) {
+    std::string names;
+    for (HumanBone bone : bones) names += std::string(HumanBoneName(bone)) + " ";
+    return names;
 }
 
 class RobotLimits : public RobotFixture {
@@ -62,7 +71,7 @@ protected:
     }
 
     TrialResult Run(const Trial& trial) {
-        trials::RobotStage stage;
+        trials::RobotStage stage(trial.robot);
         EXPECT_TRUE(stage.Ready());
         if (!stage.Ready()) return {};
         return stage.Run(trial, [this](Character& robot) { UseShippedLimits(robot); });
@@ -107,28 +116,92 @@ TEST_P(RobotKeepsItsLimbs, ThroughItsOwnMotionWithAFinishedRopeOnIt) {
         EXPECT_LT(result.lowestHead, trial.ledge) << "it came off the ledge";
     }
 
-    std::string lost;
-    for (HumanBone bone : result.broken) lost += std::string(HumanBoneName(bone)) + " ";
-    EXPECT_TRUE(result.broken.empty()) << "lost " << lost;
+    EXPECT_TRUE(result.broken.empty()) << "lost " << Names(result.broken);
     EXPECT_EQ(result.healthLost, 0.0f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Trials, RobotKeepsItsLimbs, ::testing::ValuesIn(trials::SelfMotionTrials()),
+// Every trial on the standard robot; the heavy one, taller than the ledges' trials assume,
+// on the floor.
+std::vector<Trial> SelfMotion() {
+    std::vector<Trial> all = trials::AlsoOnTheHeavyRobot(trials::SelfMotionTrials());
+    std::erase_if(all, [](const Trial& t) { return t.robot != Trial{}.robot && t.ledge > 0.0f; });
+    return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(Trials, RobotKeepsItsLimbs, ::testing::ValuesIn(SelfMotion()),
                          [](const ::testing::TestParamInfo<Trial>& trial) { return trial.param.name; });
 
-// The finished rope pulls about 18 N per metre of its ends' distance: 187 N on the forearm with a
-// post 8 m away, far below the arm's limit (see robot_limits.py). With the post 60 m away it
-// pulls over a thousand, beyond it: the roped forearm comes off, and the hand below it, each
-// one bone's share of the health.
-TEST_F(RobotLimits, RopePullingHarderThanTheArmsLimitTearsTheArmOffAndCostsItsShare) {
-    const TrialResult result = Run({"FarPost", Action::Pull, HumanBone::LeftLowerArm, {60.0f, 1.0f, 0.0f}, 0.0f, 0.0f, 3.0f});
-    ASSERT_NE(result.robot, nullptr);
-    ASSERT_FALSE(result.broken.empty());
-    EXPECT_EQ(result.broken.front(), HumanBone::LeftLowerArm);
-    for (HumanBone bone : result.broken) {
-        EXPECT_TRUE(bone == HumanBone::LeftLowerArm || bone == HumanBone::LeftHand) << HumanBoneName(bone);
+// What a rope from a far post may take: the roped bone first, then only what hangs below it.
+struct Tear {
+    Trial trial;
+    std::vector<HumanBone> limb;
+};
+void PrintTo(const Tear& tear, std::ostream* out) { *out << tear.trial.name; }
+
+std::vector<Tear> Tears() {
+    std::vector<Tear> tears;
+    for (const Trial& trial : trials::AlsoOnTheHeavyRobot(trials::PullTrials())) {
+        if (trial.action != Action::Pull) continue;
+        // The heavy robot's knee holds 1.35 times as much, about what the rope puts on it from
+        // 10 m: whether its leg comes off there is a toss-up, so it is not asked for.
+        if (trial.robot != Trial{}.robot && trial.ropeOn == HumanBone::LeftLowerLeg) continue;
+        std::vector<HumanBone> limb{trial.ropeOn};
+        switch (trial.ropeOn) {
+            case HumanBone::LeftLowerArm: limb.push_back(HumanBone::LeftHand); break;
+            case HumanBone::RightLowerArm: limb.push_back(HumanBone::RightHand); break;
+            case HumanBone::LeftLowerLeg: limb.insert(limb.end(), {HumanBone::LeftFoot, HumanBone::LeftToes}); break;
+            default: break;
+        }
+        tears.push_back({trial, limb});
     }
-    EXPECT_NEAR(result.healthLost, HealthOf(*result.robot).OneBoneHPWeight() * float(result.broken.size()), 1e-3f);
+    return tears;
+}
+
+class RopeToAFarPost : public RobotLimits, public ::testing::WithParamInterface<Tear> {};
+
+TEST_P(RopeToAFarPost, TearsOffTheRopedLimbAndCostsItsShare) {
+    const Tear& tear = GetParam();
+    const TrialResult result = Run(tear.trial);
+    ASSERT_NE(result.robot, nullptr);
+    ASSERT_FALSE(result.broken.empty()) << "the limb held";
+    EXPECT_EQ(result.broken.front(), tear.trial.ropeOn) << "lost " << Names(result.broken);
+    for (HumanBone bone : result.broken) {
+        EXPECT_NE(std::find(tear.limb.begin(), tear.limb.end(), bone), tear.limb.end()) << "lost " << Names(result.broken);
+    }
+    // A limb costs one bone's share a bone; the head, with head shots on, the robot's life.
+    DamagableCharacter& health = HealthOf(*result.robot);
+    if (tear.trial.ropeOn == HumanBone::Head) {
+        EXPECT_TRUE(health.Dead());
+    } else {
+        EXPECT_NEAR(result.healthLost, health.OneBoneHPWeight() * float(result.broken.size()), 1e-3f);
+        EXPECT_FALSE(health.Dead());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Trials, RopeToAFarPost, ::testing::ValuesIn(Tears()),
+                         [](const ::testing::TestParamInfo<Tear>& tear) { return tear.param.trial.name; });
+
+// Standing still as a walker, the robot is tied by the chest to a saw 6 m away: the rope makes
+// it a ragdoll and drags it onto the blade, which kills it within the trial's 4 s. (It may lose
+// its head on the blade's edge on the way in.)
+TEST_F(RobotLimits, RopeToASawDragsTheRobotOntoTheBladeAndKillsIt) {
+    const auto trials = trials::PullTrials();
+    const auto saw = std::find_if(trials.begin(), trials.end(), [](const Trial& t) { return t.action == Action::Saw; });
+    ASSERT_NE(saw, trials.end());
+    // The heavy robot, with its health scaled up with its size, is given longer.
+    Trial heavy = trials::OnRobot({*saw}, "RobotHeavy").front();
+    heavy.seconds = 7.0f;
+    for (const Trial& trial : {*saw, heavy}) {
+        SCOPED_TRACE(trial.name);
+        ASSERT_TRUE(trial.walker);
+        const TrialResult result = Run(trial);
+        ASSERT_NE(result.robot, nullptr);
+        EXPECT_TRUE(result.robot->Ragdoll()->PhysicsEnabled()) << "the rope made it a ragdoll";
+        EXPECT_GT(result.travelled, 3.0f);
+        EXPECT_LT(result.endFromAnchor, 1.5f * result.robot->GetTransform().GetLossyScale().x) << "it did not reach the blade";
+        EXPECT_GT(result.healthLost, 0.0f);
+        EXPECT_TRUE(HealthOf(*result.robot).Dead()) << "lost " << result.healthLost << " of " << HealthOf(*result.robot).MaxHealth();
+    }
 }
 
 }  // namespace

@@ -17,7 +17,6 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
 
 #include "engine/animation/Animator.h"
 #include "engine/assets/AssetDatabase.h"
@@ -33,7 +32,6 @@
 #include "game/characters/ActiveRagdoll.h"
 #include "game/characters/BoneComponent.h"
 #include "game/characters/Character.h"
-#include "game/characters/CharacterFollower.h"
 #include "game/characters/CharacterKinematicRagdoll.h"
 #include "game/characters/DamagableCharacter.h"
 #include "game/characters/RigController.h"
@@ -57,6 +55,9 @@ enum class Action {
     Saw,   // stands; the rope's far end is a saw's hub, whose blade hurts
 };
 
+// The actions whose rope pulls: its far end is what the robot is dragged toward.
+inline bool Pulls(Action action) { return action == Action::Pull || action == Action::Saw; }
+
 inline constexpr float kPushHeight = 1.7f;
 
 struct Trial {
@@ -68,11 +69,28 @@ struct Trial {
     // Height of the platform the robot starts on, with its edge 0.3 m ahead (+z) and to the
     // side (+x) of the robot's feet; 0 for the floor.
     float ledge = 0.0f;
-    // The push of Push: m/s at head height (kPushHeight above the feet), less lower down.
+    // The push of Push: m/s at head height (kPushHeight above the feet at scale 1), less lower down.
     float push = 0.0f;
     // Played for this long after the rope is tied.
     float seconds = 5.0f;
+    // Starts as the kinematic walker, standing still: the rope makes it the ragdoll.
+    bool walker = false;
+    std::string robot = "templates/Robot.json";
 };
+
+// The same trials on another robot kind, named after it.
+inline std::vector<Trial> OnRobot(std::vector<Trial> trials, const std::string& kind) {
+    for (Trial& trial : trials) {
+        trial.name += kind;
+        trial.robot = "templates/" + kind + ".json";
+    }
+    return trials;
+}
+// The trials, then the same on the heavy robot.
+inline std::vector<Trial> AlsoOnTheHeavyRobot(std::vector<Trial> trials) {
+    for (Trial& heavy : OnRobot(trials, "RobotHeavy")) trials.push_back(std::move(heavy));
+    return trials;
+}
 
 // Motions a robot makes on its own in play: every limb stays on.
 inline std::vector<Trial> SelfMotionTrials() {
@@ -97,7 +115,7 @@ inline std::vector<Trial> PullTrials() {
         {"PulledByTheArmToAPost15mAway", Action::Pull, HumanBone::RightLowerArm, {-15.0f, 1.0f, 0.0f}},
         {"PulledByTheLegToAPost10mAway", Action::Pull, HumanBone::LeftLowerLeg, {10.0f, 0.5f, 0.0f}},
         {"PulledByTheHeadToAPost8mAway", Action::Pull, HumanBone::Head, {0.0f, 1.5f, 8.0f}},
-        {"PulledByTheArmIntoASaw", Action::Saw, HumanBone::LeftLowerArm, {6.0f, 1.0f, 0.0f}},
+        {"PulledByTheChestIntoASaw", Action::Saw, HumanBone::Chest, {6.0f, 1.0f, 0.0f}, 0.0f, 0.0f, 4.0f, true},
     };
 }
 
@@ -153,36 +171,14 @@ struct TrialResult {
     float hipsSpin = 0.0f;  // the highest turn rate of the hips about the vertical, rad/s
     float lowestHead = 0.0f;  // the lowest height of the head, m
     float travelled = 0.0f;   // how far the hips ended from where they were when the rope was tied, m
+    float endFromAnchor = 0.0f;  // how far the hips ended from the rope's far end, m
 };
-
-// The shipped robot with an enemy's walk: the kinematic walker on a capsule around its root and
-// the follower, authored onto a copy of the template's object where it does not carry them, as
-// an enemy template does with the shipped walking clips.
-inline nlohmann::json WalkingRobot(const Template& robot) {
-    nlohmann::json object = robot.GetObject();
-    nlohmann::json& components = object["components"];
-    const auto has = [&components](const char* type) {
-        return std::any_of(components.begin(), components.end(),
-                           [type](const nlohmann::json& c) { return c.value("type", "") == type; });
-    };
-    if (!has("CharacterKinematicRagdoll")) {
-        if (!object.contains("id")) object["id"] = "walkingRobot";
-        components.push_back({{"type", "CapsuleCollider"}, {"radius", 0.3}, {"height", 1.8}, {"center", {0.0, 0.9, 0.0}}});
-        components.push_back({{"type", "CharacterKinematicRagdoll"},
-                              {"kinematicCollider", {{"ref", object["id"]}}},
-                              {"kinematicWalking", {{"speed", 1.5}, {"clip", "animation/robot/WalkKinematic.clip.json"}}},
-                              {"physicsWalkingClip", {{"speed", 1.0}, {"clip", "animation/robot/WalkPhysics.clip.json"}}}});
-    }
-    if (!has("CharacterFollower")) components.push_back({{"type", "CharacterFollower"}});
-    return object;
-}
 
 // The shipped robot and rope pool on a static square floor whose top is at height 0.
 class RobotStage {
 public:
-    explicit RobotStage(float floorSize = 80.0f) {
-        _robot = AssetDatabase::Main().Load<Template>("templates/Robot.json");
-        if (_robot) _walkingRobot.SetObject(WalkingRobot(*_robot));
+    explicit RobotStage(const std::string& robot = "templates/Robot.json", float floorSize = 80.0f) {
+        _robot = AssetDatabase::Main().Load<Template>(robot);
         if (auto* pool = AssetDatabase::Main().Load<PoolObject>("player/RopePool.json")) {
             pool->Init();
             _ropes = PoolObjectReference<Rope>(pool);
@@ -192,13 +188,17 @@ public:
     // Both the template and the rope pool loaded.
     bool Ready() const { return _robot && !_ropes.IsInvalid(); }
 
-    // A robot standing at `feet`, facing +z, its modules initialised (one frame run); with
-    // `walking`, the enemy's kinematic walker and follower, still until its actors activate.
+    // A robot standing at `feet`, facing +z, its modules initialised (one frame run). The shipped
+    // robot starts as a kinematic walker, still until its actors activate; unless `walking`, it
+    // is made the physics ragdoll it turns into at its first hit or rope.
     Character* Spawn(const Vector3& feet, bool walking = false) {
-        GameObject* object = Instantiate(walking ? _walkingRobot : *_robot, feet, kQuaternionIdentity);
+        GameObject* object = Instantiate(*_robot, feet, kQuaternionIdentity);
         if (!object) return nullptr;
         Frames(1);
-        return object->GetComponent<Character>();
+        Character* robot = object->GetComponent<Character>();
+        if (robot && !walking)
+            if (auto* walker = robot->Modules().Get<CharacterKinematicRagdoll>()) walker->SetKinematicEnabled(false);
+        return robot;
     }
 
     // Runs the trial: the robot is placed (on its ledge), handed to `prepare` (its break limits),
@@ -207,7 +207,7 @@ public:
     TrialResult Run(const Trial& trial, const std::function<void(Character&)>& prepare) {
         TrialResult result;
         if (trial.ledge > 0.0f) Box({0.3f - 2.5f, trial.ledge * 0.5f, 0.3f - 2.5f}, {5.0f, trial.ledge, 5.0f});
-        Character* spawned = Spawn({0.0f, trial.ledge, 0.0f}, trial.action == Action::KinematicWalk);
+        Character* spawned = Spawn({0.0f, trial.ledge, 0.0f}, trial.walker || trial.action == Action::KinematicWalk);
         if (!spawned) return result;
         Character& robot = *spawned;
         result.robot = &robot;
@@ -233,6 +233,7 @@ public:
         const Transform* head = rig.TryGetBoneComponent(HumanBone::Head, headBone) ? &headBone->GetTransform() : nullptr;
         result.lowestHead = head ? head->GetPosition().y : 0.0f;
         const Vector3 hipsAtTie = rig.Hips().transform()->GetPosition();
+        const Vector3 anchorAt = robot.GetTransform().GetPosition() + trial.anchor;
         const int frames = static_cast<int>(trial.seconds * 60.0f);
         for (int frame = 0; frame < frames; ++frame) {
             if (trial.action == Action::Turn && frame == frames / 2)
@@ -245,6 +246,7 @@ public:
         }
         result.healthLost = startHealth - health.CurrentHealth();
         result.travelled = glm::distance(rig.Hips().transform()->GetPosition(), hipsAtTie);
+        result.endFromAnchor = glm::distance(rig.Hips().transform()->GetPosition(), anchorAt);
         return result;
     }
 
@@ -287,9 +289,11 @@ private:
             anchor = &GameObject::Create("Post").GetTransform();
             anchor->SetPosition(far);
         }
-        // Finished as the gun finishes a rope: both ends chosen, pulling.
+        // Finished as the gun finishes a rope: both ends chosen, so the robot's limits are the
+        // roped ones. Only a pull trial's rope attracts; on the others it holds without pulling,
+        // so what the joints carry is the robot's own doing.
         rope->MakeConnection(onBone, ConnectionPoint::Static(anchor, far, kVector3Up), true);
-        rope->SetAttractionEnabled(true);
+        rope->SetAttractionEnabled(Pulls(trial.action));
         return true;
     }
 
@@ -303,9 +307,10 @@ private:
                 // as if the body turned about them; no part is yanked by its neighbour.
                 RigController& rig = *ragdoll.PhysicsRig();
                 const float feet = robot.GetTransform().GetPosition().y;
+                const float head = kPushHeight * robot.GetTransform().GetLossyScale().x;
                 for (BoneComponent* bone : rig.ActiveBoneComponents()) {
                     Rigidbody& body = *bone->Bone().rigidbody();
-                    const float lift = std::max(0.0f, body.GetPosition().y - feet) / kPushHeight;
+                    const float lift = std::max(0.0f, body.GetPosition().y - feet) / head;
                     body.AddForce({trial.push * lift, 0.0f, 0.0f}, ForceMode::VelocityChange);
                 }
                 break;
@@ -317,7 +322,6 @@ private:
     }
 
     const Template* _robot = nullptr;
-    Template _walkingRobot;
     PoolObjectReference<Rope> _ropes;
 };
 

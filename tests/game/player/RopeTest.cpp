@@ -30,6 +30,9 @@ TEST_F(RopeTest, ShippedPoolingSettingsBuildTheRopePool) {
     EXPECT_TRUE(listed);
 }
 
+// templates/Rope.json's distanceBetweenSegments.
+constexpr float kShippedSpacing = 0.1f;
+
 TEST_F(RopeTest, ShippedRopeIdlesStraightWithLengthPlusOneSegments) {
     Rope& rope = TakeRope();
     ASSERT_EQ(rope.GetLength(), 10);
@@ -43,7 +46,7 @@ TEST_F(RopeTest, ShippedRopeIdlesStraightWithLengthPlusOneSegments) {
         EXPECT_EQ(s.GetGameObject().GetName(), "rope_segment_" + std::to_string(i));
         EXPECT_EQ(s.GetJoint()->GetConnectedBody(), i == 0 ? rope.StartSegment()->GetRigidbody()
                                                            : rope.Segments()[i - 1]->GetRigidbody());
-        EXPECT_NEAR(s.GetTransform().GetLocalPosition().z, -0.25f * float(i + 1), 1e-5f);
+        EXPECT_NEAR(s.GetTransform().GetLocalPosition().z, -kShippedSpacing * float(i + 1), 1e-5f);
     }
 }
 
@@ -199,6 +202,7 @@ TEST_F(RopeTest, AttractionBlendsFromNoAttractionToAttraction) {
         SCOPED_TRACE(c.name);
         Rope& rope = TakeRope();
         rope.SetForces(taut, slack);
+        rope.SetContiniousAttraction(true, 0.5f);
         rope.SetAttractionEnabled(c.attracting);
         EXPECT_EQ(rope.GetCurrentForcesConfig().springForce, 0.0f) << "nothing applied before the first step";
         Frames(50);  // 1 s of physics
@@ -259,11 +263,16 @@ TEST_F(RopeTest, ReturnedRopeIsIdleStraightAndReusable) {
     EXPECT_EQ(pool->pool()->CountInactive(), 1);
     EXPECT_EQ(agent.calls.back(), "unregister B");
     for (std::size_t i = 0; i < rope.Segments().size(); ++i)
-        EXPECT_NEAR(rope.Segments()[i]->GetTransform().GetLocalPosition().z, -0.25f * float(i + 1), 1e-5f);
+        EXPECT_NEAR(rope.Segments()[i]->GetTransform().GetLocalPosition().z, -kShippedSpacing * float(i + 1), 1e-5f);
 
     Rope& again = TakeRope();
     EXPECT_EQ(&again, &rope);
     EXPECT_EQ(again.GetAttractionProgress(), 0.0f);
+    // The first connection pulled the boxes together: apart again, for the reused rope to pull.
+    for (auto [box, x] : {std::pair{&a, -3.0f}, std::pair{&b, 3.0f}}) {
+        box->GetTransform().SetPosition({x, 0.0f, 0.0f});
+        box->SetVelocity(Vector3(0.0f));
+    }
     EXPECT_NO_THROW(again.MakeConnection(BoxPoint(b), BoxPoint(a), true));
     EXPECT_EQ(again.Segments().size(), 10u) << "the chain is built once and kept";
     // Its end joints hold again: the reused rope pulls.
