@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -232,6 +233,33 @@ TEST_F(RopeTest, FinishedRopePullsTwoBodiesTogether) {
     EXPECT_LT(Distance(a, b), before - 3.0f);
     // Neither end was singled out: they meet near the middle.
     EXPECT_NEAR(a.GetPosition().x + b.GetPosition().x, 0.0f, 0.5f);
+}
+
+// The shipped rope is stiff: finished between two posts 12 m apart, stretched to several times
+// its length and under gravity, it must come to rest at the 0.02 s step, neither jittering nor
+// blowing up.
+TEST_F(RopeTest, ShippedRopeStretchedBetweenTwoPostsSettles) {
+    Rope& rope = TakeRope();
+    const auto post = [](const char* name, const Vector3& at) {
+        GameObject& object = GameObject::Create(name);
+        object.GetTransform().SetPosition(at);
+        return ConnectionPoint::Static(&object.GetTransform(), at, kVector3Up);
+    };
+    rope.MakeConnection(post("left", Vector3(-6.0f, 2.0f, 0.0f)), post("right", Vector3(6.0f, 2.0f, 0.0f)), true);
+    Frames(150);  // 3 s of physics
+    float fastest = 0.0f;
+    for (int step = 0; step < 25; ++step) {
+        Frames(1);
+        for (const auto& segment : rope.Segments()) {
+            const Rigidbody& body = *segment->GetRigidbody();
+            const Vector3 at = body.GetPosition();
+            ASSERT_TRUE(std::isfinite(at.x) && std::isfinite(at.y) && std::isfinite(at.z));
+            EXPECT_LT(std::abs(at.z), 0.05f) << "left the posts' line";
+            EXPECT_NEAR(at.y, 2.0f, 0.3f) << "taut, it barely sags";
+            fastest = std::max(fastest, glm::length(body.GetVelocity()));
+        }
+    }
+    EXPECT_LT(fastest, 0.05f) << "still moving after 3 s";
 }
 
 TEST_F(RopeTest, RopeToAFixedPointDragsABodyToIt) {
