@@ -13,7 +13,8 @@ over every such trial; the heavy robot's, at scale 1.35, in brackets):
     knees (lower legs) 1718 (2593)  pushed off a 1.5 m ledge
     feet               1376 (2240)  landing from a 2 m ledge
     spine, chest       1798 (2122)  landing from a 2 m ledge
-    arms                548  (741)  toppled onto the floor; turning 180 degrees: 476 (741)
+    arms                548  (699)  toppled onto the floor; turning 180 degrees: 401 (621),
+                                    the hips at the rig's 12 rad/s cap (476 at 30 rad/s)
     head                250  (322)  pushed off a 1.5 m ledge with the rope on it
     torque               50   (54)  a hip
 
