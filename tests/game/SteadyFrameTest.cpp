@@ -41,8 +41,11 @@ class SteadyFrameTest : public RopedRobotFixture {};
 
 TEST_F(SteadyFrameTest, AWarmedUpSceneTicksSixtyFramesWithoutAllocating) {
     Character& robot = SpawnRobot();
-    const auto rope = Tie(robot, HumanBone::Chest);
+    // Tied to a post beside it by a rope that holds without pulling: a scene at rest, not a robot
+    // still being dragged and knocked about by the finished rope's pull.
+    const auto rope = Tie(robot, HumanBone::Chest, true, Vector3(0.0f, 1.3f, 0.4f));
     ASSERT_TRUE(rope);
+    rope->pointA().rope->SetAttractionEnabled(false);
     const LogCapture problems(LogLevel::Warning);
 
     FrameCounter& counter = GameObject::Create("Counter").AddComponent<FrameCounter>();
