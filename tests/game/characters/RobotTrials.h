@@ -64,7 +64,7 @@ struct Trial {
     std::string name;
     Action action = Action::Turn;
     HumanBone ropeOn = HumanBone::Chest;
-    // Where the rope's far end is, from the robot's feet; the default is about the rope's reach.
+    // Where the rope's far end is, from the robot's feet; by default a post a few metres off.
     Vector3 anchor{0.0f, 1.0f, 2.5f};
     // Height of the platform the robot starts on, with its edge 0.3 m ahead (+z) and to the
     // side (+x) of the robot's feet; 0 for the floor.
