@@ -8,7 +8,8 @@ namespace tether {
 TETHER_ENUM_NAMES(Menu::MenuType, {Menu::MenuType::Overlay, "Overlay"}, {Menu::MenuType::Main, "Main"})
 
 TETHER_REGISTER(Menu) {
-    type.Field("type", &Menu::_type);
+    // Not "type": that key names the component kind in scene and template files.
+    type.Field("menuType", &Menu::_type);
     type.Field("keepOnTop", &Menu::_keepOnTop);
     type.Field("closeOnEscape", &Menu::_closeOnEscape);
     type.Field("sharedContent", &Menu::_sharedContent);

@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/reflect/Serializer.h"
+#include "engine/ui/Button.h"
 #include "mvvm/UIControls.h"
 
 namespace tether {
@@ -11,8 +12,11 @@ void MVVMEventInvokeButton::Invoke() {
 }
 
 void MVVMEventInvokeButton::Awake() {
+    // A framework clickable, or the canvas UI's own button.
     if (IClickable* button = GetGameObject().GetComponent<IClickable>())
         _clickSubscription = button->ClickedSink().SubscribeScoped([this] { Invoke(); });
+    else if (Button* canvasButton = GetGameObject().GetComponent<Button>())
+        _clickSubscription = canvasButton->OnClick().SubscribeScoped([this] { Invoke(); });
 }
 
 TETHER_REGISTER(MVVMEventInvokeButton) { type.Field("events", &MVVMEventInvokeButton::_events); }

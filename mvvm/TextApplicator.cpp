@@ -5,13 +5,23 @@
 
 #include "engine/core/Time.h"
 #include "engine/reflect/Serializer.h"
+#include "engine/ui/Text.h"
 #include "mvvm/MVVMExt.h"
 #include "mvvm/UIControls.h"
 
 namespace tether {
 
 namespace {
-ITextLabel* AsLabel(const Ref<Component>& component) { return dynamic_cast<ITextLabel*>(component.Get()); }
+// The label is a framework widget (ITextLabel) or the canvas UI's own text.
+std::string LabelText(const Ref<Component>& component) {
+    if (const auto* label = dynamic_cast<const ITextLabel*>(component.Get())) return label->GetText();
+    if (const auto* text = dynamic_cast<const ::tether::Text*>(component.Get())) return text->GetText();
+    return {};
+}
+void SetLabelText(const Ref<Component>& component, const std::string& value) {
+    if (auto* label = dynamic_cast<ITextLabel*>(component.Get())) label->SetText(value);
+    else if (auto* text = dynamic_cast<::tether::Text*>(component.Get())) text->SetText(value);
+}
 }  // namespace
 
 TextApplicator::TextApplicator() : _formatter(std::make_shared<NumbersFormatter>()) {}
@@ -23,8 +33,7 @@ void TextApplicator::SetLabels(Component* text, Component* textDuplicate) {
 }
 
 std::string TextApplicator::Text() const {
-    const ITextLabel* label = AsLabel(_text);
-    return label ? label->GetText() : std::string();
+    return LabelText(_text);
 }
 
 bool TextApplicator::IsNumberProperty(const DataModelProperty<>& property) {
@@ -55,8 +64,8 @@ void TextApplicator::Awake() {
 }
 
 void TextApplicator::WriteOutput() {
-    if (ITextLabel* label = AsLabel(_text)) label->SetText(_dynamicText->Output());
-    if (ITextLabel* duplicate = AsLabel(_textDuplicate)) duplicate->SetText(_dynamicText->Output());
+    SetLabelText(_text, _dynamicText->Output());
+    SetLabelText(_textDuplicate, _dynamicText->Output());
 }
 
 void TextApplicator::SetFormatter(std::shared_ptr<const NumbersFormatter> formatter) {

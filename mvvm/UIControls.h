@@ -1,7 +1,7 @@
 #pragma once
 // The few canvas-UI operations the data-model components use, as small roles, for widgets of
 // the framework's own. The engine's canvas widgets cannot implement them (the engine does not
-// see this layer): the progress bar drives the engine's Image, Slider and Graphic directly.
+// see this layer): the applicators and the event button drive the engine's widgets directly.
 #include <string>
 
 #include "engine/core/CallbackList.h"

@@ -80,7 +80,8 @@ TETHER_ENUM_NAMES(WorldGraphEventInvokeButton::Type, {WorldGraphEventInvokeButto
                   {WorldGraphEventInvokeButton::Type::LoadPrevious, "LoadPrevious"})
 
 TETHER_REGISTER(WorldGraphEventInvokeButton) {
-    type.Field("type", &WorldGraphEventInvokeButton::_type);
+    // Not "type": that key names the component kind in scene and template files.
+    type.Field("buttonType", &WorldGraphEventInvokeButton::_type);
     type.Field("disabledAlpha", &WorldGraphEventInvokeButton::_disabledAlpha);
 }
 

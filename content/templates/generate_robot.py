@@ -46,6 +46,9 @@ GLOW = material("Glow")
 GRIP = {"dynamicFriction": 1.2, "staticFriction": 1.2, "frictionCombine": "Maximum"}
 SLIDE = {"dynamicFriction": 0.15, "staticFriction": 0.15, "frictionCombine": "Minimum"}
 
+# The fastest a bone of the physics rig turns, rad/s.
+MAX_SPIN = 12.0
+
 # Feet are heavy for feet: the ankle joint carries the whole robot, and a light body under a
 # heavy one makes the solver let the joint give.
 # name, parent, local position, mass (None: no body of its own), box collider (centre, size) or
@@ -330,6 +333,9 @@ def robot(name, kind):
             root_collider,
             {"type": "ActiveRagdoll", "animationRig": {"ref": "animationRig"}, "physicsRig": {"ref": "physicsRig"},
              "groundedBalanceDrive": {"positionSpring": 3000, "positionDamper": 120, "maximumForce": 700},
+             # Turning on the spot, the hips would otherwise whirl at the 30 rad/s default and
+             # load the arms with the spin.
+             "solverSettings": {"maxAngularSpeed": MAX_SPIN},
              "rigDriveSettings": {
                  "defaultConfig": {"positionSpring": 900, "positionDamper": 30, "maximumForce": MAX},
                  "overrides": [

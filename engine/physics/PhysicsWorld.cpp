@@ -88,6 +88,14 @@ btCollisionObject* ObjectOf(const Collider& c) {
     return nullptr;
 }
 
+// A world scale read back from a turned hierarchy wobbles in its last bits every time code
+// moves it (a kinematic rig posed each frame): only a real change rebuilds the shape.
+bool ScaleChanged(const Vector3& now, const Vector3& built) {
+    for (int i = 0; i < 3; ++i)
+        if (std::fabs(now[i] - built[i]) > 1e-5f * std::max(std::fabs(now[i]), std::fabs(built[i]))) return true;
+    return false;
+}
+
 }  // namespace
 
 // ---- lifetime -----------------------------------------------------------------------------
@@ -429,7 +437,8 @@ void PhysicsWorld::SyncOwnObjects() {
         Collider& c = *_ownObjects[i];
         ColliderLink& link = ColliderAccess::Link(c);
         const Transform& t = c.GetTransform();
-        if (link.shapeDirty || !link.object || (t.ChangeStamp() != link.syncedStamp && t.GetLossyScale() != link.syncedScale)) {
+        if (link.shapeDirty || !link.object ||
+            (t.ChangeStamp() != link.syncedStamp && ScaleChanged(t.GetLossyScale(), link.syncedScale))) {
             _builder->BuildCollider(c);
             continue;
         }
@@ -458,7 +467,8 @@ void PhysicsWorld::SyncBodies() {
         }
         if (!link.shapeDirty && link.body && t.ChangeStamp() != link.syncedStamp) {
             for (Collider* c : link.colliders)
-                if (c->GetTransform().GetLossyScale() != ColliderAccess::Link(*c).syncedScale) link.shapeDirty = true;
+                if (ScaleChanged(c->GetTransform().GetLossyScale(), ColliderAccess::Link(*c).syncedScale))
+                    link.shapeDirty = true;
         }
         if (link.shapeDirty || !link.body) {
             RebuildBody(b);

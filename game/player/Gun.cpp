@@ -96,6 +96,8 @@ Rope* Gun::MakeConnection(const RaycastHit& hit) {
     return rope;
 }
 
+void Gun::SetClipIndicator(Text* label) { _clipIndicator = Optional<Ref<Text>>(Ref<Text>(label), label != nullptr); }
+
 void Gun::SetClipIndicatorValue(int value) {
     _clipIndicator.IfEnabled([value](const Ref<Text>& label) {
         if (label) label->SetText(std::to_string(value));

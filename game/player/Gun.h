@@ -29,6 +29,8 @@ public:
     Rope* MakeConnection(const RaycastHit& hit);
     // Shows `value` on the clip label, when one is authored.
     void SetClipIndicatorValue(int value);
+    // Points the clip indicator at `label` (one in the UI scene, found once the level is there).
+    void SetClipIndicator(Text* label);
 
     // The rope whose first end is still at the muzzle, or null (the gun is ready).
     Rope* GetCurrentRope() const { return _currentRope.Get(); }

@@ -86,9 +86,9 @@ VARIANTS = {
                                # and where the empty reference is used
                                "authored as content/graphs/LevelProgression.json: references.nextLevelGUID.property: "),
     "no_world_graph_settings": ("settings/WorldGraph.json", remove_file, "not found"),
-    "negative_box_size": ("environments/TestEnvironment1.json", set_in_first("BoxCollider", "size", [-40, 1, 40]),
+    "negative_box_size": ("scenes/Level01.json", set_in_first("BoxCollider", "size", [-40, 1, 40]),
                           "[-40,1,40] must not be negative; using [1.0,1.0,1.0]"),
-    "infinite_position": ("environments/TestEnvironment1.json", set_position_of_first_object([1e39, 0, 0]),
+    "infinite_position": ("environments/Meadow.json", set_position_of_first_object([1e39, 0, 0]),
                           "1e+39 is too large for a float"),
     "negative_mass": ("templates/Robot.json", set_in_first("Rigidbody", "mass", -1), "-1 must be above 0; using 1.0"),
 }

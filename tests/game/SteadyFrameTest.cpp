@@ -41,8 +41,11 @@ class SteadyFrameTest : public RopedRobotFixture {};
 
 TEST_F(SteadyFrameTest, AWarmedUpSceneTicksSixtyFramesWithoutAllocating) {
     Character& robot = SpawnRobot();
-    const auto rope = Tie(robot, HumanBone::Chest);
+    // Tied to a post beside it by a rope that holds without pulling: a scene at rest, not a robot
+    // still being dragged and knocked about by the finished rope's pull.
+    const auto rope = Tie(robot, HumanBone::Chest, true, Vector3(0.0f, 1.3f, 0.4f));
     ASSERT_TRUE(rope);
+    rope->pointA().rope->SetAttractionEnabled(false);
     const LogCapture problems(LogLevel::Warning);
 
     FrameCounter& counter = GameObject::Create("Counter").AddComponent<FrameCounter>();
@@ -87,6 +90,20 @@ TEST_F(SteadyFrameTest, AWarmedUpSceneTicksSixtyFramesWithoutAllocating) {
     EXPECT_EQ(completions - completionsBefore, 10);
     EXPECT_NE(platform.GetTransform().GetPosition().x, 0.0f);
     EXPECT_TRUE(problems.Empty()) << problems.All();
+}
+
+// Bones copied from the animation every frame are moved by code under a turning hierarchy: their
+// bodies follow without being rebuilt.
+TEST_F(SteadyFrameTest, ARobotWithItsPhysicsOffPosesItsBonesWithoutAllocating) {
+    Character& robot = SpawnRobot();
+    RagdollOf(robot).SetPhysicsEnabled(false);
+    Frames(60);
+    const Transform& hand = BoneTransform(robot, HumanBone::LeftLowerArm);
+    const Vector3 handBefore = hand.GetPosition();
+    const long long before = AllocationCount();
+    Frames(60);
+    EXPECT_EQ(AllocationCount() - before, 0) << "heap allocations in 60 frames";
+    EXPECT_NE(hand.GetPosition(), handBefore) << "the idle clip moves the arm";
 }
 
 }  // namespace

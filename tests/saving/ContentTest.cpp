@@ -25,7 +25,7 @@ TEST_F(SaveTest, TheShippedSettingsStartTheSaveSystem) {
     ASSERT_NE(system, nullptr);
     SubSystemsInitializer::InitializeSubsystems();
     EXPECT_EQ(Last("SaveSystem: Next Saves is loaded"),
-              "SaveSystem: Next Saves is loaded: \nSTATIC_CONTAINER WITH DEFAULT VALUE\nprogress WITH DEFAULT VALUE\n");
+              "SaveSystem: Next Saves is loaded: \nSTATIC_CONTAINER WITH DEFAULT VALUE\nprogress WITH DEFAULT VALUE\nsettings WITH DEFAULT VALUE\n");
 
     auto* model = assets.Load<DataModel>("models/SceneManagerModel.json");
     ASSERT_NE(model, nullptr);

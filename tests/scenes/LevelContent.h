@@ -1,11 +1,31 @@
 #pragma once
 // Small authored worlds for the scene tests: a boot scene, levels L1..Ln each with an environment
 // E1..En, their handles, a level graph (looping or ending) and the WorldGraph settings.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "tests/support/ContentFolder.h"
 
 namespace tether::test {
+
+// In a copy of the shipped content: the level progression plays the two test arenas
+// (scenes/TestLevel1.json first), whose environments carry a floor, in place of the shipped levels.
+inline void UseTestArenas(ContentFolder& content) {
+    const auto path = content.Root() / "graphs/LevelProgression.json";
+    std::ifstream in(path, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string shipped = "\"graphs/Levels.json\"";
+    const auto at = text.find(shipped);
+    if (at == std::string::npos) {
+        ADD_FAILURE() << "the level progression does not play graphs/Levels.json";
+        return;
+    }
+    text.replace(at, shipped.size(), "\"graphs/TestLevels.json\"");
+    content.Write("graphs/LevelProgression.json", text);
+}
 
 inline std::string LevelGuid(int i) { return "11111111-0000-4000-8000-00000000000" + std::to_string(i); }
 inline std::string PassageGuid(int i) { return "22222222-0000-4000-8000-00000000000" + std::to_string(i); }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/assets/AssetDatabase.h"
+#include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Display.h"
 #include "engine/scene/Boot.h"
@@ -18,6 +19,7 @@
 #include "scenes/SceneManagerModelInterface.h"
 #include "scenes/WorldGraphManager.h"
 #include "scenes/WorldGraphManagerGUI.h"
+#include "tests/scenes/LevelContent.h"
 #include "tests/support/ContentFolder.h"
 #include "tests/support/EngineTest.h"
 #include "tests/support/LogCapture.h"
@@ -59,7 +61,7 @@ protected:
     }
 };
 
-// The shipped graph of two test levels: the saved level loads at start with its environment,
+// The shipped graph: the saved level loads at start with its environment,
 // the overlay's "Complete" stores the next level in the scene-manager model, and the next start
 // resumes there.
 TEST_F(ShippedContentTest, SavedLevelLoadsCompletesFromTheOverlayAndTheNextStartResumes) {
@@ -67,18 +69,17 @@ TEST_F(ShippedContentTest, SavedLevelLoadsCompletesFromTheOverlayAndTheNextStart
     SceneManagerModelInterface model(Model());
 
     ASSERT_NE(Boot(), nullptr);
-    ASSERT_TRUE(RunUntilLevel("scenes/TestLevel1.json")) << log.All();
-    EXPECT_EQ(SceneManager::GetActiveScene()->GetPath(), "environments/TestEnvironment1.json");
+    ASSERT_TRUE(RunUntilLevel("scenes/Level01.json")) << log.All();
+    EXPECT_EQ(SceneManager::GetActiveScene()->GetPath(), "environments/Meadow.json");
     ASSERT_NE(GameObject::Find("LevelDebugOverlay"), nullptr);
     const std::string level1 = WorldGraphManager::Level().Handle->GUID();
     EXPECT_EQ(model.NextSceneGUID.GetValue(), level1) << "the manager writes the model's members";
 
+    // The shipped UI scene's level events dispatcher binds the model's events.
     int completions = 0;
-    model.BindEvents();
     const auto id = model.AfterLevelCompletion.Invoked().Subscribe([&] { ++completions; });
     RunOverlayOperation("Complete");
     model.AfterLevelCompletion.Invoked().Unsubscribe(id);
-    model.UnbindEvents();
     EXPECT_EQ(completions, 1);
     EXPECT_EQ(model.CompletedLevelsCount.GetValue(), 1);
     const std::string saved = model.NextSceneGUID.GetValue();
@@ -86,9 +87,9 @@ TEST_F(ShippedContentTest, SavedLevelLoadsCompletesFromTheOverlayAndTheNextStart
     EXPECT_FALSE(saved.empty());
 
     Restart();
-    ASSERT_TRUE(RunUntilLevel("scenes/TestLevel2.json")) << log.All();
+    ASSERT_TRUE(RunUntilLevel("scenes/Level02.json")) << log.All();
     EXPECT_EQ(WorldGraphManager::Level().Handle->GUID(), saved);
-    EXPECT_EQ(SceneManager::GetActiveScene()->GetPath(), "environments/TestEnvironment2.json");
+    EXPECT_EQ(SceneManager::GetActiveScene()->GetPath(), "environments/Meadow.json");
     EXPECT_EQ(model.CurrentLevelNumber.GetValue(), 1);
     EXPECT_TRUE(log.Empty()) << log.All();
 }
@@ -96,10 +97,10 @@ TEST_F(ShippedContentTest, SavedLevelLoadsCompletesFromTheOverlayAndTheNextStart
 TEST_F(ShippedContentTest, OverlayWritesEveryCallbackAndNamesTheLoadedScenes) {
     const LogCapture log;
     ASSERT_NE(Boot(), nullptr);
-    ASSERT_TRUE(RunUntilLevel("scenes/TestLevel1.json")) << log.All();
+    ASSERT_TRUE(RunUntilLevel("scenes/Level01.json")) << log.All();
     RunOverlayOperation("Reload");
     EXPECT_TRUE(WorldGraphManager::IsLoading());
-    ASSERT_TRUE(RunUntilLevel("scenes/TestLevel1.json")) << log.All();
+    ASSERT_TRUE(RunUntilLevel("scenes/Level01.json")) << log.All();
     std::vector<std::string> lines;
     for (const LogCapture::Line& line : log.Lines())
         if (line.message.starts_with("<b><color=yellow>")) lines.push_back(line.message);
@@ -110,8 +111,8 @@ TEST_F(ShippedContentTest, OverlayWritesEveryCallbackAndNamesTheLoadedScenes) {
     const std::string tag = "<b><color=yellow>LevelProgression</color></b>: ";
     const std::vector<std::string> expected{
         tag + "Before level reload. Handle " + level + ", scene " + scene,
-        tag + "Before environment loaded. Handle TestEnvironment1 (environments/TestEnvironment1.json)",
-        tag + "After environment loaded. Handle TestEnvironment1 (environments/TestEnvironment1.json), scene TestEnvironment1",
+        tag + "Before environment loaded. Handle Meadow (environments/Meadow.json)",
+        tag + "After environment loaded. Handle Meadow (environments/Meadow.json), scene Meadow",
         tag + "Before level loaded. Handle " + level,
         tag + "After level loaded. Handle " + level + ", scene " + scene,
     };
@@ -128,7 +129,11 @@ TEST_F(ShippedContentTest, OverlayWritesEveryCallbackAndNamesTheLoadedScenes) {
 TEST_F(ShippedContentTest, ModelEventsFollowTheLevelCallbacksWhileBound) {
     SceneManagerModelInterface model(Model());
     ASSERT_NE(Boot(), nullptr);
-    ASSERT_TRUE(RunUntilLevel("scenes/TestLevel1.json"));
+    ASSERT_TRUE(RunUntilLevel("scenes/Level01.json"));
+    // Only this test's interface binds: the shipped dispatcher is switched off.
+    GameObject* dispatcher = GameObject::Find("LevelEvents");
+    ASSERT_NE(dispatcher, nullptr);
+    dispatcher->SetActive(false);
     struct Counted {
         const char* name;
         Event<>* event;
@@ -142,7 +147,7 @@ TEST_F(ShippedContentTest, ModelEventsFollowTheLevelCallbacksWhileBound) {
     for (Counted& e : events) e.id = e.event->Invoked().Subscribe([&e] { ++e.count; });
     auto reloadAndComplete = [&] {
         RunOverlayOperation("Reload");
-        ASSERT_TRUE(RunUntilLevel("scenes/TestLevel1.json"));
+        ASSERT_TRUE(RunUntilLevel("scenes/Level01.json"));
         RunOverlayOperation("Complete");
     };
     model.BindEvents();
@@ -163,6 +168,11 @@ TEST_F(ShippedContentTest, EachLevelIsSeenUnderACompactOverlay) {
     const DisplayOptions options;
     auto display = Display::Open(options);
     if (!display) GTEST_SKIP() << "no window or OpenGL 3.3 context could be made on this display";
+    // The test arenas, whose looks differ by a colour each: a copy of the content plays them.
+    ContentFolder content;
+    std::filesystem::copy(Application::ContentPath(), content.Root(),
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    UseTestArenas(content);
     ASSERT_NE(Boot(), nullptr);
     auto frame = [&] {
         ASSERT_TRUE(display->PumpEvents());
@@ -174,6 +184,8 @@ TEST_F(ShippedContentTest, EachLevelIsSeenUnderACompactOverlay) {
                                      !WorldGraphManager::IsLoading());
              ++i)
             frame();
+        // The level itself is looked at, not the start screen over it.
+        if (GameObject* screens = GameObject::Find("Canvas")) screens->SetActive(false);
         for (int i = 0; i < 3; ++i) frame();
     };
     // Counts the screenshot's pixels that `is` picks, over the part below the overlay.

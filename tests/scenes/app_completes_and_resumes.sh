@@ -40,13 +40,13 @@ wait_for() {
   exit 1
 }
 
-wait_for "After level loaded. Handle TestLevel1 (scenes/TestLevel1.json)"
+wait_for "After level loaded. Handle Level01 (scenes/Level01.json)"
 window=$(xdotool search --sync --onlyvisible --pid "$pid" --name '^Tether$' | head -n 1)
 xdotool windowfocus --sync "$window"
 # The overlay's window sits at the top-left corner; its buttons are one row under its heading:
 # "Load next", "Reload", "Complete".
 xdotool mousemove --window "$window" 193 49 mousedown 1 sleep 0.1 mouseup 1
-wait_for "After level completed. Handle TestLevel1 (scenes/TestLevel1.json), scene TestLevel1" \
+wait_for "After level completed. Handle Level01 (scenes/Level01.json), scene Level01" \
   "the click missed the overlay's Complete button: did the overlay's layout change?"
 kill -TERM "$pid"  # a window close: the app quits as usual and saves
 wait "$pid"
@@ -54,14 +54,14 @@ trap - EXIT
 grep -qF "SaveSystem: Next Saves is saved" "$first" || { echo "FAIL: the first run did not save"; cat "$first"; exit 1; }
 
 "$app" --headless --frames 120 --data-dir "$data" >"$second" 2>&1
-if ! grep -qF "After level loaded. Handle TestLevel2 (scenes/TestLevel2.json), scene TestLevel2" "$second"; then
-  echo "FAIL: the second run did not resume at TestLevel2"
+if ! grep -qF "After level loaded. Handle Level02 (scenes/Level02.json), scene Level02" "$second"; then
+  echo "FAIL: the second run did not resume at Level02"
   cat "$second"
   exit 1
 fi
-if grep -qF "Handle TestLevel1" "$second"; then
-  echo "FAIL: the second run loaded TestLevel1"
+if grep -qF "Handle Level01" "$second"; then
+  echo "FAIL: the second run loaded Level01"
   cat "$second"
   exit 1
 fi
-echo "the second run resumed at TestLevel2"
+echo "the second run resumed at Level02"

@@ -23,8 +23,22 @@ BoneBreakConfig LimitsOf(const Bone& bone) {
 
 class Dismembering : public RopedRobotFixture {
 protected:
-    // The shipped robot carries its own module.
-    static CharacterDismembering& AddDismembering(Character& robot) { return *robot.Modules().Get<CharacterDismembering>(); }
+    // The shipped robot's own module, with the array a module is constructed with in place of
+    // the template's authored table (content/templates/robot_limits.py, tested with the trials).
+    static CharacterDismembering& WithConstructedArray(Character& robot) {
+        CharacterDismembering& module = *robot.Modules().Get<CharacterDismembering>();
+        module.SetRopesCountToConfig(CharacterDismembering().RopesCountToConfig());
+        return module;
+    }
+
+    // A rope on the bone that counts as finished (unless `finite` is false) but holds without
+    // pulling: what these tests look at is the limits chosen, not what a pull does to them.
+    std::shared_ptr<const Connection> Hold(Character& robot, HumanBone bone, bool finite = true,
+                                           const Vector3& post = Vector3(0.0f, 1.0f, 6.0f)) {
+        Rope& rope = TakeRope();
+        rope.SetAttractionEnabled(false);
+        return rope.MakeConnection(BonePoint(robot, bone), Post(post), finite);
+    }
 
     // Every jointed bone of the physics rig with the limits the module set at the last step.
     static std::vector<std::pair<HumanBone, BoneBreakConfig>> Limits(Character& robot) {
@@ -54,23 +68,23 @@ protected:
 
 TEST_F(Dismembering, ConstructedArrayIsUnbreakableUntilTheFirstFinishedRope) {
     Character& robot = SpawnRobot();
-    AddDismembering(robot);
+    WithConstructedArray(robot);
     Frames(1);
     ExpectLimits(robot, BoneBreakConfig::Infinity(), BoneBreakConfig::Infinity(), "free");
 
     // Still running from the gun: not a finished rope.
-    const auto fromGun = Tie(robot, HumanBone::Chest, false);
+    const auto fromGun = Hold(robot, HumanBone::Chest, false);
     Frames(1);
     ExpectLimits(robot, BoneBreakConfig::Infinity(), BoneBreakConfig::Infinity(), "rope from the gun");
 
-    Tie(robot, HumanBone::Hips);
+    Hold(robot, HumanBone::Hips);
     Frames(1);
     ExpectLimits(robot, BoneBreakConfig::Default(), BoneBreakConfig::Default(), "one finished rope");
 }
 
 TEST_F(Dismembering, RopeCountPicksItsEntryAndTheLastServesEveryCountBeyond) {
     Character& robot = SpawnRobot();
-    CharacterDismembering& module = AddDismembering(robot);
+    CharacterDismembering& module = WithConstructedArray(robot);
     const BoneBreakConfig one{1e6f, 5e5f}, two{2e6f, 1e6f};
     module.SetRopesCountToConfig({RigDismemberingConfig::Infinity(), RigDismemberingConfig(one, {}),
                                   RigDismemberingConfig(two, {})});
@@ -82,7 +96,7 @@ TEST_F(Dismembering, RopeCountPicksItsEntryAndTheLastServesEveryCountBeyond) {
                                 HumanBone::RightUpperLeg};
     int tied = 0;
     for (const Case& c : {Case{0, BoneBreakConfig::Infinity()}, Case{1, one}, Case{2, two}, Case{5, two}}) {
-        while (tied < c.ropes) Tie(robot, tiedTo[tied++]);
+        while (tied < c.ropes) Hold(robot, tiedTo[tied++]);
         Frames(1);
         ExpectLimits(robot, c.expected, c.expected, std::to_string(c.ropes) + " ropes");
     }
@@ -90,7 +104,7 @@ TEST_F(Dismembering, RopeCountPicksItsEntryAndTheLastServesEveryCountBeyond) {
 
 TEST_F(Dismembering, RopeOnTwoBonesOfTheEnemyCountsTwice) {
     Character& robot = SpawnRobot();
-    CharacterDismembering& module = AddDismembering(robot);
+    CharacterDismembering& module = WithConstructedArray(robot);
     const BoneBreakConfig one{1e6f, 5e5f}, two{2e6f, 1e6f};
     module.SetRopesCountToConfig({RigDismemberingConfig::Infinity(), RigDismemberingConfig(one, {}),
                                   RigDismemberingConfig(two, {})});
@@ -101,17 +115,17 @@ TEST_F(Dismembering, RopeOnTwoBonesOfTheEnemyCountsTwice) {
 
 TEST_F(Dismembering, RopeOnTheHeadUsesTheHeadLimitOnlyWithHeadShots) {
     Character& robot = SpawnRobot();
-    AddDismembering(robot);
+    WithConstructedArray(robot);
     DamagableCharacter& health = HealthOf(robot);
     const BoneBreakConfig head = health.HeadBoneBreakConfig();
     ASSERT_NE(head, BoneBreakConfig::Default());
 
     // A finished rope elsewhere: the head keeps the entry's own value.
-    Tie(robot, HumanBone::Chest);
+    Hold(robot, HumanBone::Chest);
     Frames(1);
     ExpectLimits(robot, BoneBreakConfig::Default(), BoneBreakConfig::Default(), "rope on the chest");
 
-    Tie(robot, HumanBone::Head);
+    Hold(robot, HumanBone::Head);
     Frames(1);
     ExpectLimits(robot, BoneBreakConfig::Default(), head, "rope on the head");
 
@@ -122,9 +136,9 @@ TEST_F(Dismembering, RopeOnTheHeadUsesTheHeadLimitOnlyWithHeadShots) {
 
 TEST_F(Dismembering, ScaledCharacterHasScaledLimitsOnEveryJoint) {
     Character& robot = SpawnRobot(Vector3(0.0f), 2.0f);
-    AddDismembering(robot);
+    WithConstructedArray(robot);
     const BoneBreakConfig head = HealthOf(robot).HeadBoneBreakConfig();
-    Tie(robot, HumanBone::Head);
+    Hold(robot, HumanBone::Head);
     Frames(1);
     ExpectLimits(robot, {1000.0f, 500.0f}, {head.breakForce * 2.0f, head.breakTorque * 2.0f}, "scale 2");
 }
@@ -149,7 +163,7 @@ TEST_F(Dismembering, AuthoredArrayWithPerBoneOverridesIsRead) {
     Frames(1);
     ExpectLimits(robot, {9000.0f, 8000.0f}, {9000.0f, 8000.0f}, "free");
 
-    Tie(robot, HumanBone::Hips);
+    Hold(robot, HumanBone::Hips);
     Frames(1);
     const BoneBreakConfig forearm{1500.0f, 700.0f}, rest{4000.0f, 2000.0f};
     for (const auto& [type, config] : Limits(robot)) {
@@ -160,7 +174,7 @@ TEST_F(Dismembering, AuthoredArrayWithPerBoneOverridesIsRead) {
 
 TEST_F(Dismembering, EmptyConfigArrayIsRefused) {
     Character& robot = SpawnRobot();
-    CharacterDismembering& module = AddDismembering(robot);
+    CharacterDismembering& module = WithConstructedArray(robot);
     EXPECT_THROW(module.SetRopesCountToConfig({}), std::invalid_argument);
     EXPECT_EQ(module.RopesCountToConfig().size(), 3u);
 
@@ -174,25 +188,25 @@ TEST_F(Dismembering, EmptyConfigArrayIsRefused) {
 
 TEST_F(Dismembering, SlackRopeLeavesTheLimbOn) {
     Character& robot = SpawnRobot();
-    AddDismembering(robot);
+    WithConstructedArray(robot);
     BoneComponent& arm = BoneOf(robot, HumanBone::LeftLowerArm);
-    // About the rope's own length away: it pulls, but far below the elbow's limit.
-    Tie(robot, HumanBone::LeftLowerArm, true, Vector3(3.0f, 1.0f, 0.0f));
+    // A finished rope that holds without pulling: far below the elbow's limit.
+    Hold(robot, HumanBone::LeftLowerArm, true, Vector3(3.0f, 1.0f, 0.0f));
     Seconds(4.0f);
     EXPECT_FALSE(arm.Breaked());
     EXPECT_FLOAT_EQ(HealthOf(robot).CurrentHealth(), HealthOf(robot).MaxHealth());
 }
 
+// With the robot's own limits (content/templates/robot_limits.py).
 TEST_F(Dismembering, RopePullingALimbHardTearsItOffAndCostsItsShare) {
     Character& robot = SpawnRobot();
-    AddDismembering(robot);
     DamagableCharacter& health = HealthOf(robot);
     BoneComponent& arm = BoneOf(robot, HumanBone::LeftLowerArm);
     std::vector<HumanBone> dismembered;
     health.BoneDismembered().Subscribe([&](BoneComponent& c) { dismembered.push_back(c.Bone().boneType()); });
 
-    // Far off and fixed: the stretched rope pulls harder than the elbow holds.
-    Tie(robot, HumanBone::LeftLowerArm, true, Vector3(40.0f, 1.0f, 0.0f));
+    // A post 8 m off: the stretched rope pulls harder than the elbow holds.
+    Tie(robot, HumanBone::LeftLowerArm, true, Vector3(8.0f, 1.0f, 0.0f));
     Seconds(4.0f);
 
     ASSERT_TRUE(arm.Breaked());
@@ -212,7 +226,7 @@ TEST_F(Dismembering, RopePullingALimbHardTearsItOffAndCostsItsShare) {
 
 TEST_F(Dismembering, RopeOnALimbThatCameOffWithItsChainIsNeverReadAfterItGoes) {
     Character& robot = SpawnRobot();
-    AddDismembering(robot);
+    WithConstructedArray(robot);
     DamagableCharacter& health = HealthOf(robot);
     BoneComponent& forearm = BoneOf(robot, HumanBone::LeftLowerArm);
 

@@ -28,6 +28,7 @@
 #include "mvvm/DataModelEvent.h"
 #include "scenes/WorldGraphManager.h"
 #include "tests/game/level/AuthoredHazards.h"
+#include "tests/scenes/LevelContent.h"
 #include "tests/support/ContentFolder.h"
 #include "tests/support/EngineTest.h"
 #include "tests/support/LogCapture.h"
@@ -63,6 +64,7 @@ protected:
     void SetUp() override {
         std::filesystem::copy(Application::ContentPath(), content.Root(),
                               std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+        UseTestArenas(content);
         content.Write(kLevel, HazardLevel());
         content.Write("models/LevelPlay.json", std::string(R"({"type": "DataModel", "members": [{"type": "VoidEvent", "guid": ")") +
                                                    kLevelStartGuid + R"(", "name": "LevelStart"}]})");

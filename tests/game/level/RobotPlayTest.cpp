@@ -23,6 +23,7 @@
 #include "mvvm/DataModel.h"
 #include "mvvm/DataModelEvent.h"
 #include "scenes/WorldGraphManager.h"
+#include "tests/scenes/LevelContent.h"
 #include "tests/support/ContentFolder.h"
 #include "tests/support/EngineTest.h"
 #include "tests/support/LogCapture.h"
@@ -63,6 +64,7 @@ protected:
     void SetUp() override {
         std::filesystem::copy(Application::ContentPath(), content.Root(),
                               std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+        UseTestArenas(content);
         content.Write("models/LevelPlay.json", std::string(R"({"type": "DataModel", "members": [{"type": "VoidEvent", "guid": ")") +
                                                    kLevelStartGuid + R"(", "name": "LevelStart"}]})");
     }

@@ -88,6 +88,7 @@ TEST_F(RopeRenderingTest, RenderEndsLieBehindTheAnchorsUnlessTheSkinSaysNot) {
 
 TEST_F(RopeRenderingTest, EndOnTopOfItsNeighbourUsesTheIdentityDirection) {
     Rope& rope = TakeRope();
+    rope.SetAttractionEnabled(false);  // held, not pulling: the chain does not yank its start away
     const auto connection = Tie(rope);
     Frames(1);
     rope.FixedUpdate();

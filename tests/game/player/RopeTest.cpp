@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -30,6 +31,9 @@ TEST_F(RopeTest, ShippedPoolingSettingsBuildTheRopePool) {
     EXPECT_TRUE(listed);
 }
 
+// templates/Rope.json's distanceBetweenSegments.
+constexpr float kShippedSpacing = 0.1f;
+
 TEST_F(RopeTest, ShippedRopeIdlesStraightWithLengthPlusOneSegments) {
     Rope& rope = TakeRope();
     ASSERT_EQ(rope.GetLength(), 10);
@@ -43,7 +47,7 @@ TEST_F(RopeTest, ShippedRopeIdlesStraightWithLengthPlusOneSegments) {
         EXPECT_EQ(s.GetGameObject().GetName(), "rope_segment_" + std::to_string(i));
         EXPECT_EQ(s.GetJoint()->GetConnectedBody(), i == 0 ? rope.StartSegment()->GetRigidbody()
                                                            : rope.Segments()[i - 1]->GetRigidbody());
-        EXPECT_NEAR(s.GetTransform().GetLocalPosition().z, -0.25f * float(i + 1), 1e-5f);
+        EXPECT_NEAR(s.GetTransform().GetLocalPosition().z, -kShippedSpacing * float(i + 1), 1e-5f);
     }
 }
 
@@ -199,6 +203,7 @@ TEST_F(RopeTest, AttractionBlendsFromNoAttractionToAttraction) {
         SCOPED_TRACE(c.name);
         Rope& rope = TakeRope();
         rope.SetForces(taut, slack);
+        rope.SetContiniousAttraction(true, 0.5f);
         rope.SetAttractionEnabled(c.attracting);
         EXPECT_EQ(rope.GetCurrentForcesConfig().springForce, 0.0f) << "nothing applied before the first step";
         Frames(50);  // 1 s of physics
@@ -230,6 +235,33 @@ TEST_F(RopeTest, FinishedRopePullsTwoBodiesTogether) {
     EXPECT_NEAR(a.GetPosition().x + b.GetPosition().x, 0.0f, 0.5f);
 }
 
+// The shipped rope is stiff: finished between two posts 12 m apart, stretched to several times
+// its length and under gravity, it must come to rest at the 0.02 s step, neither jittering nor
+// blowing up.
+TEST_F(RopeTest, ShippedRopeStretchedBetweenTwoPostsSettles) {
+    Rope& rope = TakeRope();
+    const auto post = [](const char* name, const Vector3& at) {
+        GameObject& object = GameObject::Create(name);
+        object.GetTransform().SetPosition(at);
+        return ConnectionPoint::Static(&object.GetTransform(), at, kVector3Up);
+    };
+    rope.MakeConnection(post("left", Vector3(-6.0f, 2.0f, 0.0f)), post("right", Vector3(6.0f, 2.0f, 0.0f)), true);
+    Frames(150);  // 3 s of physics
+    float fastest = 0.0f;
+    for (int step = 0; step < 25; ++step) {
+        Frames(1);
+        for (const auto& segment : rope.Segments()) {
+            const Rigidbody& body = *segment->GetRigidbody();
+            const Vector3 at = body.GetPosition();
+            ASSERT_TRUE(std::isfinite(at.x) && std::isfinite(at.y) && std::isfinite(at.z));
+            EXPECT_LT(std::abs(at.z), 0.05f) << "left the posts' line";
+            EXPECT_NEAR(at.y, 2.0f, 0.3f) << "taut, it barely sags";
+            fastest = std::max(fastest, glm::length(body.GetVelocity()));
+        }
+    }
+    EXPECT_LT(fastest, 0.05f) << "still moving after 3 s";
+}
+
 TEST_F(RopeTest, RopeToAFixedPointDragsABodyToIt) {
     Floor();
     Rope& rope = TakeRope();
@@ -259,11 +291,16 @@ TEST_F(RopeTest, ReturnedRopeIsIdleStraightAndReusable) {
     EXPECT_EQ(pool->pool()->CountInactive(), 1);
     EXPECT_EQ(agent.calls.back(), "unregister B");
     for (std::size_t i = 0; i < rope.Segments().size(); ++i)
-        EXPECT_NEAR(rope.Segments()[i]->GetTransform().GetLocalPosition().z, -0.25f * float(i + 1), 1e-5f);
+        EXPECT_NEAR(rope.Segments()[i]->GetTransform().GetLocalPosition().z, -kShippedSpacing * float(i + 1), 1e-5f);
 
     Rope& again = TakeRope();
     EXPECT_EQ(&again, &rope);
     EXPECT_EQ(again.GetAttractionProgress(), 0.0f);
+    // The first connection pulled the boxes together: apart again, for the reused rope to pull.
+    for (auto [box, x] : {std::pair{&a, -3.0f}, std::pair{&b, 3.0f}}) {
+        box->GetTransform().SetPosition({x, 0.0f, 0.0f});
+        box->SetVelocity(Vector3(0.0f));
+    }
     EXPECT_NO_THROW(again.MakeConnection(BoxPoint(b), BoxPoint(a), true));
     EXPECT_EQ(again.Segments().size(), 10u) << "the chain is built once and kept";
     // Its end joints hold again: the reused rope pulls.

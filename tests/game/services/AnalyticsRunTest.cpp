@@ -50,6 +50,11 @@ protected:
     AnalyticsRunTest() : root(fs::path(Application::PersistentDataPath()) / "run") {
         fs::create_directories(content);
         fs::copy(Application::ContentPath(), content, fs::copy_options::recursive);
+        // The level progression plays the test arenas, whose first this test rewrites.
+        json progression;
+        std::ifstream(content / "graphs" / "LevelProgression.json") >> progression;
+        progression["worldGraph"] = "graphs/TestLevels.json";
+        std::ofstream(content / "graphs" / "LevelProgression.json") << progression.dump(2);
     }
 
     // The shipped robot, made to take the player as its target from the start rather than when
