@@ -40,7 +40,23 @@ const DamagableCharacter* LiveCharacterOf(const Collider& collider) {
     return character && !character->Dead() ? character : nullptr;
 }
 
-bool IsHazard(const Collider& collider) { return collider.GetGameObject().GetComponentInParent<DamageDealer>() != nullptr; }
+// A hazard's colliders hang below the object that carries its damage dealer's parent: a saw's
+// hub beside its blades, whose trigger a shot passes through.
+Transform* HazardRoot(const DamageDealer& dealer) {
+    Transform* t = &dealer.GetTransform();
+    return t->GetParent() ? t->GetParent() : t;
+}
+
+bool IsHazard(const Collider& collider) {
+    if (collider.GetGameObject().GetComponentInParent<BoneComponent>()) return false;  // a robot's weapon
+    std::vector<DamageDealer*> dealers;
+    for (const Transform* t = &collider.GetTransform(); t; t = t->GetParent()) {
+        t->GetGameObject().GetComponentsInChildren(dealers);
+        for (const DamageDealer* dealer : dealers)
+            if (HazardRoot(*dealer) == t) return true;
+    }
+    return false;
+}
 
 template <typename T>
 std::vector<T*> InLevel(Scene& level) {
@@ -89,8 +105,11 @@ Collider* Autoplayer::ChooseTarget(Scene& level) const {
         if (Collider* c = bone->GetGameObject().GetComponent<Collider>()) candidates.push_back(c);
     if (_halfTied) {
         std::vector<Collider*> hazards;
-        for (DamageDealer* dealer : InLevel<DamageDealer>(level))
-            if (Collider* c = dealer->GetGameObject().GetComponentInChildren<Collider>()) hazards.push_back(c);
+        std::vector<Collider*> some;
+        for (DamageDealer* dealer : InLevel<DamageDealer>(level)) {
+            HazardRoot(*dealer)->GetGameObject().GetComponentsInChildren(some);
+            hazards.insert(hazards.end(), some.begin(), some.end());
+        }
         candidates.insert(candidates.begin(), hazards.begin(), hazards.end());
     }
     for (Collider* c : candidates) {
@@ -164,7 +183,9 @@ void Autoplayer::Step(Scene* level) {
                           hit.collider && Fits(*hit.collider);
     if (onTarget || !target || !camera || _timer <= 0.0f) {
         Release();
-        const bool started = onTarget && !_halfTied;
+        // Whatever the centre rests on takes a rope end, wanted or not.
+        const bool hitSomething = onTarget || (camera && hit.collider);
+        const bool started = hitSomething && !_halfTied;
         _firstHit = started ? hit.collider : nullptr;
         _halfTied = started;
         _farAnchor = false;

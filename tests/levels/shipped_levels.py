@@ -6,7 +6,8 @@ Usage: shipped_levels.py CONTENT_DIR
 
 The order follows the level-progression manager's graph from its entry passage along each
 node's first connection, as the game walks it; a level is playable when its scene holds a
-sections manager (the test arenas do not). The numbers are those of `tether --level`."""
+sections manager (the test arenas do not) and some scene of the build holds the aim panel that
+a player's pointer reaches (else nothing is playable). The numbers are those of `tether --level`."""
 import json
 import sys
 from pathlib import Path
@@ -37,8 +38,16 @@ def walk(content):
         passage = connections[0]["to"]["guid"]
 
 
+def has_aim_panel(content):
+    build = load(content, "build.json")
+    return any('"AimInputPanel"' in (content / scene).read_text() for scene in build["scenes"])
+
+
 def main():
     content = Path(sys.argv[1])
+    if not has_aim_panel(content):
+        print("# no scene of the build holds an aim panel: no level is playable", file=sys.stderr)
+        return
     for number, handle in enumerate(walk(content), start=1):
         scene = handle["buildPath"]
         environment = handle.get("environment", "")
