@@ -36,7 +36,6 @@ protected:
         std::filesystem::copy(Application::ContentPath(), content.Root(),
                               std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
         content.Write(kArenaLevelPath, ArenaLevel());
-        content.Write("models/LevelPlay.json", ArenaLevelModel());
         BootArena();
     }
 
@@ -45,22 +44,17 @@ protected:
         Screen::SetSize(720, 1280);
         InputSystem::Attach(*engine);
         referee = std::make_unique<app::LevelReferee>();
-        auto* model = content.Assets().Load<DataModel>("models/LevelPlay.json");
-        ASSERT_NE(model, nullptr);
-        levelStart = dynamic_cast<DataModelEvent<>*>(model->MemberAt(0));
-        ASSERT_NE(levelStart, nullptr);
         ASSERT_NE(Boot(), nullptr);
         for (int i = 0; i < 300 && !(WorldGraphManager::Level().Loaded() && !WorldGraphManager::IsLoading()); ++i) Frames(1);
         ASSERT_TRUE(WorldGraphManager::Level().Loaded());
         ASSERT_EQ(WorldGraphManager::Level().Scene->GetPath(), kArenaLevelPath);
         ASSERT_NE(GameObject::Find("Enemy"), nullptr);
-        ASSERT_NE(GameObject::Find("AimPanel"), nullptr);
+        ASSERT_NE(AimInputPanel::Instance(), nullptr);
     }
 
-    // Starts the level, as its start screen does, and plays until it is won or failed, at most
+    // Plays, from the tap on the start screen, until the level is won or failed, at most
     // `seconds` of game time.
     Outcome Play(Autoplayer& player, float seconds) {
-        levelStart->Invoke();
         for (played = 0; played < int(seconds * 60.0f) && referee->GetOutcome() == Outcome::Playing; ++played) {
             player.Step(WorldGraphManager::Level().Scene.Get());
             Frames(1);
@@ -69,7 +63,6 @@ protected:
     }
 
     ContentFolder content;
-    DataModelEvent<>* levelStart = nullptr;
     std::unique_ptr<app::LevelReferee> referee;
     int played = 0;  // frames of the last Play
 };
@@ -109,6 +102,9 @@ TEST_F(AutoplayerTest, TwoRunsEndTheSame) {
     const std::string first = run();
     referee.reset();
     engine.reset();
+    // The win was saved: the second run starts from the same fresh data folder as the first.
+    for (const auto& entry : std::filesystem::directory_iterator(Application::PersistentDataPath()))
+        if (entry.path() != content.Root().parent_path()) std::filesystem::remove_all(entry.path());
     engine = std::make_unique<Engine>();
     Application::Reset();
     Time::SetFixedFrameTime(1.0f / 60.0f);
@@ -129,6 +125,13 @@ TEST_F(AutoplayerTest, TouchDrivesTheAimPanelLikeTheMouse) {
     const ScopedSubscription drag = AimInputPanel::PointerDrag().SubscribeScoped(record("drag"));
     const ScopedSubscription up = AimInputPanel::PointerUp().SubscribeScoped(record("up"));
     const Vector2 path[] = {{200.0f, 300.0f}, {260.0f, 340.0f}, {320.0f, 380.0f}};
+    // A tap on the start screen first: it lies over the aim panel until the level starts.
+    InputSystem::FeedMouseMove(Vector2(360.0f, 640.0f));
+    Frames(1);
+    InputSystem::FeedMouseButton(0, true, Vector2(360.0f, 640.0f));
+    Frames(1);
+    InputSystem::FeedMouseButton(0, false, Vector2(360.0f, 640.0f));
+    Frames(30);
 
     // A mouse comes to the spot before it presses; a finger lands there.
     InputSystem::FeedMouseMove(path[0]);
