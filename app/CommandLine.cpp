@@ -21,10 +21,21 @@ std::string HelpText() {
            "  --screenshot FILE    write the last frame to FILE as PNG (use with --frames)\n"
            "  --remote-config FILE remote configuration (A/B values), read again when it changes\n"
            "                       (default: remote_config.json in the data folder)\n"
-           "  --autoplay           let the built-in player aim and fire\n"
+           "  --list-levels        print the levels in play order (number, name, environment), exit\n"
+           "  --level N            start at the Nth level (from 1)\n"
+           "  --autoplay           let the built-in player aim and fire; without --frames the run ends\n"
+           "                       with the level: exit 0 won, 3 failed, 4 out of time\n"
+           "  --idle               like --autoplay, without a single shot\n"
+           "  --max-seconds S      game time an autoplayed level may take (default " +
+           std::to_string(kDefaultMaxSeconds) + ")\n"
            "  --load-scheme-values FILE\n"
            "                       write the colour scheme FILE (in the content folder) from the\n"
-           "                       current values of its materials, then exit\n";
+           "                       current values of its materials, then exit\n"
+           "\n"
+           "Controls:\n"
+           "  press, drag, release (mouse or finger)   aim with the drag, shoot on release\n"
+           "  Escape                                   debug panel\n"
+           "  R                                        retry the level\n";
 }
 
 std::string FolderProblem(const std::string& path, const std::string& what, bool mustExist) {
@@ -40,6 +51,19 @@ std::string DefaultDataDir() {
     if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/tether";
     return ".tether-data";
 }
+
+namespace {
+
+// A whole number from `min` to `max`, or nothing.
+std::optional<long> WholeNumber(const std::string& text, long min, long max) {
+    char* end = nullptr;
+    errno = 0;
+    const long n = std::strtol(text.c_str(), &end, 10);
+    if (end == text.c_str() || *end != '\0' || errno != 0 || n < min || n > max) return std::nullopt;
+    return n;
+}
+
+}  // namespace
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args, const std::string& envDataDir,
                              const std::string& defaultContentDir) {
@@ -63,6 +87,23 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args, const std::st
             r.options.headless = true;
         } else if (a == "--autoplay") {
             r.options.autoplay = true;
+        } else if (a == "--idle") {
+            r.options.autoplay = true;
+            r.options.idle = true;
+        } else if (a == "--list-levels") {
+            r.options.listLevels = true;
+        } else if (a == "--level") {
+            const std::string* v = value("a number");
+            const auto n = v ? WholeNumber(*v, 1, kMaxFrames) : std::nullopt;
+            if (!n) return fail("--level needs a level number from 1" + (v ? ", not '" + *v + "'" : std::string()));
+            r.options.level = n;
+        } else if (a == "--max-seconds") {
+            const std::string* v = value("a number");
+            const auto n = v ? WholeNumber(*v, 1, kMaxSeconds) : std::nullopt;
+            if (!n)
+                return fail("--max-seconds needs whole seconds from 1 to " + std::to_string(kMaxSeconds) +
+                            (v ? ", not '" + *v + "'" : std::string()));
+            r.options.maxSeconds = *n;
         } else if (a == "--frames") {
             const std::string* v = value("a number");
             if (!v) return fail("--frames needs a number of frames");

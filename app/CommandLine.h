@@ -9,11 +9,24 @@ namespace tether::app {
 // The longest run --frames accepts: about 19 days of game time at 60 frames a second. A larger
 // count is a typing mistake that would otherwise run until stopped.
 inline constexpr long kMaxFrames = 100'000'000;
+// The longest game time --max-seconds accepts: one day.
+inline constexpr long kMaxSeconds = 86'400;
+// The game time an autoplayed level may take when --max-seconds does not say.
+inline constexpr long kDefaultMaxSeconds = 180;
+
+// Exit statuses of a run that plays one level to its end.
+inline constexpr int kExitWon = 0;
+inline constexpr int kExitFailed = 3;
+inline constexpr int kExitOutOfTime = 4;
 
 struct Options {
     bool help = false;
     bool headless = false;
     bool autoplay = false;
+    bool idle = false;               // autoplay without a single shot
+    bool listLevels = false;         // print the levels in play order and exit
+    std::optional<long> level;       // 1-based level of the shipped world graph
+    long maxSeconds = kDefaultMaxSeconds;  // game time a level run may take
     std::optional<long> frames;      // run this many frames, then exit
     std::string dataDir;             // persistent data folder
     std::string contentDir;          // shipped content folder

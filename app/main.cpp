@@ -1,12 +1,16 @@
 // The `tether` executable: reads the command line, boots the engine and runs the frame loop,
 // in a window or headless.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "app/Autoplayer.h"
 #include "app/CommandLine.h"
+#include "app/LevelRun.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -18,6 +22,7 @@
 #include "engine/scene/Boot.h"
 #include "engine/services/RemoteConfig.h"
 #include "game/services/ColorScheme.h"
+#include "scenes/WorldGraphManager.h"
 
 namespace {
 
@@ -90,10 +95,12 @@ int Run(const tether::app::Options& options) {
     }
     Application::SetContentPath(options.contentDir);
     RemoteConfig::SetCommandLinePath(options.remoteConfig);
-    Application::SetHeadless(options.headless);
+    // Listing the levels needs no window.
+    const bool headless = options.headless || options.listLevels;
+    Application::SetHeadless(headless);
 
     Engine engine;
-    std::unique_ptr<Display> display = Display::Open(DisplayOptions{.headless = options.headless});
+    std::unique_ptr<Display> display = Display::Open(DisplayOptions{.headless = headless});
     if (!display) {
         if (!options.screenshot.empty()) {
             std::fprintf(stderr, "tether: --screenshot needs a display (try xvfb-run)\n");
@@ -113,15 +120,78 @@ int Run(const tether::app::Options& options) {
     if (watched && !*watched) watched = nullptr;
     bool seen = false;
     long frame = 0;
-    for (; !Application::QuitRequested(); ++frame) {
-        if (options.frames && frame >= *options.frames) break;
-        if (!display->PumpEvents()) break;
+    auto runFrame = [&] {
+        if (!display->PumpEvents()) return false;
+        // A window in the background or minimised holds the game still until it is back.
+        bool away = false;
+        while (!display->IsHeadless() && (!Application::IsFocused() || Application::IsPaused())) {
+            away = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            if (!display->PumpEvents()) return false;
+        }
+        if (away) display->FrameSeconds();  // the time away is no game time
         engine.Tick(display->FrameSeconds());
         display->Present();
-        if (watched && !seen) seen = ReportObject(watched, frame + 1, false);
+        ++frame;
+        if (watched && !seen) seen = ReportObject(watched, frame, false);
+        return !Application::QuitRequested();
+    };
+    // Until the level is in (at most ten seconds of frames): the level flags need it.
+    auto levelSettled = [] { return WorldGraphManager::Level().Loaded() && !WorldGraphManager::IsLoading(); };
+    auto settle = [&] {
+        for (int i = 0; i < 600 && !levelSettled(); ++i)
+            if (!runFrame()) return false;
+        return levelSettled();
+    };
+
+    const bool needsLevels = options.listLevels || options.level;
+    if (needsLevels && !settle()) {
+        std::fprintf(stderr, "tether: no level was loaded, so there are no levels to choose from\n");
+        return 1;
+    }
+    const std::vector<app::LevelEntry> levels = needsLevels ? app::ShippedLevels() : std::vector<app::LevelEntry>();
+    if (options.listLevels) {
+        for (const app::LevelEntry& level : levels) std::printf("%s\n", app::ListLine(level).c_str());
+        Application::NotifyQuit();
+        return 0;
+    }
+    int levelNumber = 1;
+    if (options.level) {
+        if (*options.level > long(levels.size())) {
+            std::fprintf(stderr, "tether: --level %ld: the world graph has %zu levels\n", *options.level, levels.size());
+            return 2;
+        }
+        levelNumber = int(*options.level);
+        SceneHandle* wanted = levels[std::size_t(levelNumber - 1)].handle;
+        if (WorldGraphManager::Level().Handle.Get() != wanted) {
+            WorldGraphManager* manager = WorldGraphManager::CurrentManager();
+            if (!manager || !manager->LoadLevel(*wanted) || !settle()) {
+                std::fprintf(stderr, "tether: level %d did not load\n", levelNumber);
+                return 1;
+            }
+        }
+    }
+
+    // An autoplayed run without --frames ends with the level, and says how.
+    const bool playToTheEnd = options.autoplay && !options.frames;
+    app::LevelReferee referee;
+    Autoplayer player(options.idle);
+    float played = 0.0f;
+    int status = 0;
+    while (!(options.frames && frame >= *options.frames)) {
+        if (options.autoplay) player.Step(WorldGraphManager::Level().Scene.Get());
+        if (!runFrame()) break;
+        played += Time::DeltaTime();
+        if (!playToTheEnd) continue;
+        const bool outOfTime = played >= float(options.maxSeconds);
+        if (referee.GetOutcome() == app::LevelReferee::Outcome::Playing && !outOfTime) continue;
+        std::printf("%s\n", referee.LastLine(levelNumber, played, "out of time").c_str());
+        status = referee.GetOutcome() == app::LevelReferee::Outcome::Won      ? app::kExitWon
+                 : referee.GetOutcome() == app::LevelReferee::Outcome::Failed ? app::kExitFailed
+                                                                               : app::kExitOutOfTime;
+        break;
     }
     if (watched) ReportObject(watched, frame, true);
-    int status = 0;
     if (!options.screenshot.empty() && !display->SaveScreenshot(options.screenshot)) status = 1;
     Application::NotifyQuit();
     return status;

@@ -29,6 +29,23 @@ TEST(CommandLineTest, ReadsEveryOption) {
     EXPECT_EQ(r.options.loadSchemeValues, "schemes/Look.json");
 }
 
+// The level flags; --idle is an autoplay that never shoots.
+TEST(CommandLineTest, ReadsTheLevelFlags) {
+    auto r = Parse({"--list-levels", "--level", "12", "--idle", "--max-seconds", "30"});
+    ASSERT_EQ(r.error, "");
+    EXPECT_TRUE(r.options.listLevels);
+    EXPECT_EQ(r.options.level, 12);
+    EXPECT_TRUE(r.options.autoplay);
+    EXPECT_TRUE(r.options.idle);
+    EXPECT_EQ(r.options.maxSeconds, 30);
+    const Options plain = Parse({"--autoplay"}).options;
+    EXPECT_FALSE(plain.idle);
+    EXPECT_FALSE(plain.level.has_value());
+    EXPECT_EQ(plain.maxSeconds, kDefaultMaxSeconds);
+    for (const char* listed : {"--level", "--idle", "--max-seconds", "--list-levels", "Escape", "R "})
+        EXPECT_NE(HelpText().find(listed), std::string::npos) << listed;
+}
+
 TEST(CommandLineTest, DataFolderFromFlagThenEnvironmentThenDefault) {
     EXPECT_EQ(Parse({"--data-dir", "/flag"}, "/env").options.dataDir, "/flag");
     EXPECT_EQ(Parse({}, "/env").options.dataDir, "/env");
@@ -48,6 +65,9 @@ TEST(CommandLineTest, BadInputNamesTheProblem) {
         // Longer runs than the maximum are mistakes, not soak tests: refused with the limit.
         {{"--frames", "100000001"}, "100000000"}, {{"--frames", "99999999999"}, "100000000"},
         {{"--frames", "99999999999999999999"}, "100000000"},
+        {{"--level"}, "--level"}, {{"--level", "0"}, "from 1"}, {{"--level", "2nd"}, "2nd"},
+        {{"--max-seconds", "0"}, "--max-seconds"}, {{"--max-seconds", "86401"}, "86400"},
+        {{"--max-seconds", "1.5"}, "1.5"},
     };
     for (const auto& c : cases) {
         auto r = Parse(c.args);

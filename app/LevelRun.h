@@ -1,0 +1,47 @@
+#pragma once
+// The levels of the shipped world graph, and the referee of a run that plays one level to its
+// end: it hears the level won or failed and counts kills and tied ropes.
+#include <string>
+#include <vector>
+
+#include "engine/core/CallbackList.h"
+
+namespace tether {
+
+class SceneHandle;
+
+namespace app {
+
+struct LevelEntry {
+    int number = 0;  // from 1, in play order
+    std::string name;
+    std::string environment;
+    SceneHandle* handle = nullptr;
+};
+
+// The current level manager's world graph in play order; empty before a manager is current.
+std::vector<LevelEntry> ShippedLevels();
+// "N name environment", the line --list-levels prints for a level.
+std::string ListLine(const LevelEntry& level);
+
+class LevelReferee {
+public:
+    enum class Outcome { Playing, Won, Failed };
+
+    LevelReferee();
+
+    Outcome GetOutcome() const { return _outcome; }
+    int Kills() const { return _kills; }
+    int Ropes() const { return _ropes; }
+    // "level N: won after S s, K kills, R ropes"; "won", "failed" or `ending` for a level
+    // still in play.
+    std::string LastLine(int level, float seconds, const char* ending) const;
+
+private:
+    Outcome _outcome = Outcome::Playing;
+    int _kills = 0, _ropes = 0;
+    std::vector<ScopedSubscription> _subscriptions;
+};
+
+}  // namespace app
+}  // namespace tether
