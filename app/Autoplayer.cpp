@@ -22,7 +22,7 @@ namespace {
 
 constexpr float kAimSeconds = 3.0f;        // a drag that has not settled by then lets go anyway
 constexpr float kBetweenShots = 0.2f;      // rest after the first shot of a rope
-constexpr float kAfterRope = 1.0f;         // rest after a finished rope, while it pulls
+constexpr float kAfterRope = 0.5f;         // rest after a finished rope, while it pulls
 constexpr float kTapInterval = 0.5f;       // between taps on a start screen
 // The view follows the drag with a lag: a small share of the on-screen error per frame keeps
 // the drag from overshooting.

@@ -387,6 +387,8 @@ def environment_scene(name, e):
     mats = {role: f"models/materials/{name}/{role.capitalize()}.json" for role in e["materials"]}
     children = [
         obj("Camera", [0.0, 4.2, -4.5], [22.0, 0.0, 0.0], components=[{"type": "Camera", "fieldOfView": 60, "clearFlags": "Skybox"}]),
+        # The view follows the player's camera rig, so a drag on the aim panel turns what the gun fires along.
+        obj("View", components=[{"type": "VirtualCamera"}, {"type": "PlayerCameraLink"}]),
         obj("Sun", rotation=s["sunAngle"], components=[{"type": "Light", "color": color(s["sun"]), "intensity": float(s["intensity"])}]),
         model("Ground", "Plane", mats["ground"], [0.0, -12.0, 40.0], scale=[14.0, 1.0, 14.0]),
     ]
