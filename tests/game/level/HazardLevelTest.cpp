@@ -28,6 +28,7 @@
 #include "mvvm/DataModelEvent.h"
 #include "scenes/WorldGraphManager.h"
 #include "tests/game/level/AuthoredHazards.h"
+#include "tests/game/level/LevelPlayContent.h"
 #include "tests/scenes/LevelContent.h"
 #include "tests/support/ContentFolder.h"
 #include "tests/support/EngineTest.h"
@@ -37,7 +38,6 @@ namespace tether::test {
 namespace {
 
 constexpr const char* kLevel = "scenes/TestLevel1.json";
-constexpr const char* kLevelStartGuid = "5e1a7c3b-2d4f-4e6a-9b8c-0f1e2d3c4b5a";
 
 // The arena is centred at (0, 3, 4); the player stands at (0, 0, -1) facing +z. The hazards stand
 // beside the arena's object rather than below it: a collider below the section's body would
@@ -62,12 +62,8 @@ std::string HazardLevel() {
 class HazardLevelTest : public EngineTest {
 protected:
     void SetUp() override {
-        std::filesystem::copy(Application::ContentPath(), content.Root(),
-                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
-        UseTestArenas(content);
+        CopyShippedContentForLevelPlay(content);
         content.Write(kLevel, HazardLevel());
-        content.Write("models/LevelPlay.json", std::string(R"({"type": "DataModel", "members": [{"type": "VoidEvent", "guid": ")") +
-                                                   kLevelStartGuid + R"(", "name": "LevelStart"}]})");
     }
 
     // Boots the game and runs until the level has loaded and its first physics steps are done.

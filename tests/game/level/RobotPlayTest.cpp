@@ -23,6 +23,7 @@
 #include "mvvm/DataModel.h"
 #include "mvvm/DataModelEvent.h"
 #include "scenes/WorldGraphManager.h"
+#include "tests/game/level/LevelPlayContent.h"
 #include "tests/scenes/LevelContent.h"
 #include "tests/support/ContentFolder.h"
 #include "tests/support/EngineTest.h"
@@ -32,7 +33,6 @@ namespace tether::test {
 namespace {
 
 constexpr const char* kLevel = "scenes/TestLevel1.json";
-constexpr const char* kLevelStartGuid = "5e1a7c3b-2d4f-4e6a-9b8c-0f1e2d3c4b5a";
 
 // The arena is centred at (0, 3, 4); the player stands at (0, 0, -1) facing +z and the robot at
 // (0, 0, 7) facing it. `extra` adds objects beside the arena.
@@ -62,11 +62,7 @@ constexpr const char* kSaw = R"({"name": "Saw", "transform": {"position": [0, 0.
 class RobotLevelTest : public EngineTest {
 protected:
     void SetUp() override {
-        std::filesystem::copy(Application::ContentPath(), content.Root(),
-                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
-        UseTestArenas(content);
-        content.Write("models/LevelPlay.json", std::string(R"({"type": "DataModel", "members": [{"type": "VoidEvent", "guid": ")") +
-                                                   kLevelStartGuid + R"(", "name": "LevelStart"}]})");
+        CopyShippedContentForLevelPlay(content);
     }
 
     // Boots the game into `level` and runs until it has loaded and its first physics steps are
