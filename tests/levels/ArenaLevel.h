@@ -21,7 +21,7 @@ inline std::string ArenaLevel() {
          "children": [
             {"name": "Stand", "id": "stand", "transform": {"position": [0, -3, -5]}},
             {"template": "templates/Robot.json", "name": "Enemy", "transform": {"position": [0, -3, 3], "rotation": [0, 180, 0]}}]},
-        {"name": "Saw", "transform": {"position": [-3, 1.0, 5]}, "components": [{"type": "Saw"}],
+        {"name": "Saw", "transform": {"position": [-2, 1.0, 5]}, "components": [{"type": "Saw"}],
          "children": [{"name": "Blades", "components": [
             {"type": "BoxCollider", "size": [1.6, 1.6, 0.4]},
             {"type": "DamageDealer", "damage": 35, "damageInterval": 0.25}]}]},
