@@ -40,6 +40,7 @@ constexpr float kStrikeMetres = 2.5f;      // a robot this close is roped again,
 // The view follows the drag with a lag: a small share of the on-screen error per sixtieth of a
 // second keeps the drag from overshooting.
 constexpr float kGain = 0.12f;
+constexpr float kPressLead = 0.7f;         // of the target's distance from the middle on the screen
 constexpr float kMaxDragPixels = 24.0f;    // per sixtieth of a second, per axis
 constexpr float kShotRadius = 0.1f;        // the gun's sphere cast
 constexpr float kShotRange = 20.0f;        // and its reach
@@ -62,6 +63,7 @@ DamagableCharacter* LiveCharacterOf(const Collider& collider) {
 }
 
 // The trunk first: a rope on a limb tears the limb off and leaves the robot walking.
+constexpr int kTrunk = 3;  // preferences up to this one are the trunk and the head
 int BonePreference(HumanBone bone) {
     switch (bone) {
         case HumanBone::Chest: return 0;
@@ -111,8 +113,17 @@ Collider* FirstSeen(const Camera& camera, const Vector3& point) {
     return hit.collider;
 }
 
+// Where on a collider a shot goes: its middle, or for a pillar rising from below the floor a
+// spot a metre above the floor.
+Vector3 AimPoint(const Collider& collider) {
+    const Bounds b = collider.GetBounds();
+    Vector3 at = b.Center();
+    at.y = std::max(at.y, std::min(b.Max().y - 0.25f, 1.0f));
+    return at;
+}
+
 bool Visible(const Camera& camera, const Collider& collider) {
-    const Collider* seen = FirstSeen(camera, collider.GetBounds().Center());
+    const Collider* seen = FirstSeen(camera, AimPoint(collider));
     return seen && &HazardOf(*seen) == &HazardOf(collider);
 }
 
@@ -157,6 +168,18 @@ void Autoplayer::Remember(DamagableCharacter* robot) {
     _nextTie = (_nextTie + 1) % kRememberedTies;
 }
 
+// How close the robot is to the player, by the path it walks when it knows it.
+float Autoplayer::ThreatDistance(const DamagableCharacter& robot) {
+    const CharacterFollower* follower = robot.GetGameObject().GetComponent<CharacterFollower>();
+    const float distance = follower ? follower->DistanceToTarget() : std::numeric_limits<float>::infinity();
+    if (std::isfinite(distance)) return distance;
+    const Camera* camera = Camera::Main();
+    return camera ? glm::length(Flat(robot.GetDamagablePosition() - camera->GetTransform().GetPosition()))
+                  : std::numeric_limits<float>::infinity();
+}
+
+bool Autoplayer::Striking(const DamagableCharacter& robot) { return ThreatDistance(robot) <= kStrikeMetres; }
+
 Collider* Autoplayer::ChooseBone(const LevelSection& section) const {
     const Camera* camera = Camera::Main();
     const Vector3 eye = camera->GetTransform().GetPosition();
@@ -170,9 +193,7 @@ Collider* Autoplayer::ChooseBone(const LevelSection& section) const {
     for (const Ref<Enemy>& enemy : section.Enemies()) {
         DamagableCharacter* robot = enemy ? enemy->GetGameObject().GetComponent<DamagableCharacter>() : nullptr;
         if (!robot || robot->Dead()) continue;
-        const CharacterFollower* follower = enemy->GetGameObject().GetComponent<CharacterFollower>();
-        float distance = follower ? follower->DistanceToTarget() : std::numeric_limits<float>::infinity();
-        if (!std::isfinite(distance)) distance = glm::length(Flat(robot->GetDamagablePosition() - eye));
+        const float distance = ThreatDistance(*robot);
         if (distance > kStrikeMetres && BeingPulled(*robot)) continue;
         // A rope on a robot with nothing in reach to tie it to is wasted, unless it is about
         // to strike.
@@ -203,8 +224,8 @@ float Autoplayer::AnchorScore(const Collider& collider, const Vector3& robot, co
     const GameObject& g = collider.GetGameObject();
     if (g.GetComponentInParent<BoneComponent>()) return -1.0f;  // a robot or its weapon
     const Vector3 eye = camera->GetTransform().GetPosition();
-    const Vector3 at = collider.GetBounds().Center();
-    if (glm::length(at - eye) > kShotRange || !InViewReach(eye, at)) return -1.0f;
+    const Vector3 at = AimPoint(collider);
+    if (glm::length(at - eye) > kShotRange) return -1.0f;
     const float distance = glm::length(at - robot);
     if (g.GetComponentInParent<Saw>() || g.GetComponentInParent<Fan>()) return distance;
     if (g.GetComponentInParent<SpikeWall>()) {
@@ -228,6 +249,7 @@ float Autoplayer::AnchorScore(const Collider& collider, const Vector3& robot, co
 
 Collider* Autoplayer::ChooseAnchor(const LevelSection& section, const Vector3& robot) const {
     const Camera* camera = Camera::Main();
+    const Vector3 eye = camera->GetTransform().GetPosition();
     std::vector<Collider*> colliders;
     SectionRoot(section).GetComponentsInChildren(colliders);
     Collider* best = nullptr;
@@ -235,7 +257,7 @@ Collider* Autoplayer::ChooseAnchor(const LevelSection& section, const Vector3& r
     for (Collider* c : colliders) {
         if (c == _givenUp.Get()) continue;
         const float score = AnchorScore(*c, robot, section);
-        if (score >= 0.0f && score < bestScore && Visible(*camera, *c)) {
+        if (score >= 0.0f && score < bestScore && InViewReach(eye, AimPoint(*c)) && Visible(*camera, *c)) {
             best = c;
             bestScore = score;
         }
@@ -243,23 +265,51 @@ Collider* Autoplayer::ChooseAnchor(const LevelSection& section, const Vector3& r
     return best;
 }
 
+// With nothing else in reach, another robot: the two pull each other down, off their way to
+// the player.
+Collider* Autoplayer::ChooseOtherRobot(const LevelSection& section) const {
+    const Collider* first = _firstHit.Get();
+    const DamagableCharacter* tied = first ? LiveCharacterOf(*first) : nullptr;
+    const Camera* camera = Camera::Main();
+    const Vector3 eye = camera->GetTransform().GetPosition();
+    std::vector<BoneComponent*> bones;
+    for (const Ref<Enemy>& enemy : section.Enemies()) {
+        const DamagableCharacter* robot = enemy ? enemy->GetGameObject().GetComponent<DamagableCharacter>() : nullptr;
+        if (!robot || robot->Dead() || robot == tied) continue;
+        bones.clear();
+        robot->GetGameObject().GetComponentsInChildren(bones);
+        for (const BoneComponent* bone : bones) {
+            Collider* c = bone->GetGameObject().GetComponent<Collider>();
+            if (!c || c == _givenUp.Get() || BonePreference(bone->Bone().boneType()) > kTrunk || !LiveCharacterOf(*c)) continue;
+            if (InViewReach(eye, c->GetBounds().Center()) && FirstSeen(*camera, c->GetBounds().Center()) == c) return c;
+        }
+    }
+    return nullptr;
+}
+
 Collider* Autoplayer::ChooseTarget(const LevelSection& section) {
     if (!_halfTied) return ChooseBone(section);
     const Collider* first = _firstHit.Get();
-    return first ? ChooseAnchor(section, first->GetBounds().Center()) : nullptr;
+    if (!first) return nullptr;
+    Collider* anchor = ChooseAnchor(section, first->GetBounds().Center());
+    return anchor ? anchor : ChooseOtherRobot(section);
 }
 
 bool Autoplayer::Serves(const Collider& collider, const LevelSection& section) const {
     const Collider* target = _target.Get();
     if (!_halfTied) {
-        // Any live robot's bone starts a rope; the chosen robot's, or one no rope pulls yet.
+        // The trunk of the chosen robot; any bone of a robot about to strike.
         const DamagableCharacter* robot = LiveCharacterOf(collider);
         if (!robot) return false;
         const DamagableCharacter* wanted = target ? LiveCharacterOf(*target) : nullptr;
-        return robot == wanted || !BeingPulled(*robot);
+        const BoneComponent* bone = collider.GetGameObject().GetComponent<BoneComponent>();
+        if (robot == wanted && BonePreference(bone->Bone().boneType()) <= kTrunk) return true;
+        return &collider == target || Striking(*robot);
     }
     const Collider* first = _firstHit.Get();
     if (!first) return false;
+    if (const DamagableCharacter* other = target ? LiveCharacterOf(*target) : nullptr)
+        return LiveCharacterOf(collider) == other;
     const Vector3 robot = first->GetBounds().Center();
     const float score = AnchorScore(collider, robot, section);
     if (score < 0.0f) return false;
@@ -284,6 +334,16 @@ bool Autoplayer::Press(Vector2 at) {
 void Autoplayer::Release() {
     InputSystem::FeedMouseButton(0, false, _pointer);
     ++_releases;
+}
+
+// Where to put the finger down for a drag onto `target`: on the far side of the middle from the
+// target's image, so that the whole drag fits on the screen, and below the top, where a start
+// screen's button may still be fading out.
+Vector2 Autoplayer::PressPoint(const Camera& camera, const Collider& target) {
+    const Vector3 seen = camera.WorldToScreenPoint(AimPoint(target));
+    const Vector2 centre = ScreenCentre();
+    const Vector2 error = (Vector2(seen.x, seen.y) - centre) * (seen.z < 0.0f ? -1.0f : 1.0f);
+    return glm::clamp(centre - error * kPressLead, centre * Vector2(0.2f, 0.6f), centre * Vector2(1.8f, 1.7f));
 }
 
 void Autoplayer::Shoot(Collider* hit, const LevelSection& section) {
@@ -334,12 +394,22 @@ void Autoplayer::Step(Scene* level) {
     if (!camera) return;
     if (_phase == Phase::Resting) {
         if (_timer > 0.0f) return;
+        // The pointer reached its spot last frame: press there now, as a hand does.
+        if (_pressDue) {
+            _pressDue = false;
+            if (!_target) return;
+            InputSystem::FeedMouseButton(0, true, _pointer);
+            ++_presses;
+            _phase = Phase::Aiming;
+            _timer = kAimSeconds;
+            return;
+        }
         Collider* target = ChooseTarget(*section);
-        // Below the middle, where a start screen's button may still be fading out.
-        if (!target || !Press(ScreenCentre() * Vector2(1.0f, 0.6f))) return;
+        if (!target) return;
         _target = target;
-        _phase = Phase::Aiming;
-        _timer = kAimSeconds;
+        _pointer = PressPoint(*camera, *target);
+        InputSystem::FeedMouseMove(_pointer);
+        _pressDue = true;
         return;
     }
     // The gun fires through the centre of the view when the pointer goes up: let go as soon as
@@ -371,7 +441,7 @@ void Autoplayer::Step(Scene* level) {
     Collider* target = _target.Get();
     if (!target) return;
     // Drag toward the target's image on the screen: the view turns with the drag.
-    const Vector3 seen = camera->WorldToScreenPoint(target->GetBounds().Center());
+    const Vector3 seen = camera->WorldToScreenPoint(AimPoint(*target));
     const Vector2 error = (Vector2(seen.x, seen.y) - ScreenCentre()) * (seen.z < 0.0f ? -1.0f : 1.0f);
     const float frames = dt * 60.0f;
     const Vector2 step = glm::clamp(error * (kGain * frames), Vector2(-kMaxDragPixels * frames), Vector2(kMaxDragPixels * frames));

@@ -15,6 +15,7 @@
 
 namespace tether {
 
+class Camera;
 class Collider;
 class DamagableCharacter;
 class LevelSection;
@@ -49,15 +50,20 @@ private:
     // The anchor that harms a robot at `robot` best among those in sight and in reach.
     Collider* ChooseAnchor(const LevelSection& section, const Vector3& robot) const;
     // How well tying a robot at `robot` to `collider` harms it: lower is better, negative when
-    // it serves no purpose or the view cannot be turned onto it.
+    // it serves no purpose.
+    Collider* ChooseOtherRobot(const LevelSection& section) const;
     static float AnchorScore(const Collider& collider, const Vector3& robot, const LevelSection& section);
     // Whether a hit on `collider` serves the shot being aimed.
     bool Serves(const Collider& collider, const LevelSection& section) const;
     bool BeingPulled(const DamagableCharacter& robot) const;
+    static float ThreatDistance(const DamagableCharacter& robot);
+    // Close enough to strike the player: roped by whatever bone is in sight, pulled or not.
+    static bool Striking(const DamagableCharacter& robot);
     void Remember(DamagableCharacter* robot);
     // Presses at `at`, or first moves there and answers false.
     bool Press(Vector2 at);
     void Release();
+    static Vector2 PressPoint(const Camera& camera, const Collider& target);
     // Lets go of the aim and settles what the shot did.
     void Shoot(Collider* hit, const LevelSection& section);
 
@@ -66,6 +72,7 @@ private:
     float _timer = 0.0f;          // unscaled seconds left in the current phase
     bool _halfTied = false;       // the last shot started a rope
     bool _tapHeld = false;        // a tap on the start screen is down
+    bool _pressDue = false;       // the pointer was put where the next aim starts
     Ref<Collider> _target;
     Ref<Collider> _firstHit;      // what the half-tied rope holds
     Ref<Collider> _givenUp;       // the last target the aim could not settle on
