@@ -16,6 +16,7 @@
 #include "engine/core/Transform.h"
 #include "engine/input/InputSystem.h"
 #include "engine/scene/Boot.h"
+#include "game/level/LevelSection.h"
 #include "game/player/AimInputPanel.h"
 #include "game/player/Connection.h"
 #include "game/player/Gun.h"
@@ -95,6 +96,32 @@ TEST_F(AutoplayerTest, IdleNeverShootsAndTheRobotKillsThePlayer) {
     ASSERT_EQ(Play(player, 60.0f), Outcome::Failed) << referee->LastLine(1, 0.0f, "still playing");
     EXPECT_EQ(shots, 0);
     EXPECT_EQ(referee->Kills(), 0);
+}
+
+// A hand is not slowed by slow motion: the autoplayer wins with game time slowed, and with game
+// time stopped from the start until its first rope connects, as the start tutorial stops it
+// (the view cannot turn then, so the first shot goes where the view rests).
+TEST_F(AutoplayerTest, PlaysThroughSlowMotion) {
+    Time::SetTimeScale(0.3f);
+    Autoplayer player(false);
+    EXPECT_EQ(Play(player, 120.0f), Outcome::Won) << referee->LastLine(1, 0.0f, "still playing");
+}
+
+TEST_F(AutoplayerTest, PlaysThroughAStartStoppedUntilTheFirstRope) {
+    Autoplayer player(false);
+    for (int i = 0; i < 600 && !(LevelSection::ActiveSection() && LevelSection::ActiveSection()->ActorsActive()); ++i) {
+        player.Step(WorldGraphManager::Level().Scene.Get());
+        Frames(1);
+    }
+    ASSERT_TRUE(LevelSection::ActiveSection() && LevelSection::ActiveSection()->ActorsActive()) << "the level started";
+    Time::SetTimeScale(0.0f);
+    int connectionsWhileStopped = 0;
+    const ScopedSubscription made = Rope::ConnectionMade().SubscribeScoped([&](Rope&, const Connection&) {
+        if (Time::TimeScale() == 0.0f) ++connectionsWhileStopped;
+        Time::SetTimeScale(1.0f);
+    });
+    EXPECT_EQ(Play(player, 120.0f), Outcome::Won) << referee->LastLine(1, 0.0f, "still playing");
+    EXPECT_EQ(connectionsWhileStopped, 1);
 }
 
 // With the saw behind the player, far out of the view's turn, nothing serves as a rope's second
