@@ -45,7 +45,7 @@ constexpr float kMaxDragPixels = 24.0f;    // per sixtieth of a second, per axis
 constexpr float kShotRadius = 0.1f;        // the gun's sphere cast
 constexpr float kShotRange = 20.0f;        // and its reach
 constexpr float kFarAnchorMetres = 5.0f;   // a fixed anchor this far from the robot drags it well
-constexpr float kReachDegrees = 22.0f;    // the view turns 25 degrees either way from rest
+constexpr float kReachDegrees = 22.0f;     // the view turns 25 degrees either way from rest
 constexpr float kGroundTop = 0.5f;         // a fixed collider no higher than this is the ground
 // What ranks an anchor after its distance from the robot: a hazard beats a post, a post beyond
 // the arena's edge (a drop behind it) beats one inside, and a spike wall between the robot and
@@ -55,6 +55,11 @@ constexpr float kInsideArenaPenalty = 10.0f;
 constexpr float kNearSidePenalty = 6.0f;
 
 Vector2 ScreenCentre() { return Vector2(float(Screen::Width()), float(Screen::Height())) * 0.5f; }
+
+DamagableCharacter* LiveRobot(const Ref<Enemy>& enemy) {
+    DamagableCharacter* robot = enemy ? enemy->GetGameObject().GetComponent<DamagableCharacter>() : nullptr;
+    return robot && !robot->Dead() ? robot : nullptr;
+}
 
 DamagableCharacter* LiveCharacterOf(const Collider& collider) {
     const BoneComponent* bone = collider.GetGameObject().GetComponent<BoneComponent>();
@@ -81,15 +86,14 @@ int BonePreference(HumanBone bone) {
 
 Vector2 Flat(const Vector3& v) { return Vector2(v.x, v.z); }
 
-float Degrees(float radians) { return radians * 57.29578f; }
-
 // Whether the view can be dragged onto `at`: it turns only so far from where the camera looks
 // at rest, at the section's robots.
 bool InViewReach(const Vector3& eye, const Vector3& at) {
     const Vector3 rest = ISectionsManager::CurrentSectionEnemiesBounds().Center() - eye;
     const Vector3 to = at - eye;
-    const float yaw = std::abs(Degrees(std::atan2(rest.x * to.z - rest.z * to.x, rest.x * to.x + rest.z * to.z)));
-    const float pitch = std::abs(Degrees(std::atan2(to.y, glm::length(Flat(to))) - std::atan2(rest.y, glm::length(Flat(rest)))));
+    const float yaw = std::abs(glm::degrees(std::atan2(rest.x * to.z - rest.z * to.x, rest.x * to.x + rest.z * to.z)));
+    const float pitch =
+        std::abs(glm::degrees(std::atan2(to.y, glm::length(Flat(to))) - std::atan2(rest.y, glm::length(Flat(rest)))));
     return yaw < kReachDegrees && pitch < kReachDegrees;
 }
 
@@ -122,6 +126,13 @@ Vector3 AimPoint(const Collider& collider) {
     return at;
 }
 
+// How far the target's image is from the middle of the screen, in pixels; behind the camera,
+// the way to turn toward it.
+Vector2 ScreenError(const Camera& camera, const Collider& target) {
+    const Vector3 seen = camera.WorldToScreenPoint(AimPoint(target));
+    return (Vector2(seen.x, seen.y) - ScreenCentre()) * (seen.z < 0.0f ? -1.0f : 1.0f);
+}
+
 bool Visible(const Camera& camera, const Collider& collider) {
     const Collider* seen = FirstSeen(camera, AimPoint(collider));
     return seen && &HazardOf(*seen) == &HazardOf(collider);
@@ -137,8 +148,8 @@ bool RobotOverTrapdoor(const LevelSection& section) {
     std::vector<Activatable*> walls;
     SectionRoot(section).GetComponentsInChildren(walls);
     for (const Ref<Enemy>& enemy : section.Enemies()) {
-        const DamagableCharacter* robot = enemy ? enemy->GetGameObject().GetComponent<DamagableCharacter>() : nullptr;
-        if (!robot || robot->Dead()) continue;
+        const DamagableCharacter* robot = LiveRobot(enemy);
+        if (!robot) continue;
         const Vector2 at = Flat(robot->GetDamagablePosition());
         for (const Activatable* wall : walls) {
             const Collider* floor = wall->GetGameObject().GetComponent<Collider>();
@@ -191,8 +202,8 @@ Collider* Autoplayer::ChooseBone(const LevelSection& section) const {
     };
     std::vector<Threat> threats;
     for (const Ref<Enemy>& enemy : section.Enemies()) {
-        DamagableCharacter* robot = enemy ? enemy->GetGameObject().GetComponent<DamagableCharacter>() : nullptr;
-        if (!robot || robot->Dead()) continue;
+        DamagableCharacter* robot = LiveRobot(enemy);
+        if (!robot) continue;
         const float distance = ThreatDistance(*robot);
         if (distance > kStrikeMetres && BeingPulled(*robot)) continue;
         // A rope on a robot with nothing in reach to tie it to is wasted, unless it is about
@@ -274,8 +285,8 @@ Collider* Autoplayer::ChooseOtherRobot(const LevelSection& section) const {
     const Vector3 eye = camera->GetTransform().GetPosition();
     std::vector<BoneComponent*> bones;
     for (const Ref<Enemy>& enemy : section.Enemies()) {
-        const DamagableCharacter* robot = enemy ? enemy->GetGameObject().GetComponent<DamagableCharacter>() : nullptr;
-        if (!robot || robot->Dead() || robot == tied) continue;
+        const DamagableCharacter* robot = LiveRobot(enemy);
+        if (!robot || robot == tied) continue;
         bones.clear();
         robot->GetGameObject().GetComponentsInChildren(bones);
         for (const BoneComponent* bone : bones) {
@@ -340,13 +351,11 @@ void Autoplayer::Release() {
 // target's image, so that the whole drag fits on the screen, and below the top, where a start
 // screen's button may still be fading out.
 Vector2 Autoplayer::PressPoint(const Camera& camera, const Collider& target) {
-    const Vector3 seen = camera.WorldToScreenPoint(AimPoint(target));
     const Vector2 centre = ScreenCentre();
-    const Vector2 error = (Vector2(seen.x, seen.y) - centre) * (seen.z < 0.0f ? -1.0f : 1.0f);
-    return glm::clamp(centre - error * kPressLead, centre * Vector2(0.2f, 0.6f), centre * Vector2(1.8f, 1.7f));
+    return glm::clamp(centre - ScreenError(camera, target) * kPressLead, centre * Vector2(0.2f, 0.6f), centre * Vector2(1.8f, 1.7f));
 }
 
-void Autoplayer::Shoot(Collider* hit, const LevelSection& section) {
+void Autoplayer::Shoot(Collider* hit) {
     Release();
     _phase = Phase::Resting;
     _givenUp = nullptr;
@@ -361,7 +370,6 @@ void Autoplayer::Shoot(Collider* hit, const LevelSection& section) {
         _firstHit = hit;
     }
     _halfTied = !_halfTied;
-    _section = const_cast<LevelSection*>(&section);
     _timer = _halfTied ? kBetweenShots : kAfterRope;
 }
 
@@ -419,18 +427,18 @@ void Autoplayer::Step(Scene* level) {
                                                   kShotRange, Physics::kDefaultRaycastLayers,
                                                   QueryTriggerInteraction::Ignore) && hit.collider;
     if (hitSomething && Serves(*hit.collider, *section)) {
-        Shoot(hit.collider, *section);
+        Shoot(hit.collider);
         return;
     }
     if (_timer <= 0.0f || !_target) {
         // Aimed at nothing, letting go costs nothing.
         if (!hitSomething) {
-            Shoot(nullptr, *section);
+            Shoot(nullptr);
             return;
         }
         // With game time stopped the view cannot turn; only a shot starts it again.
         if (Time::TimeScale() <= 0.0f) {
-            Shoot(hit.collider, *section);
+            Shoot(hit.collider);
             return;
         }
         // Never tie a rope to what serves no purpose: try another target and keep dragging.
@@ -441,8 +449,7 @@ void Autoplayer::Step(Scene* level) {
     Collider* target = _target.Get();
     if (!target) return;
     // Drag toward the target's image on the screen: the view turns with the drag.
-    const Vector3 seen = camera->WorldToScreenPoint(AimPoint(*target));
-    const Vector2 error = (Vector2(seen.x, seen.y) - ScreenCentre()) * (seen.z < 0.0f ? -1.0f : 1.0f);
+    const Vector2 error = ScreenError(*camera, *target);
     const float frames = dt * 60.0f;
     const Vector2 step = glm::clamp(error * (kGain * frames), Vector2(-kMaxDragPixels * frames), Vector2(kMaxDragPixels * frames));
     _pointer = glm::clamp(_pointer + step, Vector2(0.0f), ScreenCentre() * 2.0f);

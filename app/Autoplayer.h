@@ -65,7 +65,7 @@ private:
     void Release();
     static Vector2 PressPoint(const Camera& camera, const Collider& target);
     // Lets go of the aim and settles what the shot did.
-    void Shoot(Collider* hit, const LevelSection& section);
+    void Shoot(Collider* hit);
 
     bool _idle;
     Phase _phase = Phase::Resting;
