@@ -49,9 +49,10 @@ private:
     Collider* ChooseBone(const LevelSection& section) const;
     // The anchor that harms a robot at `robot` best among those in sight and in reach.
     Collider* ChooseAnchor(const LevelSection& section, const Vector3& robot) const;
+    // Another robot's trunk, when nothing else is in reach for the half-tied rope.
+    Collider* ChooseOtherRobot(const LevelSection& section) const;
     // How well tying a robot at `robot` to `collider` harms it: lower is better, negative when
     // it serves no purpose.
-    Collider* ChooseOtherRobot(const LevelSection& section) const;
     static float AnchorScore(const Collider& collider, const Vector3& robot, const LevelSection& section);
     // Whether a hit on `collider` serves the shot being aimed.
     bool Serves(const Collider& collider, const LevelSection& section) const;
@@ -63,6 +64,7 @@ private:
     // Presses at `at`, or first moves there and answers false.
     bool Press(Vector2 at);
     void Release();
+    // Where the finger goes down for a drag onto `target`.
     static Vector2 PressPoint(const Camera& camera, const Collider& target);
     // Lets go of the aim and settles what the shot did.
     void Shoot(Collider* hit);
