@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -218,6 +219,13 @@ SaveFileIO::ReadResult SaveFileIO::ReadAll(const fs::path& file, std::vector<std
     ::close(fd);
     out.resize(done);  // a file that shrank while read decodes as truncated
     return ReadResult::Read;
+}
+
+bool SaveFileIO::Holds(const fs::path& file, std::span<const std::uint8_t> bytes, std::vector<std::uint8_t>& scratch) {
+    std::string error;
+    // A larger file is refused unread; a smaller one reads short.
+    return ReadAll(file, scratch, bytes.size(), error) == ReadResult::Read &&
+           std::equal(scratch.begin(), scratch.end(), bytes.begin(), bytes.end());
 }
 
 fs::path SaveFileIO::MoveAside(const fs::path& file) {
