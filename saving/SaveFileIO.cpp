@@ -222,10 +222,26 @@ SaveFileIO::ReadResult SaveFileIO::ReadAll(const fs::path& file, std::vector<std
 }
 
 bool SaveFileIO::Holds(const fs::path& file, std::span<const std::uint8_t> bytes, std::vector<std::uint8_t>& scratch) {
-    std::string error;
-    // A larger file is refused unread; a smaller one reads short.
-    return ReadAll(file, scratch, bytes.size(), error) == ReadResult::Read &&
-           std::equal(scratch.begin(), scratch.end(), bytes.begin(), bytes.end());
+    // Four system calls: this is what an unchanged save costs. A link is not followed and a
+    // pipe does not block; anything but a regular file of the same size is not read.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat info {};
+    bool same = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+                static_cast<std::uint64_t>(info.st_size) == bytes.size();
+    if (same) {
+        scratch.resize(bytes.size());
+        std::size_t done = 0;
+        while (done < scratch.size()) {
+            const ssize_t n = ::read(fd, scratch.data() + done, scratch.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            done += static_cast<std::size_t>(n);
+        }
+        same = done == bytes.size() && std::equal(bytes.begin(), bytes.end(), scratch.begin());
+    }
+    ::close(fd);
+    return same;
 }
 
 fs::path SaveFileIO::MoveAside(const fs::path& file) {
