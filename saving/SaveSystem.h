@@ -5,8 +5,10 @@
 //
 // Files live at <persistent data>/saves/<sub-folder>/<save ID><extension>. Every ID and folder
 // name is checked (SaveFileName) before a path is built from it. Writes are atomic and keep the
-// previous good file as "<file>.bak"; a file that cannot be read never stops the start-up: it
-// is moved aside, the backup or the defaults load instead, and the log says which file and why.
+// previous good file as "<file>.bak"; a save whose file already holds its bytes is not written
+// again, so an unchanged game saves without touching the disk. A file that cannot be read never
+// stops the start-up: it is moved aside, the backup or the defaults load instead, and the log
+// says which file and why.
 // A file written by a newer format version is left as it is and never overwritten. In a data
 // folder that another running game holds (Application::OwnsPersistentDataPath), saves are only
 // read: nothing is swept, written, moved aside or deleted.
