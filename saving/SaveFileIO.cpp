@@ -222,13 +222,17 @@ SaveFileIO::ReadResult SaveFileIO::ReadAll(const fs::path& file, std::vector<std
 }
 
 bool SaveFileIO::Holds(const fs::path& file, std::span<const std::uint8_t> bytes, std::vector<std::uint8_t>& scratch) {
-    // Four system calls: this is what an unchanged save costs. A link is not followed and a
-    // pipe does not block; anything but a regular file of the same size is not read.
+    // Five system calls: this is what an unchanged save costs. As in ReadAll, nothing but a
+    // regular file is opened, and whatever replaced it since lstat is not followed and does
+    // not block; a file of another size is not read.
+    auto sameSizedFile = [&](const struct stat& info) {
+        return S_ISREG(info.st_mode) && static_cast<std::uint64_t>(info.st_size) == bytes.size();
+    };
+    struct stat info {};
+    if (::lstat(file.c_str(), &info) != 0 || !sameSizedFile(info)) return false;
     const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return false;
-    struct stat info {};
-    bool same = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
-                static_cast<std::uint64_t>(info.st_size) == bytes.size();
+    bool same = ::fstat(fd, &info) == 0 && sameSizedFile(info);
     if (same) {
         scratch.resize(bytes.size());
         std::size_t done = 0;
