@@ -9,6 +9,10 @@
 
 namespace tether {
 
+namespace {
+constexpr std::size_t kPrefetchAhead = 32;
+}  // namespace
+
 EngineBase::~EngineBase() { ReleaseAll(); }
 
 void EngineBase::OnDestroy() { ReleaseAll(); }
@@ -40,6 +44,11 @@ void EngineBase::Push(ITween& tween) {
 void EngineBase::UpdateTweens(float scaledDelta, float unscaledDelta) {
     ++_walkDepth;
     for (std::size_t local = _usedIndexes.size(); local-- > 0;) {
+        if (local >= kPrefetchAhead) {
+            if (ITween* ahead = _usedIndexes[local - kPrefetchAhead].tween) __builtin_prefetch(ahead);
+            ITween* near = _usedIndexes[local - kPrefetchAhead / 2].tween;
+            if (near && near->IsSingle()) static_cast<Tween*>(near)->PrefetchStep();
+        }
         ITween* tween = _usedIndexes[local].tween;
         if (!tween) continue;
         if (tween->IsSteadySingle()) [[likely]] {
