@@ -10,6 +10,8 @@
 namespace tether {
 
 namespace {
+// At many tweens the walk waits on memory: it asks for each tween this many entries ahead and
+// for the tween's first module half as far ahead, when the tween itself has arrived.
 constexpr std::size_t kPrefetchAhead = 32;
 }  // namespace
 
