@@ -73,6 +73,7 @@ std::vector<std::string> WorldGraphManagerGUI::Labels() {
 }
 
 void WorldGraphManagerGUI::Draw() {
+    if (!_drawWindow) return;
     // A small window in the top-left corner that fits a phone-portrait screen and leaves the
     // level in view. No title bar: it would be drawn before the font scale applies.
     constexpr float kMargin = 8.0f, kFontSize = 15.0f, kBackgroundAlpha = 0.72f;
@@ -107,6 +108,6 @@ void WorldGraphManagerGUI::Draw() {
     if (font) ImGui::PopFont();
 }
 
-TETHER_REGISTER(WorldGraphManagerGUI) {}
+TETHER_REGISTER(WorldGraphManagerGUI) { type.Field("drawWindow", &WorldGraphManagerGUI::_drawWindow); }
 
 }  // namespace tether
