@@ -21,7 +21,6 @@
 #include "engine/render/Display.h"
 #include "engine/scene/Boot.h"
 #include "engine/services/RemoteConfig.h"
-#include "game/services/ABTestsManager.h"
 #include "game/services/ColorScheme.h"
 #include "scenes/WorldGraphManager.h"
 
@@ -173,10 +172,7 @@ int Run(const tether::app::Options& options) {
         }
     }
 
-    // The start tutorial holds time still until the first rope connects: an idle player never
-    // shoots, and the built-in player does not get its first shot away in a standstill.
-    if (options.autoplay)
-        if (ABTestsManager* abTests = ABTestsManager::Instance()) abTests->SetBool("start_tutorial_enabled", false);
+    if (options.autoplay) app::PrepareAutoplayedRun();
 
     // An autoplayed run without --frames ends with the level, and says how.
     const bool playToTheEnd = options.autoplay && !options.frames;
