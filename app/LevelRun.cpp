@@ -37,8 +37,9 @@ std::vector<LevelEntry> ShippedLevels() {
     return levels;
 }
 
-void PrepareAutoplayedRun() {
-    if (ABTestsManager* abTests = ABTestsManager::Instance()) abTests->SetBool("start_tutorial_enabled", false);
+void PrepareAutoplayedRun(bool tutorial) {
+    if (ABTestsManager* abTests = ABTestsManager::Instance(); abTests && !tutorial)
+        abTests->SetBool("start_tutorial_enabled", false);
     if (GameObject* slowmo = GameObject::Find("KillsSlowmo"))
         if (auto* manager = slowmo->GetComponent<KillsSlowmoManager>()) manager->SetEnabled(false);
 }

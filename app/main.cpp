@@ -172,7 +172,7 @@ int Run(const tether::app::Options& options) {
         }
     }
 
-    if (options.autoplay) app::PrepareAutoplayedRun();
+    if (options.autoplay) app::PrepareAutoplayedRun(!options.idle);
 
     // An autoplayed run without --frames ends with the level, and says how.
     const bool playToTheEnd = options.autoplay && !options.frames;
