@@ -172,6 +172,8 @@ int Run(const tether::app::Options& options) {
         }
     }
 
+    if (options.autoplay) app::PrepareAutoplayedRun(!options.idle);
+
     // An autoplayed run without --frames ends with the level, and says how.
     const bool playToTheEnd = options.autoplay && !options.frames;
     app::LevelReferee referee;
