@@ -35,6 +35,10 @@ MAX_DRAG = 30              # pixels per step, per axis
 INSIDE = 0.6               # of the way from a target's middle to its edge: the part aimed at
 ON_TARGET = 3.0            # pixels from that part that count as resting on the target
 LOOK_AROUND = 10           # pixels per frame of drag while nothing wanted is in sight: 50 degrees a second
+# Where to look next when nothing wanted is in sight, after a look that found nothing: right,
+# left, then down to either side (a robot may hang below the arena's edge).
+LOOKS = [(1, 0), (-1, 0), (1, 1), (-1, 1)]
+REACH = 20.0               # metres: the gun's reach; anything farther is no target
 AIM_SECONDS = 4.0          # a drag that has not settled by then lets go anyway
 PINNED = 0.3               # seconds at the window's edge that show the view will turn no further
 REST_AFTER_ROPE = 1.0      # seconds to watch a finished rope pull
@@ -163,7 +167,7 @@ class Hand:
         self.game = game
         self.x = self.y = 0.0
         self.frame_seconds = 1.0 / 30.0  # a running mean of the frame's length
-        self.look_side = {}  # kind: the side (-1 left, 1 right) to look for one
+        self.look = {}  # kind: the index in LOOKS of where to look for one
 
     def move(self, x, y):
         self.x, self.y = x, y
@@ -201,21 +205,22 @@ class Hand:
         report = self.game.last
         width, height = report["window"]
         centre = (width / 2, height / 2)
-        if report[kind]:
-            nearest = min(report[kind], key=lambda t: t["metres"])
-            side = 0 if abs(nearest["x"] - centre[0]) < width * 0.1 else 1 if nearest["x"] > centre[0] else -1
+        within = [t for t in report[kind] if t["metres"] < REACH]
+        if within:
+            nearest = min(within, key=lambda t: t["metres"])
+            look = (0 if abs(nearest["x"] - centre[0]) < width * 0.1 else 1 if nearest["x"] > centre[0] else -1, 0)
         else:
-            side = self.look_side.get(kind, 1)
-        # The press leaves room to drag toward the side the view is to turn to.
-        self.move(width / 2 - side * width * 0.4, height * 0.62)
+            look = LOOKS[self.look.get(kind, 0)]
+        # The press leaves room to drag the way the view is to turn.
+        self.move(width / 2 - look[0] * width * 0.4, height * (0.62 - look[1] * 0.4))
         self.frame()
         self.down()
         aim_until = time.monotonic() + AIM_SECONDS
         target, settled, previous, pinned_at, beside = None, 0, None, None, False
         while time.monotonic() < aim_until and settled < 2:
             report = self.frame()
-            seen = report[kind]
-            at_edge = not 10 < self.x < width - 10
+            seen = [t for t in report[kind] if t["metres"] < REACH]
+            at_edge = not 10 < self.x < width - 10 or (look[1] and not self.y < height - 10)
             if at_edge and pinned_at is None:
                 pinned_at = time.monotonic()
             elif not at_edge:
@@ -224,15 +229,17 @@ class Hand:
             if not seen:
                 if pinned:
                     break  # looked as far as the view turns: nothing there
-                side = side or self.look_side.get(kind, 1)
-                self.move(min(max(self.x + side * LOOK_AROUND, 10), width - 10), self.y)
+                if not any(look):
+                    look = LOOKS[self.look.get(kind, 0)]
+                self.move(min(max(self.x + look[0] * LOOK_AROUND, 10), width - 10),
+                          min(max(self.y + look[1] * LOOK_AROUND, 10), height - 10))
                 previous = None
                 continue
             # Follow the one it aimed at: the one nearest the last, or first the nearest one.
             target = min(seen, key=(lambda t: math.dist(middle(t), middle(target))) if target else
                          (lambda t: t["metres"]))
             error = aim_error(target, centre)
-            self.look_side[kind] = 1 if target["x"] > centre[0] else -1
+            self.look[kind] = 0 if target["x"] > centre[0] else 1
             if pinned and (error[0] > 0) == (self.x > width / 2):
                 # The view turns no further: the shot goes to the ground just below the target's
                 # near side, and the rope drags the robot there.
@@ -249,7 +256,7 @@ class Hand:
             step = [max(-MAX_DRAG, min(MAX_DRAG, e * share)) for e in error]
             self.move(min(max(self.x + step[0], 10), width - 10), min(max(self.y + step[1], 10), height - 10))
         if not target:
-            self.look_side[kind] = -side
+            self.look[kind] = (LOOKS.index(look) + 1) % len(LOOKS) if look in LOOKS else 0
         outcome = ("saw none" if not target else "let go anyway" if settled < 2 else "beside it" if beside else
                    "on target")
         self.up()
