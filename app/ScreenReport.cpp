@@ -21,6 +21,9 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/SceneLoader.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "game/characters/BoneComponent.h"
 #include "game/characters/DamagableCharacter.h"
 #include "game/level/DamageDealer.h"
@@ -40,13 +43,33 @@ void CollectIn(const Scene& scene, std::vector<T*>& out) {
 }
 
 // "StartScreen" reads "start", "HUD" reads "hud".
-std::string ScreenName(const GameScreens* screens) {
-    const Menu* open = screens ? screens->OpenScreen() : nullptr;
+std::string ScreenName(const Menu* open) {
     if (!open) return {};
     std::string name = open->GetGameObject().GetName();
     if (name.size() > 6 && name.ends_with("Screen")) name.resize(name.size() - 6);
     for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
     return name;
+}
+
+// The buttons of the open screen, each with its caption and the rectangle it covers in pixels
+// from the window's top left corner.
+nlohmann::ordered_json Buttons(const Menu* open) {
+    nlohmann::ordered_json buttons = nlohmann::ordered_json::array();
+    if (!open) return buttons;
+    std::vector<Button*> found;
+    open->GetGameObject().GetComponentsInChildren(found);
+    std::vector<Text*> captions;
+    const float height = float(Screen::Height());
+    for (const Button* button : found) {
+        const RectTransform* rect = button->GetGameObject().GetComponent<RectTransform>();
+        if (!rect) continue;
+        captions.clear();
+        button->GetGameObject().GetComponentsInChildren(captions);
+        const Rect r = rect->GetScreenRect();
+        buttons.push_back({{"text", captions.empty() ? std::string() : captions.front()->GetText()},
+                           {"box", {r.x, height - (r.y + r.height), r.x + r.width, height - r.y}}});
+    }
+    return buttons;
 }
 
 GameScreens* FindScreens() {
@@ -148,9 +171,11 @@ nlohmann::ordered_json Hazards(const Scene& level, const Camera& camera) {
 
 std::string ScreenReport::Describe(long frame) {
     if (!_screens) _screens = FindScreens();
+    const Menu* open = _screens ? _screens->OpenScreen() : nullptr;
     nlohmann::ordered_json report = {{"frame", frame},
                              {"seconds", Time::UnscaledTimeSinceStart()},
-                             {"screen", ScreenName(_screens.Get())},
+                             {"screen", ScreenName(open)},
+                             {"buttons", Buttons(open)},
                              {"window", {Screen::Width(), Screen::Height()}},
                              {"robots", nlohmann::ordered_json::array()},
                              {"hazards", nlohmann::ordered_json::array()},

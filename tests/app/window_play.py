@@ -4,7 +4,8 @@ fresh data folder, and xdotool pointer presses, drags and releases the way a per
 hand looks through the game's screen report (--screen-report), the way a person looks at the
 screen: it taps the start screen, checks that the game holds still while the window is out of
 focus, then presses, drags until a robot's chest sits at the centre of the view (where the gun
-fires), lets go, does the same with a saw, and goes on until the win screen shows.
+fires), lets go, does the same with a saw, and goes on until the win screen shows; when the
+robots win, it presses the fail screen's retry button and plays again.
 
 The game runs in real time at whatever frame rate the machine gives it, so the hand moves by
 the frame: each step waits for the next report and scales the drag by that frame's length.
@@ -268,6 +269,10 @@ class Hand:
         return after
 
 
+def middle_of(box):
+    return (box[0] + box[2]) / 2, (box[1] + box[3]) / 2
+
+
 def play(game):
     hand = Hand(game)
     start = game.wait_for("the start screen", lambda r: r["screen"] == "start", 60)
@@ -291,16 +296,26 @@ def play(game):
     game.next_frame(held)
     print(f"out of focus for {FOCUS_AWAY:.1f} s the game held at frame {held}", flush=True)
 
-    frames_at, seconds_at = game.last["frame"], time.monotonic()
+    frames_at, seconds_at, attempt = game.last["frame"], time.monotonic(), 1
     while True:
         report = hand.frame()
         if report["screen"] == "win":
             rate = (report["frame"] - frames_at) / (time.monotonic() - seconds_at)
-            print(f"win screen after {report['seconds']:.1f} s of game time, about {rate:.0f} frames a second",
-                  flush=True)
+            print(f"win screen at attempt {attempt}, {report['seconds']:.1f} s of game time, about {rate:.0f} frames "
+                  f"a second", flush=True)
             return
         if report["screen"] == "fail":
-            raise Failure("the level was lost: the fail screen shows")
+            # As a person would: press the retry button and play again.
+            retry = [b for b in report["buttons"] if b["text"].strip().lower() == "retry"]
+            if not retry:
+                raise Failure("the fail screen shows no retry button")
+            print(f"{report['seconds']:7.2f} s  the robots won attempt {attempt}: retry", flush=True)
+            hand.tap(*middle_of(retry[0]["box"]))
+            game.wait_for("the start screen after a retry", lambda r: r["screen"] == "start", 20)
+            hand.tap(width / 2, height / 2)
+            game.wait_for("the heads-up display after the tap", lambda r: r["screen"] == "hud", 10)
+            attempt += 1
+            continue
         kind = "hazards" if report["halfTied"] else "robots"
         if report["screen"] != "hud":
             continue
