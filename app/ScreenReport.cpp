@@ -167,6 +167,17 @@ nlohmann::ordered_json Hazards(const Scene& level, const Camera& camera) {
     return points;
 }
 
+// Limbs torn off the robots of the level so far.
+int Severed(const Scene& level) {
+    std::vector<BoneComponent*> bones;
+    CollectIn(level, bones);
+    std::vector<const GameObject*> off;
+    for (const BoneComponent* bone : bones)
+        if (bone->Breaked() && std::find(off.begin(), off.end(), &bone->GetGameObject()) == off.end())
+            off.push_back(&bone->GetGameObject());
+    return int(off.size());
+}
+
 }  // namespace
 
 std::string ScreenReport::Describe(long frame) {
@@ -179,6 +190,7 @@ std::string ScreenReport::Describe(long frame) {
                              {"window", {Screen::Width(), Screen::Height()}},
                              {"robots", nlohmann::ordered_json::array()},
                              {"hazards", nlohmann::ordered_json::array()},
+                             {"severed", 0},
                              {"ropesLeft", nullptr},
                              {"halfTied", false}};
     const Scene* level = WorldGraphManager::Level().Scene.Get();
@@ -186,6 +198,7 @@ std::string ScreenReport::Describe(long frame) {
         report["robots"] = Robots(*level, *camera);
         report["hazards"] = Hazards(*level, *camera);
     }
+    report["severed"] = level ? Severed(*level) : 0;
     if (const Player* player = Player::Instance()) {
         if (const PlayerWeaponController* weapon = player->WeaponController()) {
             report["ropesLeft"] = weapon->RopesLeft();

@@ -6,7 +6,7 @@
 //   {"frame": 812, "seconds": 14.2, "screen": "hud", "buttons": [], "window": [540, 960],
 //    "robots": [{"x": 262.5, "y": 431.0, "metres": 8.4, "box": [248.1, 418.7, 276.9, 443.2]}],
 //    "hazards": [{"x": 398.1, "y": 455.7, "metres": 6.1, "box": [340.2, 398.0, 456.0, 513.4]}],
-//    "ropesLeft": 5, "halfTied": false}
+//    "severed": 0, "ropesLeft": 5, "halfTied": false}
 //
 // frame     frames played since the start; it stands still while the game is paused
 // seconds   unscaled game time since the start
@@ -18,6 +18,7 @@
 //           covers (left, top, right, bottom) in pixels from the window's top left corner, and
 //           its distance in metres in front of the camera
 // hazards   every hazard in sight (a saw: its hub and blades), likewise
+// severed   bones torn off the level's robots so far
 // ropesLeft the number the rope clip shows, or null without a player
 // halfTied  a rope hangs from the gun: the next shot ties its other end
 //
