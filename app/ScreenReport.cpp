@@ -188,12 +188,14 @@ std::string ScreenReport::Describe(long frame) {
                              {"screen", ScreenName(open)},
                              {"buttons", Buttons(open)},
                              {"window", {Screen::Width(), Screen::Height()}},
+                             {"fieldOfView", nullptr},
                              {"robots", nlohmann::ordered_json::array()},
                              {"hazards", nlohmann::ordered_json::array()},
                              {"severed", 0},
                              {"ropesLeft", nullptr},
                              {"halfTied", false}};
     const Scene* level = WorldGraphManager::Level().Scene.Get();
+    if (const Camera* camera = Camera::Main()) report["fieldOfView"] = camera->FieldOfView();
     if (const Camera* camera = Camera::Main(); level && camera) {
         report["robots"] = Robots(*level, *camera);
         report["hazards"] = Hazards(*level, *camera);

@@ -3,7 +3,7 @@
 // over it) by one JSON object that says what a player sees, so that a test driving the window
 // with a real pointer can aim the way a person does, by looking:
 //
-//   {"frame": 812, "seconds": 14.2, "screen": "hud", "buttons": [], "window": [540, 960],
+//   {"frame": 812, "seconds": 14.2, "screen": "hud", "buttons": [], "window": [540, 960], "fieldOfView": 60,
 //    "robots": [{"x": 262.5, "y": 431.0, "metres": 8.4, "box": [248.1, 418.7, 276.9, 443.2]}],
 //    "hazards": [{"x": 398.1, "y": 455.7, "metres": 6.1, "box": [340.2, 398.0, 456.0, 513.4]}],
 //    "severed": 0, "ropesLeft": 5, "halfTied": false}
@@ -14,6 +14,7 @@
 // buttons   the open screen's buttons: their caption ("text") and the rectangle they cover
 //           ("box": left, top, right, bottom in pixels from the window's top left corner)
 // window    the window's size in pixels
+// fieldOfView the view's height in degrees, or null without a camera
 // robots    the chest of every live robot in sight: its middle (x, y) and the rectangle it
 //           covers (left, top, right, bottom) in pixels from the window's top left corner, and
 //           its distance in metres in front of the camera

@@ -26,10 +26,9 @@ LEVEL = sys.argv[3] if len(sys.argv) > 3 else "1"
 WALL_SECONDS = 180.0       # the whole run, start-up included
 SCREEN = "1280x1024x24"
 
-# The drag turns the view by 5 degrees per pixel and second of frame time (the player camera's
-# offset sensitivity) and the view shows about 14.5 pixels per degree (60 degrees over 960
-# pixels): one pixel of drag moves the picture by this many pixels times the frame's seconds.
-PICTURE_PER_DRAG = 5.0 * 14.5
+# The drag turns the view by this many degrees per pixel and second of frame time (the player
+# camera's offset sensitivity).
+TURN_PER_DRAG = 5.0
 CLOSING = 4.0              # per second: the share of the way to the centre the drag closes; the
                            # view itself follows the drag with a lag of a tenth of a second
 MAX_DRAG = 30              # pixels per step, per axis
@@ -151,6 +150,12 @@ def middle(target):
     return target["x"], target["y"]
 
 
+def pixels_per_degree(report):
+    """Near the middle of the view: its height over its field of view."""
+    height = report["window"][1]
+    return height / 2 / math.tan(math.radians((report["fieldOfView"] or 60) / 2)) * math.pi / 180
+
+
 def aim_error(target, centre):
     """How far the part of the target nearest the centre of the view is from it, in pixels: the
     centre aims at the inner part of the target's rectangle, not at its edge."""
@@ -253,7 +258,7 @@ class Hand:
             # more than one frame.
             since = report["seconds"] - (previous or report)["seconds"] or self.frame_seconds
             previous = report
-            share = CLOSING * since / (PICTURE_PER_DRAG * self.frame_seconds)
+            share = CLOSING * since / (TURN_PER_DRAG * pixels_per_degree(report) * self.frame_seconds)
             step = [max(-MAX_DRAG, min(MAX_DRAG, e * share)) for e in error]
             self.move(min(max(self.x + step[0], 10), width - 10), min(max(self.y + step[1], 10), height - 10))
         if not target:
