@@ -6,12 +6,10 @@
 #include "game/characters/Character.h"
 #include "game/characters/DamagableCharacter.h"
 #include "game/characters/Enemy.h"
-#include "engine/core/GameObject.h"
 #include "game/level/SectionsManager.h"
 #include "game/player/Connection.h"
 #include "game/player/Rope.h"
 #include "game/services/ABTestsManager.h"
-#include "game/services/KillsSlowmoManager.h"
 #include "scenes/LinearResolver.h"
 #include "scenes/SceneHandle.h"
 #include "scenes/WorldGraphManager.h"
@@ -40,8 +38,6 @@ std::vector<LevelEntry> ShippedLevels() {
 void PrepareAutoplayedRun(bool tutorial) {
     if (ABTestsManager* abTests = ABTestsManager::Instance(); abTests && !tutorial)
         abTests->SetBool("start_tutorial_enabled", false);
-    if (GameObject* slowmo = GameObject::Find("KillsSlowmo"))
-        if (auto* manager = slowmo->GetComponent<KillsSlowmoManager>()) manager->SetEnabled(false);
 }
 
 std::string ListLine(const LevelEntry& level) {
