@@ -25,8 +25,8 @@ class Material : public Asset {
 
 public:
     // An unauthored material has a soft, dim highlight: painted metal rather than chalk.
-    static constexpr float kDefaultGlossiness = 0.5f;
-    static constexpr Color kDefaultSpecColor{0.25f, 0.25f, 0.25f, 1.0f};
+    static constexpr float kDefaultGlossiness = 0.7f;
+    static constexpr Color kDefaultSpecColor{0.2f, 0.2f, 0.2f, 1.0f};
 
     Material();
     explicit Material(Color color, ShaderKind shader = ShaderKind::Lit);
