@@ -416,6 +416,17 @@ void GLRenderer::RenderFrame(int width, int height) {
     if (_frame % 120 == 0) ReleaseStale();
 }
 
+// Whether a mesh drawn with `model` can reach the shadow box: scenery off to the side, or
+// beyond the box away from the light, would only cost a draw.
+static bool InShadowBox(const Mesh& mesh, const Matrix4x4& model, const ShadowFit& fit) {
+    const Vector3 lo = mesh.BoundsMin(), hi = mesh.BoundsMax();
+    const Vector4 centre = fit.viewProj * (model * Vector4((lo + hi) * 0.5f, 1.0f));
+    const float scale = std::max({glm::length(Vector3(model[0])), glm::length(Vector3(model[1])), glm::length(Vector3(model[2]))});
+    // The bounding sphere's radius in the box's clip units (x and y span 2 * fit.radius).
+    const float r = glm::length(hi - lo) * 0.5f * scale / fit.radius;
+    return std::abs(centre.x) <= 1.0f + r && std::abs(centre.y) <= 1.0f + r && centre.z <= 1.0f + r;
+}
+
 // Whether the renderer's sub-mesh is drawn blended (after the opaque ones, without depth writes).
 static bool IsBlended(const MeshRenderer& r, std::size_t sub) {
     const Material* m = r.GetSharedMaterial(sub);
@@ -443,9 +454,10 @@ void GLRenderer::RenderShadowMap(const Camera& camera, Vector3 lightDir) {
         if (!r->CastShadows() || !r->IsVisible() || !r->IsActiveAndEnabled()) continue;
         const Mesh* mesh = r->RenderMesh();
         if (!mesh) continue;
+        const Matrix4x4 model = r->RenderMatrix();
+        if (!InShadowBox(*mesh, model, fit)) continue;
         GpuMesh* g = Upload(*mesh);
         if (!g) continue;
-        const Matrix4x4 model = r->RenderMatrix();
         glUniformMatrix4fv(_u->depthModel, 1, GL_FALSE, glm::value_ptr(model));
         glBindVertexArray(g->vao);
         for (std::size_t sub = 0; sub < mesh->SubMeshCount(); ++sub) {
