@@ -28,6 +28,10 @@ void PlayerCameraLink::Apply(Player* player) {
     if (!camera) return;
     camera->SetFollow(rig->Follow());
     camera->SetLookAt(rig->LookAt());
+    camera->SetMinHorizontalFieldOfView(rig->MinHorizontalFieldOfView());
+    // The rig turns on real time (the player aims while the start tutorial stops game time);
+    // the view must follow it then.
+    camera->SetIgnoresTimeScale(true);
 }
 
 }  // namespace tether

@@ -9,7 +9,10 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/math/Rotation.h"
 #include "engine/render/Camera.h"
 #include "game/characters/BoneComponent.h"
@@ -22,6 +25,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/scene/Boot.h"
 #include "game/level/ActivateLever.h"
+#include "game/level/DamageDealer.h"
 #include "game/level/DeathWall.h"
 #include "game/level/Drone.h"
 #include "game/level/Fan.h"
@@ -117,6 +121,109 @@ TEST_F(ShippedLevelsTest, EveryLevelLoadsCleanWithJoinedSectionsOverDeathWalls) 
     }
     EXPECT_EQ(hazards, (std::set<std::string>{"drone", "fan", "lever", "saw", "spike wall"}));
     EXPECT_TRUE(problems.Empty()) << problems.All();
+}
+
+// The view of the start section at rest, on a phone held upright and in a wide desktop window:
+// every hazard of the section is on the screen, however far beside the arena's middle it stands.
+TEST_F(ShippedLevelsTest, TheViewAtRestShowsTheSectionsHazardsOnAnUprightPhoneAndAWideWindow) {
+    const int width = Screen::Width(), height = Screen::Height();
+    ASSERT_NE(Boot(), nullptr);
+    int seen = 0;
+    for (int number = 1; number <= kShippedLevels; ++number) {
+        if (number > 1) WorldGraphManager::TryLoadNextLevel();
+        ASSERT_FALSE(LoadedLevel().empty());
+        const Scene& scene = *WorldGraphManager::Level().Scene;
+        SCOPED_TRACE(scene.GetPath());
+        const LevelSection* start = LevelSection::ActiveSection();
+        ASSERT_NE(start, nullptr);
+        Bounds arena = start->GetGameObject().GetComponent<BoxCollider>()->GetBounds();
+        std::vector<Vector3> hazards;
+        const auto add = [&](const auto& all) {
+            for (const auto* h : all) {
+                const Vector3 at = h->GetTransform().GetPosition();
+                if (at.z >= arena.Min().z && at.z <= arena.Max().z) hazards.push_back(at);
+            }
+        };
+        add(All<Saw>(scene));
+        add(All<SpikeWall>(scene));
+        add(All<Fan>(scene));
+        add(All<Drone>(scene));
+        add(All<ActivateLever>(scene));
+        for (const auto& [w, h] : {std::pair{540, 960}, std::pair{1280, 720}}) {
+            Screen::SetSize(w, h);
+            Frames(60);  // the view settles on the rig
+            const Camera& camera = *Camera::Main();
+            for (const Vector3& at : hazards) {
+                const Vector3 v = camera.WorldToViewportPoint(at);
+                EXPECT_TRUE(v.z > 0.0f && v.x > 0.0f && v.x < 1.0f && v.y > 0.0f && v.y < 1.0f)
+                    << "hazard at " << at.x << ", " << at.y << ", " << at.z << " is at (" << v.x << ", " << v.y << ") on "
+                    << w << " x " << h;
+                ++seen;
+            }
+        }
+    }
+    Screen::SetSize(width, height);
+    EXPECT_GT(seen, 2 * 20);
+}
+
+// The shipped hazards that move do so before anyone touches them, in the first level that has
+// each: a saw's blade turns on its hub about the axis its disc faces, at its authored speed, and
+// its blades' damage stays where it was; a fan's rotor spins under its torque; a drone bobs.
+TEST_F(ShippedLevelsTest, SawBladesTurnFanRotorsSpinAndDronesBob) {
+    ASSERT_NE(Boot(), nullptr);
+    bool sawSeen = false, fanSeen = false, droneSeen = false;
+    for (int number = 1; number <= kShippedLevels && !(sawSeen && fanSeen && droneSeen); ++number) {
+        if (number > 1) WorldGraphManager::TryLoadNextLevel();
+        ASSERT_FALSE(LoadedLevel().empty());
+        Frames(2);
+        const Scene& scene = *WorldGraphManager::Level().Scene;
+        SCOPED_TRACE(scene.GetPath());
+        const std::vector<Saw*> saws = All<Saw>(scene);
+        const std::vector<Fan*> fans = All<Fan>(scene);
+        const std::vector<Drone*> drones = All<Drone>(scene);
+
+        if (!sawSeen && !saws.empty()) {
+            sawSeen = true;
+            Saw& saw = *saws.front();
+            Transform* hub = saw.RotationalModelsParent();
+            ASSERT_NE(hub, nullptr);
+            const float speed = *Saw::StaticType().FindField("rotationSpeed")->Get<float>(static_cast<void*>(&saw));
+            ASSERT_GT(speed, 0.0f);
+            const DamageDealer* blades = saw.GetGameObject().GetComponentInChildren<DamageDealer>();
+            ASSERT_NE(blades, nullptr);
+            const Vector3 bladesAt = blades->GetTransform().GetPosition();
+            const Vector3 facing = hub->GetRotation() * kVector3Forward;
+            for (int frame = 0; frame < 10; ++frame) {
+                const Quaternion before = hub->GetLocalRotation();
+                Frames(1);
+                EXPECT_NEAR(Angle(before, hub->GetLocalRotation()), speed * Time::DeltaTime(), 0.05f) << "frame " << frame;
+            }
+            EXPECT_GT(glm::dot(hub->GetRotation() * kVector3Forward, facing), 0.9999f) << "the disc keeps facing its way";
+            EXPECT_EQ(blades->GetTransform().GetPosition(), bladesAt);
+        }
+        if (!fanSeen && !fans.empty()) {
+            fanSeen = true;
+            Rigidbody* rotor = fans.front()->GetRigidbody();
+            ASSERT_NE(rotor, nullptr);
+            const Quaternion before = rotor->GetTransform().GetRotation();
+            Frames(60);
+            EXPECT_GT(glm::length(rotor->GetAngularVelocity()), 1.0f);
+            EXPECT_GT(Angle(before, rotor->GetTransform().GetRotation()), 10.0f);
+        }
+        if (!droneSeen && !drones.empty()) {
+            droneSeen = true;
+            Transform* model = drones.front()->FloatingModel();
+            ASSERT_NE(model, nullptr);
+            float low = model->GetLocalPosition().y, high = low;
+            for (int frame = 0; frame < 240; ++frame) {
+                Frames(1);
+                low = std::min(low, model->GetLocalPosition().y);
+                high = std::max(high, model->GetLocalPosition().y);
+            }
+            EXPECT_GT(high - low, 0.2f) << "the drone's model bobs";
+        }
+    }
+    EXPECT_TRUE(sawSeen && fanSeen && droneSeen);
 }
 
 }  // namespace
