@@ -392,20 +392,38 @@ class LevelBuilder:
         return block("Post", [at[0], base + length / 2, at[2]], [0.5, length, 0.5], self.mat("wall"))
 
 
+# How each material role shines: (glossiness 0..1, highlight colour). Painted and natural
+# surfaces stay matte, metal and blades catch the sun; an environment's `shine` overrides a role.
+SHINE = {"floor": (0.15, 0.06), "trim": (0.3, 0.12), "ground": (0.1, 0.04), "wall": (0.2, 0.08),
+         "metal": (0.75, 0.55), "blade": (0.85, 0.8), "panel": (0.45, 0.25), "drone": (0.6, 0.4),
+         "prompt": (0.3, 0.1)}
+MATTE = (0.15, 0.05)
+
+
+def material(role, rgb, e):
+    """A lit material of the environment: its colour and how it shines."""
+    gloss, spec = e.get("shine", {}).get(role, SHINE.get(role, MATTE))
+    return {"type": "Material", "shader": "Lit",
+            "colors": {"_Color": color(rgb), "_SpecColor": color([spec, spec, spec])},
+            "floats": {"_Glossiness": float(gloss)}}
+
+
 def environment_scene(name, e):
-    """An environment: the light, the sky and the fog, the camera, a ground far below the arenas
-    and props around them. The arenas bring their own floors."""
+    """An environment: the sun and its shadows, the sky gradient and the fog, the camera, a
+    ground far below the arenas and props around them. The arenas bring their own floors."""
     s = e["light"]
-    settings = {"ambientColor": color(s["ambient"]), "skyColor": color(s["sky"])}
-    if "fog" in s:
-        settings.update({"fog": True, "fogMode": "Linear", "fogColor": color(s["fog"]),
+    settings = {"ambientColor": color(s["ambient"]), "skyColor": color(s["sky"]), "skyZenithColor": color(s["zenith"])}
+    if s.get("fog"):
+        # Far things fade into the sky's horizon, so the arena's end meets the sky without a seam.
+        settings.update({"fog": True, "fogMode": "Linear", "fogColor": color(s["sky"]),
                          "fogStartDistance": float(s.get("fogStart", 20)), "fogEndDistance": float(s.get("fogEnd", 60))})
     mats = {role: f"models/materials/{name}/{role.capitalize()}.json" for role in e["materials"]}
     children = [
         obj("Camera", [0.0, 4.2, -4.5], [22.0, 0.0, 0.0], components=[{"type": "Camera", "fieldOfView": 60, "clearFlags": "Skybox"}]),
         # The view follows the player's camera rig, so a drag on the aim panel turns what the gun fires along.
         obj("View", components=[{"type": "VirtualCamera"}, {"type": "PlayerCameraLink"}]),
-        obj("Sun", rotation=s["sunAngle"], components=[{"type": "Light", "color": color(s["sun"]), "intensity": float(s["intensity"])}]),
+        obj("Sun", rotation=s["sunAngle"], components=[{"type": "Light", "color": color(s["sun"]), "intensity": float(s["intensity"]),
+                                                          "shadowStrength": float(s["shadow"])}]),
         model("Ground", "Plane", mats["ground"], [0.0, -12.0, 40.0], scale=[14.0, 1.0, 14.0]),
     ]
     for i, prop in enumerate(e["props"]):
@@ -452,7 +470,7 @@ def generate():
         scene, mats = environment_scene(name, e)
         put(f"environments/{name}.json", scene)
         for role, rgb in e["materials"].items():
-            put(mats[role], {"type": "Material", "shader": "Lit", "colors": {"_Color": color(rgb)}})
+            put(mats[role], material(role, rgb, e))
         put(scheme_path(name), color_scheme(name, e, mats))
         palettes[name] = mats
         put(f"graphs/handles/{name}.json", handle(name, f"environments/{name}.json"))

@@ -29,13 +29,14 @@
 namespace tether {
 namespace {
 
-void AddCamera() {
+// A camera looking over the meshes and the sun; `shadows` turns its shadow map on.
+void AddCamera(bool shadows = true) {
     GameObject& cam = GameObject::Create("Camera");
     cam.AddComponent<Camera>();
     cam.GetTransform().SetPosition(Vector3(0, 12, -22));
     cam.GetTransform().LookAt(Vector3(0, 0, 4));
     GameObject& light = GameObject::Create("Light");
-    light.AddComponent<Light>();
+    light.AddComponent<Light>().SetShadowStrength(shadows ? 0.75f : 0.0f);
     light.GetTransform().LookAt(Vector3(0.3f, -1, 0.5f));
 }
 
@@ -97,7 +98,7 @@ void BM_FrameWith300Meshes(benchmark::State& state) {
     auto display = OpenWindow(state);
     if (!display) return;
     std::vector<std::unique_ptr<Material>> materials;
-    AddCamera();
+    AddCamera(state.range(0) != 0);
     AddMeshes(300, materials);
     long frames = 0;
     long long allocationsBefore = 0;
@@ -111,7 +112,7 @@ void BM_FrameWith300Meshes(benchmark::State& state) {
     state.counters["meshes"] = 300;
     if (frames > 10) state.counters["allocs/frame"] = double(AllocationCount() - allocationsBefore) / double(frames - 10);
 }
-BENCHMARK(BM_FrameWith300Meshes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameWith300Meshes)->ArgName("shadows")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_FrameWithCanvasOf50(benchmark::State& state) {
     Engine engine;

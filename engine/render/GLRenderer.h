@@ -1,7 +1,10 @@
 #pragma once
 // Draws the scene with OpenGL 3.3 core (or OpenGL ES 3): every enabled camera, lowest depth
-// first, then its renderers (opaque, then transparent farthest first) and particles. Needs a
-// current GL context; GPU copies of meshes and textures follow their Version().
+// first. Per camera: the main light's shadow map (a depth pass from the light over what the
+// camera sees, when the light's shadow strength is above 0), the sky gradient for cameras that
+// clear to the sky, then its renderers (opaque, then transparent farthest first) and
+// particles. Needs a current GL context; GPU copies of meshes and textures follow their
+// Version(). Steady frames allocate nothing.
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -18,6 +21,7 @@ class MaterialPropertyBlock;
 class Mesh;
 class MeshRenderer;
 class Texture;
+struct RenderSettings;
 
 class GLRenderer {
 public:
@@ -31,8 +35,12 @@ public:
     void RenderFrame(int width, int height);
     // The GL texture showing `texture` (uploaded or refreshed when needed); white for null.
     unsigned TextureId(Texture* texture);
-    // Counters of the last frame.
+    // Counters of the last frame: draws into the cameras' targets, and into the shadow map.
     int DrawCalls() const { return _drawCalls; }
+    int ShadowDrawCalls() const { return _shadowDrawCalls; }
+    // Turns the shadow pass off for every light (on by default), as for a low-power device.
+    void SetShadowsEnabled(bool enabled) { _shadowsEnabled = enabled; }
+    bool ShadowsEnabled() const { return _shadowsEnabled; }
 
 private:
     struct GpuMesh {
@@ -51,10 +59,17 @@ private:
     GpuMesh* Upload(const Mesh& mesh);
     void RenderCamera(Camera& camera, int width, int height);
     void SetMaterial(const Material* material, const MaterialPropertyBlock* block);
+    void RenderShadowMap(const Camera& camera, Vector3 lightDir);
+    void DrawSky(const Matrix4x4& viewProj, const RenderSettings& env);
     void DrawParticles(Camera& camera);
     void ReleaseStale();
 
-    unsigned _program = 0;
+    unsigned _program = 0, _depthProgram = 0, _skyProgram = 0;
+    unsigned _shadowTexture = 0, _shadowFbo = 0, _skyVao = 0;
+    unsigned _targetFramebuffer = 0;  // what the frame draws into, bound again after the shadow pass
+    Matrix4x4 _shadowViewProj{1.0f};
+    float _shadowTexel = 0.0f;
+    bool _shadowsEnabled = true;
     std::unique_ptr<Uniforms> _u;
     unsigned _whiteTexture = 0;
     unsigned _particleVao = 0, _particleVbo = 0;
@@ -68,7 +83,7 @@ private:
     std::vector<Transparent> _transparent;
     std::unordered_map<std::uint32_t, GpuMesh> _meshes;
     std::unordered_map<std::uint32_t, GpuTexture> _textures;
-    int _drawCalls = 0;
+    int _drawCalls = 0, _shadowDrawCalls = 0;
     std::uint64_t _frame = 0;
 };
 

@@ -15,10 +15,12 @@ TETHER_ENUM_NAMES(FogMode, {FogMode::Linear, "Linear"}, {FogMode::Exponential, "
 TETHER_REGISTER(Light) {
     type.Field("color", &Light::_color);
     type.Field("intensity", &Light::_intensity);
+    type.Field("shadowStrength", &Light::_shadowStrength);
 }
 TETHER_REGISTER(RenderSettings) {
     type.Field("ambientColor", &RenderSettings::ambientColor);
     type.Field("skyColor", &RenderSettings::skyColor);
+    type.Field("skyZenithColor", &RenderSettings::skyZenithColor);
     type.Field("fog", &RenderSettings::fog);
     type.Field("fogMode", &RenderSettings::fogMode);
     type.Field("fogColor", &RenderSettings::fogColor);

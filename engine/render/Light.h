@@ -1,6 +1,6 @@
 #pragma once
-// The directional light that shades lit materials, and the environment's ambient light, fog
-// and sky colour.
+// The directional light that shades lit materials and casts the shadow map, and the
+// environment's ambient light, fog and sky gradient.
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -20,6 +20,10 @@ public:
     void SetColor(Color c) { _color = c; }
     float Intensity() const { return _intensity; }
     void SetIntensity(float i) { _intensity = i; }
+    // How much of the light a shadow takes away, 0 (no shadow pass at all) to 1 (only ambient
+    // light is left in shadow).
+    float ShadowStrength() const { return _shadowStrength; }
+    void SetShadowStrength(float s) { _shadowStrength = s; }
     // Direction the light travels, in world space.
     Vector3 Direction() const;
 
@@ -32,6 +36,7 @@ public:
 private:
     Color _color{1.0f, 0.96f, 0.9f, 1.0f};
     float _intensity = 1.0f;
+    float _shadowStrength = 0.75f;
 };
 
 enum class FogMode { Linear, Exponential };
@@ -41,8 +46,10 @@ struct RenderSettings {
     TETHER_VALUE_TYPE(RenderSettings)
 
     Color ambientColor{0.36f, 0.38f, 0.42f, 1.0f};
-    // Cameras that clear to the sky use this colour.
+    // Cameras that clear to the sky draw a gradient from the horizon (`skyColor`) up to the
+    // zenith; below the horizon stays the horizon colour.
     Color skyColor{0.55f, 0.70f, 0.85f, 1.0f};
+    Color skyZenithColor{0.30f, 0.48f, 0.78f, 1.0f};
     bool fog = false;
     FogMode fogMode = FogMode::Exponential;
     Color fogColor{0.6f, 0.65f, 0.7f, 1.0f};

@@ -9,6 +9,7 @@ TETHER_ENUM_NAMES(ShaderKind, {ShaderKind::Lit, "Lit"}, {ShaderKind::Unlit, "Unl
 TETHER_REGISTER(Material) {
     type.Field("shader", &Material::_shader);
     type.Field("transparent", &Material::_transparent);
+    type.Field("receiveShadows", &Material::_receiveShadows);
     type.Field("colors", &Material::_colors);
     type.Field("floats", &Material::_floats);
     type.Field("textures", &Material::_textures);
@@ -41,6 +42,7 @@ std::unique_ptr<Material> Material::Clone() const {
     auto m = std::make_unique<Material>();
     m->_shader = _shader;
     m->_transparent = _transparent;
+    m->_receiveShadows = _receiveShadows;
     m->_colors = _colors;
     m->_floats = _floats;
     m->_textures = _textures;

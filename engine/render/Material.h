@@ -3,8 +3,10 @@
 //
 // A material is shared by every renderer that names it, so changing it changes them all (a
 // colour scheme recolours a level this way). The shaders read "_Color" (tint, default white),
-// "_MainTex" (base texture, default none = white) and "_EmissionColor" (added light, default
-// black); any other name is stored and can be read back.
+// "_MainTex" (base texture, default none = white), "_EmissionColor" (added light, default
+// black), "_Glossiness" (0 matte to 1 mirror-sharp highlight, default kDefaultGlossiness) and
+// "_SpecColor" (the highlight's colour, default kDefaultSpecColor); any other name is stored
+// and can be read back.
 #include <map>
 #include <memory>
 #include <string>
@@ -22,6 +24,10 @@ class Material : public Asset {
     TETHER_TYPE(Material, Asset)
 
 public:
+    // An unauthored material has a soft, dim highlight: painted metal rather than chalk.
+    static constexpr float kDefaultGlossiness = 0.7f;
+    static constexpr Color kDefaultSpecColor{0.2f, 0.2f, 0.2f, 1.0f};
+
     Material();
     explicit Material(Color color, ShaderKind shader = ShaderKind::Lit);
 
@@ -43,6 +49,10 @@ public:
     void SetTexture(const std::string& name, Texture* t) { _textures[name] = t; }
     bool HasProperty(const std::string& name) const;
 
+    // Whether the main light's shadows darken it (on by default; unlit materials never are).
+    bool ReceivesShadows() const { return _receiveShadows; }
+    void SetReceivesShadows(bool r) { _receiveShadows = r; }
+
     // Alpha-blended materials draw after the opaque ones, farthest first.
     bool IsTransparent() const { return _transparent; }
     void SetTransparent(bool t) { _transparent = t; }
@@ -53,6 +63,7 @@ public:
 private:
     ShaderKind _shader = ShaderKind::Lit;
     bool _transparent = false;
+    bool _receiveShadows = true;
     std::map<std::string, Color> _colors;
     std::map<std::string, float> _floats;
     std::map<std::string, Ref<Texture>> _textures;

@@ -14,6 +14,7 @@ TETHER_REGISTER(MeshRenderer) {
     type.Field("mesh", &MeshRenderer::_mesh);
     type.Field("materials", &MeshRenderer::_materials);
     type.Field("visible", &MeshRenderer::_visible);
+    type.Field("castShadows", &MeshRenderer::_castShadows);
 }
 
 namespace {

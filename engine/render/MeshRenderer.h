@@ -45,6 +45,10 @@ public:
     // Hides the renderer without disabling it.
     void SetVisible(bool v) { _visible = v; }
 
+    // Whether the mesh darkens what lies behind it from the main light (on by default).
+    bool CastShadows() const { return _castShadows; }
+    void SetCastShadows(bool c) { _castShadows = c; }
+
     // The mesh the renderer draws this frame (a skinned or deformed result for subclasses).
     virtual const Mesh* RenderMesh() { return _mesh.Get(); }
     // The object-to-world matrix RenderMesh is drawn with.
@@ -60,6 +64,7 @@ protected:
     Ref<Mesh> _mesh;
     std::vector<Ref<Material>> _materials;
     bool _visible = true;
+    bool _castShadows = true;
 
 private:
     std::vector<std::unique_ptr<MaterialPropertyBlock>> _blocks;
