@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/AllocationCounter.h"
 #include "tests/support/ContentFolder.h"
 #include "tests/support/EngineTest.h"
 #include "tests/support/LogCapture.h"
@@ -147,6 +148,23 @@ TEST_F(AudioTest, AClipThatDoesNotLoadIsLoggedOnceAndTheRestPlays) {
     EXPECT_EQ(errors.Count("Audio: '../outside.wav' is not a path inside the content folder"), 2) << errors.All();
     EXPECT_TRUE(Audio::Record().empty());
     EXPECT_TRUE(Audio::PlayEffect("audio/Long.wav"));
+}
+
+// A saw grinds at every damage pass: once its clip is loaded and the record reserved, playing,
+// refusing over the cap and asking for the same loop allocate nothing.
+TEST_F(AudioTest, SteadyPlaysAllocateNothing) {
+    Audio::PlayMusic("audio/Loop.wav");
+    for (int i = 0; i < Audio::kVoicesPerClip; ++i) ASSERT_TRUE(Audio::PlayEffect("audio/Long.wav"));
+    ASSERT_TRUE(Audio::PlayEffect("audio/Other.wav"));
+    const long long before = AllocationCount();
+    for (int i = 0; i < 100; ++i) {
+        Audio::PlayEffect("audio/Long.wav");
+        Audio::PlayMusic("audio/Loop.wav");
+    }
+    Audio::SetSoundEnabled(false);
+    Audio::SetSoundEnabled(true);
+    ASSERT_TRUE(Audio::PlayEffect("audio/Other.wav"));
+    EXPECT_EQ(AllocationCount() - before, 0);
 }
 
 TEST_F(AudioTest, TheRecordKeepsTheLatestPlaysAndCountsThemAll) {
