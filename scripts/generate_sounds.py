@@ -26,7 +26,7 @@ RATE = 22050
 AUDIO = Path(__file__).resolve().parent.parent / "content" / "audio"
 # Peaks: effects sit just under full scale, music under the effects.
 EFFECT_PEAK = 0.7
-MUSIC_PEAK = 0.45
+MUSIC_PEAK = 0.35
 TAU = 2.0 * math.pi
 
 
