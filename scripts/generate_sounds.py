@@ -152,7 +152,9 @@ def pluck(r, freq, length, brightness=0.5, damping=0.996):
         line[index] = damping * 0.5 * (current + following)
         out.append(current)
         index = (index + 1) % period
-    return out
+    # The burst is all of the string at once: a 3 ms rise keeps it from clicking, and a gentle
+    # high-pass takes away what the burst left off centre.
+    return highpass(shaped(out, adsr(len(out), 0.003, 0.01)), 40)
 
 
 def mix(*layers):
@@ -250,7 +252,7 @@ def robot_death():
         motor.append(sum(math.sin(k * TAU * p) / k for k in range(1, 5)))
     motor = shaped(lowpass(motor, 2400), adsr(n, 0.01, 0.25))
     crunch = shaped(lowpass(noise(r, n), 900), envelope(n, 0.001, 0.08))
-    return normalised(mix((motor, 0.6), (crunch, 0.9)), EFFECT_PEAK)
+    return normalised(mix((motor, 0.6), (crunch, 0.9)), EFFECT_PEAK * 0.8)
 
 
 def bell(freq, length, decay):
@@ -287,7 +289,8 @@ def fail():
         for i, x in enumerate(tone):
             if start + i < n:
                 out[start + i] += x
-    return normalised(out, EFFECT_PEAK * 0.85)
+    # A held tone is loud for its peak: it sits at the level of the short effects.
+    return normalised(out, EFFECT_PEAK * 0.45)
 
 
 def button_click():
