@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/Application.h"
@@ -67,8 +68,11 @@ bool OpenDevice() {
     return true;
 }
 
-// One clip of a content folder, as an effect and as music, each loaded at its first use.
-// A load that failed is not tried again in the same engine.
+// Whether the loop was started and not stopped since; without a device it "plays" silently.
+bool gMusicStarted = false;
+
+// One clip, as an effect and as music, each loaded at its first use. A load that failed is not
+// tried again in the same engine.
 struct Clip {
     Mix_Chunk* chunk = nullptr;
     Mix_Music* music = nullptr;
@@ -81,33 +85,55 @@ struct StringHash {
     std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
 };
 
-// The clips of one content folder by their path in it. Nodes never move, so a record entry
-// may view its key.
+// The clips of the engine's content folder by their path in it. Never destroyed: the mixer's
+// thread may still read a clip while the process exits.
 using ClipCache = std::unordered_map<std::string, Clip, StringHash, std::equal_to<>>;
-struct Folder {
+struct LoadedClips {
     std::filesystem::path root;
-    ClipCache clips;
+    ClipCache byName;
 };
 
-// Never destroyed: the mixer's thread may still read a clip while the process exits. Tests
-// read content from folders of their own, so clips are kept per folder.
-std::vector<Folder*>& Folders() {
-    static auto* folders = new std::vector<Folder*>;
-    return *folders;
+LoadedClips& Loaded() {
+    static auto* loaded = new LoadedClips;
+    return *loaded;
 }
 
-Folder& CurrentFolder() {
-    static Folder* current = nullptr;
+// Every clip name played in this engine, for the record to view. Never destroyed, like the clips.
+using NameSet = std::unordered_set<std::string, StringHash, std::equal_to<>>;
+NameSet& Names() {
+    static auto* names = new NameSet;
+    return *names;
+}
+
+// Stops every voice and the loop, then frees every clip: with nothing playing, the mixer's
+// thread no longer reads them.
+void FreeClips() {
+    LoadedClips& loaded = Loaded();
+    if (TheDevice().open) {
+        Mix_HaltChannel(-1);
+        Mix_HaltMusic();
+    }
+    gMusicStarted = false;
+    for (auto& [name, clip] : loaded.byName) {
+        if (clip.chunk) Mix_FreeChunk(clip.chunk);
+        if (clip.music) Mix_FreeMusic(clip.music);
+    }
+    loaded.byName.clear();
+}
+
+// The clips of the content folder in use; a test that swaps the folder gets its own clips.
+ClipCache& Clips() {
+    LoadedClips& loaded = Loaded();
     const std::filesystem::path& root = AssetDatabase::Main().Root();
-    if (current && current->root == root) return *current;
-    std::vector<Folder*>& folders = Folders();
-    const auto it = std::find_if(folders.begin(), folders.end(), [&](const Folder* f) { return f->root == root; });
-    current = it != folders.end() ? *it : folders.emplace_back(new Folder{root, {}});
-    return *current;
+    if (loaded.root != root) {
+        FreeClips();
+        loaded.root = root;
+    }
+    return loaded.byName;
 }
 
 ClipCache::value_type& ClipOf(std::string_view name) {
-    ClipCache& clips = CurrentFolder().clips;
+    ClipCache& clips = Clips();
     auto it = clips.find(name);
     if (it == clips.end()) it = clips.emplace(std::string(name), Clip{}).first;
     return *it;
@@ -120,7 +146,7 @@ std::string PathOf(const std::string& name) {
         Log::Error("Audio: '" + name + "' is not a path inside the content folder; it stays silent");
         return {};
     }
-    return (CurrentFolder().root / normal).string();
+    return (Loaded().root / normal).string();
 }
 
 template <typename T>
@@ -149,9 +175,6 @@ int VoicesOfChunk(const Mix_Chunk* chunk) {
     return voices;
 }
 
-// Whether the loop was started and not stopped since; without a device it "plays" silently.
-bool gMusicStarted = false;
-
 void HaltMusic() {
     if (TheDevice().open) Mix_HaltMusic();
     gMusicStarted = false;
@@ -160,15 +183,13 @@ void HaltMusic() {
 }  // namespace
 
 TETHER_ENGINE_RESET_CLASS(Audio) {
-    // The next run hears nothing of this one, and tries the clips that failed again.
-    if (TheDevice().open) Mix_HaltChannel(-1);
-    HaltMusic();
-    for (Folder* folder : Folders())
-        for (auto& [name, clip] : folder->clips) clip.chunkFailed = clip.musicFailed = false;
+    // The next run hears nothing of this one and loads its clips afresh, those that failed too.
+    FreeClips();
     Audio::_soundEnabled = true;
     Audio::_musicEnabled = true;
     Audio::_music.clear();
     Audio::_record.clear();
+    Names().clear();
     Audio::_playedCount = 0;
 }
 
@@ -185,7 +206,7 @@ bool Audio::PlayEffect(std::string_view name) {
 }
 
 int Audio::VoicesOf(std::string_view name) {
-    const ClipCache& clips = CurrentFolder().clips;
+    const ClipCache& clips = Clips();
     const auto it = clips.find(name);
     if (it == clips.end() || !it->second.chunk || !TheDevice().open) return 0;
     return VoicesOfChunk(it->second.chunk);
@@ -237,7 +258,10 @@ void Audio::SetMusicEnabled(bool enabled) {
 void Audio::Remember(std::string_view clip, Kind kind) {
     if (_record.capacity() < kRecordCapacity) _record.reserve(kRecordCapacity);
     if (_record.size() == kRecordCapacity) _record.erase(_record.begin());
-    _record.push_back({clip, Time::FrameCount(), kind});
+    NameSet& names = Names();
+    auto name = names.find(clip);
+    if (name == names.end()) name = names.emplace(clip).first;
+    _record.push_back({*name, Time::FrameCount(), kind});
     ++_playedCount;
 }
 

@@ -3,8 +3,8 @@
 // content folder (the main asset database's).
 //
 // The device opens at the first play: SDL's dummy driver when the run is headless, or when no
-// real device opens, so a game never fails to start for want of sound. A clip is loaded once,
-// at its first play, and kept for the process. A clip that will not load is logged once per
+// real device opens, so a game never fails to start for want of sound. A clip is loaded at its
+// first play and kept until the engine ends. A clip that will not load is logged once per
 // engine and then skipped; the game goes on.
 //
 // Two switches, the player's settings, silence effects and music apart. Every effect and every

@@ -164,6 +164,23 @@ TEST_F(GameSoundsTest, TheSettingsSilenceEffectsAndMusic) {
     EXPECT_EQ(Played("audio/Win.wav"), 1u);
 }
 
+// A clip gone from the content folder is one logged line; its event goes on silently and so
+// does every other sound.
+TEST_F(GameSoundsTest, AMissingClipIsLoggedOnceAndTheGameGoesOn) {
+    std::filesystem::remove(content.Root() / "audio/Shot.wav");
+    BootGame();
+    Click("StartScreen");
+    ShootFloor(2.0f);
+    ShootFloor(6.0f);
+    Robot().TakeDamage(Damage::Infinity());
+    Frames(60);
+    EXPECT_EQ(errors.Count("Audio: cannot load 'audio/Shot.wav' as an effect"), 1) << errors.All();
+    EXPECT_EQ(errors.Lines().size(), 1u) << errors.All();
+    EXPECT_EQ(Played("audio/Shot.wav"), 0u);
+    EXPECT_EQ(Played("audio/RopeTaut.wav"), 1u);
+    EXPECT_EQ(Played("audio/Win.wav"), 1u);
+}
+
 // Both settings are saved with the vibration setting, and a new engine on the same data folder,
 // its models back at their authored values as in a fresh process, boots silent.
 TEST_F(GameSoundsTest, TheSettingsSurviveARestart) {
