@@ -31,15 +31,14 @@ public:
         std::string clip;
     };
 
-    // The clip a hit of `dealer` grinds or stabs with: spike walls stab, every other blade grinds.
-    const std::string& HazardClip(const DamageDealer& dealer) const;
-    // The loop of the environment scene at `path`, or "" when it has none.
-    const std::string& MusicOf(const std::string& path) const;
-
     void OnEnable() override;
     void OnDisable() override;
 
 private:
+    // The clip a hit of `dealer` grinds or stabs with: spike walls stab, every other blade grinds.
+    const std::string& HazardClip(const DamageDealer& dealer) const;
+    // The loop of the environment scene at `path`, or "" when it has none.
+    const std::string& MusicOf(const std::string& path) const;
     void OnDamaged(DamagableCharacter& character, const DamageResult& result);
     void OnEnvironment(const Scene* environment);
     void BindSetting(Property<bool>& setting, void (*apply)(bool), const char* name);
