@@ -4,7 +4,9 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -78,6 +80,7 @@ struct Clip {
     Mix_Music* music = nullptr;
     bool chunkFailed = false;
     bool musicFailed = false;
+    std::uint64_t effectFrame = std::numeric_limits<std::uint64_t>::max();  // of its latest voice
 };
 
 struct StringHash {
@@ -196,11 +199,15 @@ TETHER_ENGINE_RESET_CLASS(Audio) {
 bool Audio::PlayEffect(std::string_view name) {
     if (!_soundEnabled) return false;
     auto& clip = ClipOf(name);
+    // Voices started together add up to one louder voice: the second is no sound of its own.
+    const std::uint64_t frame = Time::FrameCount();
+    if (clip.second.effectFrame == frame) return false;
     if (OpenDevice()) {
         Mix_Chunk* chunk = ChunkOf(clip);
         if (!chunk || VoicesOfChunk(chunk) >= kVoicesPerClip) return false;
         if (Mix_PlayChannel(-1, chunk, 0) < 0) return false;
     }
+    clip.second.effectFrame = frame;
     Remember(clip.first, Kind::Effect);
     return true;
 }

@@ -38,8 +38,9 @@ public:
 
     // Effects. `clip` is a WAV path relative to the content folder ("audio/Shot.wav"). Starts
     // one voice of it and records it; answers false, playing and recording nothing, while the
-    // sound switch is off, while kVoicesPerClip voices of it still sound, when every channel is
-    // busy or when the clip does not load.
+    // sound switch is off, when a voice of it started this frame already (two robots dying
+    // together sound as one), while kVoicesPerClip voices of it still sound, when every channel
+    // is busy or when the clip does not load.
     static bool PlayEffect(std::string_view clip);
     // Voices of `clip` sounding now.
     static int VoicesOf(std::string_view clip);

@@ -77,11 +77,15 @@ TEST_F(AudioTest, EffectsAreRecordedWithTheirFrameOnTheDummyDriver) {
     EXPECT_EQ(Audio::PlayedCount(), 2u);
 }
 
-// A clip asked for every step (a saw grinding) sounds with a few voices, never more; other
-// clips keep their own voices.
-TEST_F(AudioTest, OneClipSoundsWithAtMostItsCapOfVoices) {
+// A clip asked for every frame (a saw grinding) sounds with a few voices, never more, and one
+// asked for twice in a frame once; other clips keep their own voices.
+TEST_F(AudioTest, OneClipSoundsOncePerFrameWithAtMostItsCapOfVoices) {
     int started = 0;
-    for (int i = 0; i < 10; ++i) started += Audio::PlayEffect("audio/Long.wav");
+    for (int i = 0; i < 10; ++i) {
+        started += Audio::PlayEffect("audio/Long.wav");
+        started += Audio::PlayEffect("audio/Long.wav");
+        Frames(1);
+    }
     EXPECT_EQ(started, Audio::kVoicesPerClip);
     EXPECT_EQ(Audio::VoicesOf("audio/Long.wav"), Audio::kVoicesPerClip);
     EXPECT_EQ(Audio::RecordedCount("audio/Long.wav"), static_cast<std::size_t>(Audio::kVoicesPerClip));
@@ -107,6 +111,7 @@ TEST_F(AudioTest, TheSoundSwitchSilencesEffectsAndTheMusicSwitchTheLoop) {
     Audio::SetSoundEnabled(true);
     Audio::SetMusicEnabled(true);
     EXPECT_TRUE(Audio::MusicPlaying());
+    Frames(1);
     EXPECT_TRUE(Audio::PlayEffect("audio/Long.wav"));
     EXPECT_EQ(Clips(), (std::vector<std::string>{"audio/Long.wav", "audio/Loop.wav", "audio/Loop.wav", "audio/Long.wav"}));
     EXPECT_EQ(Audio::RecordedCount("audio/Loop.wav", Audio::Kind::Music), 2u);
@@ -154,8 +159,12 @@ TEST_F(AudioTest, AClipThatDoesNotLoadIsLoggedOnceAndTheRestPlays) {
 // refusing over the cap and asking for the same loop allocate nothing.
 TEST_F(AudioTest, SteadyPlaysAllocateNothing) {
     Audio::PlayMusic("audio/Loop.wav");
-    for (int i = 0; i < Audio::kVoicesPerClip; ++i) ASSERT_TRUE(Audio::PlayEffect("audio/Long.wav"));
+    for (int i = 0; i < Audio::kVoicesPerClip; ++i) {
+        ASSERT_TRUE(Audio::PlayEffect("audio/Long.wav"));
+        Frames(1);
+    }
     ASSERT_TRUE(Audio::PlayEffect("audio/Other.wav"));
+    Frames(1);
     const long long before = AllocationCount();
     for (int i = 0; i < 100; ++i) {
         Audio::PlayEffect("audio/Long.wav");

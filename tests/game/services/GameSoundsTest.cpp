@@ -17,7 +17,11 @@
 #include "engine/scene/Boot.h"
 #include "engine/ui/Button.h"
 #include "engine/physics/Collider.h"
+#include "game/characters/ActiveRagdoll.h"
+#include "game/characters/BoneComponent.h"
+#include "game/characters/Character.h"
 #include "game/characters/DamagableCharacter.h"
+#include "game/characters/RigController.h"
 #include "game/level/DamageDealer.h"
 #include "game/level/SpikeWall.h"
 #include "game/player/Gun.h"
@@ -106,9 +110,18 @@ TEST_F(GameSoundsTest, EachEventOfALevelPlaysItsSoundOnce) {
 
     Robot().TakeDamage({10.0f, true, Vector3(0.0f), nullptr});
     EXPECT_EQ(Played("audio/RobotHit.wav"), 1u);
+    Frames(1);
+    // The upper arm takes the lower one with it: one limb, one sound.
+    BoneComponent* arm = nullptr;
+    Character& robot = *GameObject::Find("Enemy")->GetComponent<Character>();
+    ASSERT_TRUE(robot.Ragdoll()->PhysicsRig()->TryGetBoneComponent(HumanBone::LeftUpperArm, arm));
+    arm->OnJointBreak(1000.0f);
+    EXPECT_EQ(Played("audio/LimbTorn.wav"), 1u);
+    EXPECT_EQ(Played("audio/RobotHit.wav"), 2u);
+    ASSERT_FALSE(Robot().Dead());
     Robot().TakeDamage(Damage::Infinity());
     EXPECT_EQ(Played("audio/RobotDeath.wav"), 1u);
-    EXPECT_EQ(Played("audio/RobotHit.wav"), 1u) << "the killing blow sounds as the death alone";
+    EXPECT_EQ(Played("audio/RobotHit.wav"), 2u) << "the killing blow sounds as the death alone";
 
     Frames(60);  // the sections manager waits its move delay before completing
     EXPECT_EQ(Played("audio/Win.wav"), 1u);
