@@ -12,6 +12,7 @@ indented the same way every time. `--check` writes nothing and fails when any fi
 from what it would write. The format of the descriptions is in docs/content.md."""
 import argparse
 import json
+import math
 import pathlib
 import sys
 import uuid
@@ -39,6 +40,9 @@ DEATH_WALL_DEPTH = 6.0  # below the floor: anything falling off meets it before 
 DEATH_WALL_MARGIN = 24.0
 SECTION_GAP = 5.0       # open air between two arenas, crossed by the jump
 STAND_BACK = 1.5        # from the arena's near edge to the stand point
+# The player's view rests on the section's robots and a drag turns it 25 degrees either way; a
+# hazard farther to the side than this, seen from the stand, cannot be aimed at.
+VIEW_REACH_DEGREES = 20.0
 
 
 def guid(*names):
@@ -210,8 +214,23 @@ class LevelBuilder:
             {"type": "Rigidbody", "isKinematic": True, "useGravity": False},
             {"type": "BoxCollider", "isTrigger": True, "size": [width + DEATH_WALL_MARGIN, 1.0, depth + DEATH_WALL_MARGIN]},
             {"type": "DeathWall"}])
+        self.check_reach(n, s)
         hazards = [self.hazard(p, h, k) for k, h in enumerate(s.get("hazards", []))]
         return obj(f"Section {n}", base, children=[arena, *floors, edge, death, *hazards])
+
+    def check_reach(self, n, s):
+        """Fails on a hazard the player cannot turn the view onto from the stand."""
+        sx, sz = (float(v) for v in s.get("stand", [0, 0]))
+        sz += STAND_BACK
+        xs = [float(r["at"][0]) for r in s["robots"]]
+        zs = [float(r["at"][1]) for r in s["robots"]]
+        rest = math.atan2((min(xs) + max(xs)) / 2 - sx, (min(zs) + max(zs)) / 2 - sz)
+        for h in s.get("hazards", []):
+            x, z = (float(v) for v in h["at"])
+            off = abs(math.degrees(math.atan2(x - sx, z - sz) - rest))
+            if off > VIEW_REACH_DEGREES:
+                raise ValueError(f"level {self.number} section {n}: the {h['kind']} at {h['at']} is {off:.0f} degrees "
+                                 f"to the side of the robots, out of the view's reach ({VIEW_REACH_DEGREES:.0f})")
 
     @staticmethod
     def trapdoors(s):

@@ -12,7 +12,8 @@ inline constexpr const char* kArenaLevelPath = "scenes/Level01.json";
 inline constexpr const char* kLevelStartGuid = "2365b7c1-9b85-4646-91da-6b73bfd95097";
 inline constexpr const char* kLevelFailGuid = "3bf035f6-c17c-41d8-a59a-56c47a379740";
 
-inline std::string ArenaLevel() {
+// `sawAt` moves the saw, to put it out of the view's reach.
+inline std::string ArenaLevel(const std::string& sawAt = "[-2, 1.0, 5]") {
     return std::string(R"({"objects": [
     {"name": "ArenaLevel", "children": [
         {"name": "Arena", "transform": {"position": [0, 3, 4]},
@@ -21,7 +22,7 @@ inline std::string ArenaLevel() {
          "children": [
             {"name": "Stand", "id": "stand", "transform": {"position": [0, -3, -5]}},
             {"template": "templates/Robot.json", "name": "Enemy", "transform": {"position": [0, -3, 3], "rotation": [0, 180, 0]}}]},
-        {"name": "Saw", "transform": {"position": [-3, 1.0, 5]}, "components": [{"type": "Saw"}],
+        {"name": "Saw", "transform": {"position": )" + sawAt + R"(}, "components": [{"type": "Saw"}],
          "children": [{"name": "Blades", "components": [
             {"type": "BoxCollider", "size": [1.6, 1.6, 0.4]},
             {"type": "DamageDealer", "damage": 35, "damageInterval": 0.25}]}]},

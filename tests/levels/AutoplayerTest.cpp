@@ -13,10 +13,14 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/core/Transform.h"
 #include "engine/input/InputSystem.h"
 #include "engine/scene/Boot.h"
+#include "game/level/LevelSection.h"
 #include "game/player/AimInputPanel.h"
+#include "game/player/Connection.h"
 #include "game/player/Gun.h"
+#include "game/player/Rope.h"
 #include "mvvm/DataModel.h"
 #include "mvvm/DataModelEvent.h"
 #include "scenes/WorldGraphManager.h"
@@ -35,9 +39,11 @@ protected:
     void SetUp() override {
         std::filesystem::copy(Application::ContentPath(), content.Root(),
                               std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
-        content.Write(kArenaLevelPath, ArenaLevel());
+        content.Write(kArenaLevelPath, Level());
         BootArena();
     }
+
+    virtual std::string Level() const { return ArenaLevel(); }
 
     // Boots the game, as it boots, into the arena.
     void BootArena() {
@@ -90,6 +96,54 @@ TEST_F(AutoplayerTest, IdleNeverShootsAndTheRobotKillsThePlayer) {
     ASSERT_EQ(Play(player, 60.0f), Outcome::Failed) << referee->LastLine(1, 0.0f, "still playing");
     EXPECT_EQ(shots, 0);
     EXPECT_EQ(referee->Kills(), 0);
+}
+
+// A hand is not slowed by slow motion: the autoplayer wins with game time slowed, and with game
+// time stopped from the start until its first rope connects, as the start tutorial stops it
+// (the view cannot turn then, so the first shot goes where the view rests).
+TEST_F(AutoplayerTest, PlaysThroughSlowMotion) {
+    Time::SetTimeScale(0.3f);
+    Autoplayer player(false);
+    EXPECT_EQ(Play(player, 120.0f), Outcome::Won) << referee->LastLine(1, 0.0f, "still playing");
+}
+
+TEST_F(AutoplayerTest, PlaysThroughAStartStoppedUntilTheFirstRope) {
+    Autoplayer player(false);
+    for (int i = 0; i < 600 && !(LevelSection::ActiveSection() && LevelSection::ActiveSection()->ActorsActive()); ++i) {
+        player.Step(WorldGraphManager::Level().Scene.Get());
+        Frames(1);
+    }
+    ASSERT_TRUE(LevelSection::ActiveSection() && LevelSection::ActiveSection()->ActorsActive()) << "the level started";
+    Time::SetTimeScale(0.0f);
+    int connectionsWhileStopped = 0;
+    const ScopedSubscription made = Rope::ConnectionMade().SubscribeScoped([&](Rope&, const Connection&) {
+        if (Time::TimeScale() == 0.0f) ++connectionsWhileStopped;
+        Time::SetTimeScale(1.0f);
+    });
+    EXPECT_EQ(Play(player, 120.0f), Outcome::Won) << referee->LastLine(1, 0.0f, "still playing");
+    EXPECT_EQ(connectionsWhileStopped, 1);
+}
+
+// With the saw behind the player, far out of the view's turn, nothing serves as a rope's second
+// end: the autoplayer may rope the robot when it comes to strike, but never ties the rope to the
+// ground at its feet.
+class AutoplayerNoHazardInReachTest : public AutoplayerTest {
+    std::string Level() const override { return ArenaLevel("[-6, 1.0, -3]"); }
+};
+
+TEST_F(AutoplayerNoHazardInReachTest, NeverTiesARopeToTheGround) {
+    const Transform& floor = GameObject::Find("Floor")->GetTransform();
+    int ends = 0, endsOnTheFloor = 0;
+    const ScopedSubscription made = Rope::ConnectionMade().SubscribeScoped([&](Rope&, const Connection& connection) {
+        for (const ConnectedPoint* end : {&connection.pointA(), &connection.pointB()}) {
+            ++ends;
+            if (end->originalPoint.parent() == &floor) ++endsOnTheFloor;
+        }
+    });
+    Autoplayer player(false);
+    EXPECT_NE(Play(player, 30.0f), Outcome::Won) << referee->LastLine(1, 0.0f, "still playing");
+    EXPECT_EQ(endsOnTheFloor, 0) << "of " << ends << " rope ends";
+    EXPECT_EQ(referee->Ropes(), 0);
 }
 
 // The same level and player end the same way, to the frame: nothing in the run reads a clock.

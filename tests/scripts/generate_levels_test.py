@@ -96,6 +96,7 @@ class BrokenDescriptions(unittest.TestCase):
             "unknown robot": lambda d: d["sections"][0]["robots"][0].update(kind="giant"),
             "unknown hazard": lambda d: d["sections"][0]["hazards"][0].update(kind="laser"),
             "trapdoor past the edge": lambda d: d["sections"][0]["hazards"][0]["walls"][0].update(trapdoor=[5, 30]),
+            "hazard out of the view's reach": lambda d: d["sections"][0]["hazards"][0].update(at=[4.5, 3]),
         }
         for name, change in cases.items():
             with self.subTest(name), self.assertRaisesRegex(ValueError, "level 7"):
