@@ -13,18 +13,33 @@ const std::string& EntryArrayTypeName() {
 }
 }  // namespace
 
-SaveValue SaveFileTraits<std::vector<adaptable_save_detail::Entry>>::ToValue(
-    std::span<const adaptable_save_detail::Entry> entries) {
+namespace {
+SaveArray EntryArray(std::size_t size) {
     SaveArray array;
     array.typeName = EntryArrayTypeName();
-    array.items.reserve(entries.size());
-    for (const auto& entry : entries) {
-        SaveRecord record;
-        record.typeName = EntryTypeName();
-        record.members.reserve(2);
-        record.Add("key", entry.key).Add("value", entry.value);
-        array.items.emplace_back(std::move(record));
-    }
+    array.items.reserve(size);
+    return array;
+}
+SaveRecord EntryRecord(std::string key, SaveValue value) {
+    SaveRecord record;
+    record.typeName = EntryTypeName();
+    record.members.reserve(2);
+    record.Add("key", std::move(key)).Add("value", std::move(value));
+    return record;
+}
+}  // namespace
+
+SaveValue SaveFileTraits<std::vector<adaptable_save_detail::Entry>>::ToValue(
+    std::span<const adaptable_save_detail::Entry> entries) {
+    SaveArray array = EntryArray(entries.size());
+    for (const auto& entry : entries) array.items.emplace_back(EntryRecord(entry.key, entry.value));
+    return array;
+}
+
+SaveValue SaveFileTraits<std::vector<adaptable_save_detail::Entry>>::ToValue(
+    std::vector<adaptable_save_detail::Entry>&& entries) {
+    SaveArray array = EntryArray(entries.size());
+    for (auto& entry : entries) array.items.emplace_back(EntryRecord(std::move(entry.key), std::move(entry.value)));
     return array;
 }
 

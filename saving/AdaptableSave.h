@@ -28,6 +28,8 @@ template <>
 struct SaveFileTraits<std::vector<adaptable_save_detail::Entry>> {
     // An "AdaptableSave.Entry[]" array of "AdaptableSave.Entry" records {"key", "value"}.
     static SaveValue ToValue(std::span<const adaptable_save_detail::Entry> entries);
+    // The same, taking the entries' values instead of copying them.
+    static SaveValue ToValue(std::vector<adaptable_save_detail::Entry>&& entries);
     static std::vector<adaptable_save_detail::Entry> FromValue(const SaveValue& value);
 };
 

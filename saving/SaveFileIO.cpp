@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -218,6 +219,33 @@ SaveFileIO::ReadResult SaveFileIO::ReadAll(const fs::path& file, std::vector<std
     ::close(fd);
     out.resize(done);  // a file that shrank while read decodes as truncated
     return ReadResult::Read;
+}
+
+bool SaveFileIO::Holds(const fs::path& file, std::span<const std::uint8_t> bytes, std::vector<std::uint8_t>& scratch) {
+    // Five system calls: this is what an unchanged save costs. As in ReadAll, nothing but a
+    // regular file is opened, and whatever replaced it since lstat is not followed and does
+    // not block; a file of another size is not read.
+    auto sameSizedFile = [&](const struct stat& info) {
+        return S_ISREG(info.st_mode) && static_cast<std::uint64_t>(info.st_size) == bytes.size();
+    };
+    struct stat info {};
+    if (::lstat(file.c_str(), &info) != 0 || !sameSizedFile(info)) return false;
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool same = ::fstat(fd, &info) == 0 && sameSizedFile(info);
+    if (same) {
+        scratch.resize(bytes.size());
+        std::size_t done = 0;
+        while (done < scratch.size()) {
+            const ssize_t n = ::read(fd, scratch.data() + done, scratch.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            done += static_cast<std::size_t>(n);
+        }
+        same = done == bytes.size() && std::equal(bytes.begin(), bytes.end(), scratch.begin());
+    }
+    ::close(fd);
+    return same;
 }
 
 fs::path SaveFileIO::MoveAside(const fs::path& file) {

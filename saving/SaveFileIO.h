@@ -40,6 +40,11 @@ public:
     static ReadResult ReadAll(const std::filesystem::path& file, std::vector<std::uint8_t>& out, std::size_t maxBytes,
                               std::string& error);
 
+    // Whether `file` is a regular file (not a link) holding exactly `bytes`; `scratch` is
+    // reused for the read. A file of another size is not read.
+    static bool Holds(const std::filesystem::path& file, std::span<const std::uint8_t> bytes,
+                      std::vector<std::uint8_t>& scratch);
+
     // create_directories, and when syncing also fsyncs the folder above each one it made, so a
     // first save does not vanish with the folder that was made for it.
     static bool CreateFolders(const std::filesystem::path& folder, std::string& error);

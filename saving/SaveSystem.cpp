@@ -332,11 +332,27 @@ void SaveSystem::SaveFile(const SaveValue& obj, const std::string& key) {
     if (auto kept = _protected.find(file); kept != _protected.end())
         throw SaveSystemError(file + " " + kept->second + "; it is kept and not overwritten");
     Core::Serialize(_directorySettings.serializationType, _writeBuffer, obj);
+    const auto known = _knownGood.find(file);
+    // An unchanged save is not written again: the rename, not the bytes, is what a write costs.
+    // The previous different state stays the backup.
+    if (known != _knownGood.end() && AlreadyWritten(file, known->second)) return;
     Core::CreateFolder(CurrentSavePath());
     std::string error;
-    if (!SaveFileIO::WriteAtomic(file, _writeBuffer, _knownGood.contains(file), error))
+    if (!SaveFileIO::WriteAtomic(file, _writeBuffer, known != _knownGood.end(), error)) {
+        if (known != _knownGood.end()) known->second.uncertain = true;
         throw SaveSystemError(error);
-    _knownGood.insert(file);
+    }
+    KnownFile& written = known != _knownGood.end() ? known->second : _knownGood[file];
+    std::swap(written.bytes, _writeBuffer);
+    written.unsynced = !SaveFileIO::Sync();
+    written.uncertain = false;
+}
+
+bool SaveSystem::AlreadyWritten(const std::string& path, const KnownFile& known) {
+    if (known.uncertain || (known.unsynced && SaveFileIO::Sync()) || known.bytes != _writeBuffer) return false;
+    // This run's memory of the file is not the file: it may have been deleted, replaced or
+    // edited since. Reading it back costs microseconds.
+    return SaveFileIO::Holds(path, _writeBuffer, _readBuffer);
 }
 
 std::optional<SaveValue> SaveSystem::LoadFile(const std::string& key) {
@@ -378,7 +394,7 @@ bool SaveSystem::TryRead(const fs::path& file, const std::string& key, Candidate
             if (Core::Deserialize(_directorySettings.serializationType, _readBuffer, value, error)) {
                 try {
                     apply(value);
-                    if (which == Candidate::Main) _knownGood.insert(file.string());
+                    if (which == Candidate::Main) _knownGood[file.string()] = KnownFile{_readBuffer};
                     return true;
                 } catch (const std::exception& e) {
                     why = std::string("its content does not fit save ") + key + ": " + e.what();
@@ -428,7 +444,7 @@ void SaveSystem::DeleteSavesAt(const std::string& path) {
     }
     fs::remove_all(path);
     // What was deleted can no longer be a backup's source, nor a newer build's file.
-    std::erase_if(_knownGood, [&](const std::string& f) { return f.starts_with(path); });
+    std::erase_if(_knownGood, [&](const auto& known) { return known.first.starts_with(path); });
     std::erase_if(_protected, [&](const auto& kept) { return kept.first.starts_with(path); });
 }
 

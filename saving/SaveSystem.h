@@ -5,8 +5,10 @@
 //
 // Files live at <persistent data>/saves/<sub-folder>/<save ID><extension>. Every ID and folder
 // name is checked (SaveFileName) before a path is built from it. Writes are atomic and keep the
-// previous good file as "<file>.bak"; a file that cannot be read never stops the start-up: it
-// is moved aside, the backup or the defaults load instead, and the log says which file and why.
+// previous good file as "<file>.bak"; a save whose file already holds its bytes is not written
+// again, so an unchanged game saves without touching the disk. A file that cannot be read never
+// stops the start-up: it is moved aside, the backup or the defaults load instead, and the log
+// says which file and why.
 // A file written by a newer format version is left as it is and never overwritten. In a data
 // folder that another running game holds (Application::OwnsPersistentDataPath), saves are only
 // read: nothing is swept, written, moved aside or deleted.
@@ -17,7 +19,6 @@
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "core/SubSystem.h"
@@ -203,9 +204,19 @@ private:
     Ref<AutoSaver> _autoSaver;
     ScopedSubscription _autoSaverSubscription;
     std::vector<ScopedSubscription> _triggerSubscriptions;
+    // What this run last read well from, or wrote to, a save file's main copy.
+    struct KnownFile {
+        std::vector<std::uint8_t> bytes;
+        bool unsynced = false;   // written while syncing was off
+        bool uncertain = false;  // a later write failed: what the file holds is unknown
+    };
+    // Whether the file of `path` already holds _writeBuffer for good, so writing it again
+    // would change nothing on disk.
+    bool AlreadyWritten(const std::string& path, const KnownFile& known);
+
     // Files (by path) whose main copy was read or written well this run: only those become the
     // backup at the next write, so a damaged file never replaces a good backup.
-    std::unordered_set<std::string> _knownGood;
+    std::unordered_map<std::string, KnownFile> _knownGood;
     // Files written by a newer format version, or that could not be read or moved aside: kept,
     // never overwritten this run. By path, with the reason.
     std::unordered_map<std::string, std::string> _protected;

@@ -30,6 +30,9 @@ HERE = pathlib.Path(__file__).resolve().parent
 CONTENT = HERE.parent
 GUIDS = uuid.UUID("3f6e1b2a-9c4d-4e8f-a1b2-c3d4e5f60718")
 MAX = 3.4028235e38
+# Physics::kIgnoreRaycastLayer: casts with the default mask (the gun's shots, the autoplayer's
+# sight lines) pass objects on it.
+IGNORE_RAYCAST_LAYER = 2
 
 
 def material(name):
@@ -321,12 +324,15 @@ def robot(name, kind):
     palette = kind["palette"]
     scale = kind["scale"]
     # The walking body: a capsule round the figure, the only collider while the robot walks (the
-    # walker keeps it off the rig's bones and switches it with the kinematic walk).
+    # walker keeps it off the rig's bones and switches it with the kinematic walk). The root it
+    # stands on is on the ignore-raycast layer, so a shot passes the capsule and ties to the bone
+    # behind it; the bones keep the default layer.
     root_collider = {"type": "CapsuleCollider", "id": "rootCollider", "enabled": False, "center": [0, 0.9, 0],
                      "radius": 0.28, "height": 1.8}
     obj = {
         "name": name,
         "tag": "Enemy",
+        "layer": IGNORE_RAYCAST_LAYER,
         "components": [
             {"type": "Character"},
             {"type": "Rigidbody", "mass": 1.0, "useGravity": False},

@@ -23,6 +23,7 @@ TETHER_REGISTER(VirtualCamera) {
     type.Field("positionDamping", &VirtualCamera::_positionDamping);
     type.Field("rotationDamping", &VirtualCamera::_rotationDamping);
     type.Field("fieldOfView", &VirtualCamera::_fieldOfView);
+    type.Field("minHorizontalFieldOfView", &VirtualCamera::_minHorizontalFieldOfView);
     type.Field("priority", &VirtualCamera::_priority);
 }
 
@@ -92,11 +93,20 @@ void VirtualCamera::SnapToTargets() {
     _rotationDamping = r;
 }
 
+float VirtualCamera::VerticalFieldOfView(float aspect) const {
+    if (_minHorizontalFieldOfView <= 0.0f || aspect <= 0.0f) return _fieldOfView;
+    // Short of a half turn, where the projection breaks down.
+    constexpr float kWidest = 170.0f;
+    const float halfWidth = std::tan(glm::radians(std::min(_minHorizontalFieldOfView, kWidest)) * 0.5f);
+    const float fitting = 2.0f * glm::degrees(std::atan(halfWidth / aspect));
+    return std::max(_fieldOfView, std::min(fitting, kWidest));
+}
+
 void VirtualCamera::Apply() {
     if (Live() != this) return;
     Camera* cam = OutputCamera();
     if (!cam) return;
-    cam->SetFieldOfView(_fieldOfView);
+    cam->SetFieldOfView(VerticalFieldOfView(cam->Aspect()));
     Transform& ct = cam->GetTransform();
     if (&ct != &GetTransform()) ct.SetPositionAndRotation(GetTransform().GetPosition(), GetTransform().GetRotation());
 }

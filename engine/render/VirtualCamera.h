@@ -5,7 +5,8 @@
 // target's frame when `_offsetInTargetSpace`) and turns toward the look-at target. Damping is
 // the time in seconds to close most of the gap (about 63 %); 0 snaps. The live rig (enabled,
 // highest priority, the latest enabled among equals) drives the main camera's transform and
-// sets its field of view.
+// sets its field of view: `_fieldOfView` (vertical), widened on a screen too narrow to show
+// `_minHorizontalFieldOfView` across at it.
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -36,6 +37,12 @@ public:
     int Priority() const { return _priority; }
     void SetPriority(int p) { _priority = p; }
     float FieldOfView() const { return _fieldOfView; }
+    // The least horizontal field of view in degrees, 0 for none (a phone held upright keeps the
+    // sides of the scene in view instead of cutting them off).
+    float MinHorizontalFieldOfView() const { return _minHorizontalFieldOfView; }
+    void SetMinHorizontalFieldOfView(float degrees) { _minHorizontalFieldOfView = degrees; }
+    // The vertical field of view this rig gives a camera of `aspect` (width over height).
+    float VerticalFieldOfView(float aspect) const;
 
     // The camera this rig drives: the authored one, else the main camera.
     Camera* OutputCamera() const;
@@ -62,6 +69,7 @@ private:
     float _positionDamping = 0.2f;
     float _rotationDamping = 0.1f;
     float _fieldOfView = 60.0f;
+    float _minHorizontalFieldOfView = 0.0f;
     int _priority = 10;
     std::uint64_t _enableOrder = 0;
 };

@@ -28,6 +28,7 @@ public:
     IRope* LastRope() const { return _lastRope.Get(); }
     void SetFlyOff(const Vector3& direction, float duration, float maxSpeed, float acceleration);
     void SetFloatingModel(Transform* model) { _floatingModel = model; }
+    Transform* FloatingModel() const { return _floatingModel.Get(); }
 
     // Starts the flight; the completion of the preparation tween calls it.
     void FlyOff();

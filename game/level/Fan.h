@@ -12,6 +12,7 @@ class Fan final : public Component, public IRopeAgent {
 
 public:
     void SetRigidbody(Rigidbody* body) { _rigidbody = body; }
+    Rigidbody* GetRigidbody() const { return _rigidbody.Get(); }
     void SetRelativeTorque(const Vector3& torque) { _relativeTorgue = torque; }
     void SetMaxAngularVelocity(float radiansPerSecond) { _maxAngularVelocity = radiansPerSecond; }
 

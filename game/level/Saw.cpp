@@ -4,7 +4,9 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/math/Rotation.h"
 #include "engine/reflect/Serializer.h"
 #include "game/roles/IRope.h"
 
@@ -45,9 +47,19 @@ void Saw::UnregisterRope(IRope& rope, const Connection&, const ConnectedPoint&) 
     _ropes.erase(it);
 }
 
+void Saw::Update() {
+    Transform* hub = _rotationalGumModelsParent.Get();
+    if (!hub || _rotationSpeed == 0.0f) return;
+    // Game time: slow motion slows the blade with everything else.
+    const Quaternion turn = AngleAxis(_rotationSpeed * Time::DeltaTime(), _rotationAxis);
+    hub->SetLocalRotation(glm::normalize(hub->GetLocalRotation() * turn));
+}
+
 TETHER_REGISTER(Saw) {
     type.Field("rotationRopeMesh", &Saw::_rotationRopeMesh)
-        .Field("rotationalGumModelsParent", &Saw::_rotationalGumModelsParent);
+        .Field("rotationalGumModelsParent", &Saw::_rotationalGumModelsParent)
+        .Field("rotationSpeed", &Saw::_rotationSpeed)
+        .Field("rotationAxis", &Saw::_rotationAxis);
 }
 
 }  // namespace tether

@@ -33,6 +33,7 @@ TETHER_REGISTER(PlayerCamera) {
     type.Field("axisLerpSpeed", &PlayerCamera::_axisLerpSpeed);
     type.Field("useAdaptiveCamera", &PlayerCamera::_useAdaptiveCamera);
     type.Field("adaptiveCameraLerpSpeed", &PlayerCamera::_adaptiveCameraLerpSpeed);
+    type.Field("minHorizontalFieldOfView", &PlayerCamera::_minHorizontalFieldOfView);
 }
 
 namespace {
@@ -52,6 +53,7 @@ void PlayerCamera::SetParts(const Parts& parts) {
     _cameraRef = parts.camera;
     _useOffsetCamera = parts.useOffsetCamera;
     _useAdaptiveCamera = parts.useAdaptiveCamera;
+    _minHorizontalFieldOfView = parts.minHorizontalFieldOfView;
 }
 
 void PlayerCamera::Init() {

@@ -36,6 +36,9 @@ public:
     bool OffsetCameraActive() const { return _offsetCameraActive && _useOffsetCamera; }
     Transform* LookAt() const { return _lookAt.Get(); }
     Transform* Follow() const { return _cameraTargetPivot.Get(); }
+    // The least horizontal field of view the player's view keeps, degrees (0: none); the virtual
+    // camera following this rig widens its vertical one on a narrow screen to keep it.
+    float MinHorizontalFieldOfView() const { return _minHorizontalFieldOfView; }
     const Axis& XAxis() const { return _xAxis; }
     const Axis& YAxis() const { return _yAxis; }
 
@@ -57,6 +60,7 @@ public:
         Camera* camera = nullptr;
         bool useOffsetCamera = true;
         bool useAdaptiveCamera = true;
+        float minHorizontalFieldOfView = 0.0f;
     };
     // Sets the parts; call before the owner initialises its modules.
     void SetParts(const Parts& parts);
@@ -87,6 +91,7 @@ private:
     float _axisLerpSpeed = 10.0f;
     bool _useAdaptiveCamera = false;
     float _adaptiveCameraLerpSpeed = 2.0f;
+    float _minHorizontalFieldOfView = 0.0f;
 
     // Run time.
     Vector3 _defaultCameraLookAtLocalPos{0.0f};

@@ -28,6 +28,7 @@ void PlayerCameraLink::Apply(Player* player) {
     if (!camera) return;
     camera->SetFollow(rig->Follow());
     camera->SetLookAt(rig->LookAt());
+    camera->SetMinHorizontalFieldOfView(rig->MinHorizontalFieldOfView());
 }
 
 }  // namespace tether

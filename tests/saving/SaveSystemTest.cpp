@@ -122,6 +122,144 @@ TEST_F(SaveTest, SavingAgainReplacesTheWholeFileAndKeepsTheLastAsBackup) {
     EXPECT_EQ(Bytes(SaveFileIO::BackupPath(SaveFile("progress"))), first);
 }
 
+// The inode of what has the file's name, 0 when nothing has: a write always puts a new file
+// in place, so a changed inode tells a write from a skipped one.
+ino_t InodeOf(const fs::path& file) {
+    struct stat info {};
+    return ::lstat(file.c_str(), &info) == 0 ? info.st_ino : 0;
+}
+
+TEST_F(SaveTest, OnlyTheSavesWhoseBytesChangedAreWritten) {
+    Model a("model-a");
+    Game game({&a.model});
+    game.system.Init();
+    a.score.SetValue(7);
+    game.system.SaveAll();
+    a.score.SetValue(8);
+    game.system.SaveAll();
+    const auto backup = Bytes(SaveFileIO::BackupPath(SaveFile("progress")));
+    const ino_t container = InodeOf(SaveFile("STATIC_CONTAINER"));
+    const ino_t progress = InodeOf(SaveFile("progress"));
+
+    game.system.SaveAll();
+    EXPECT_EQ(InodeOf(SaveFile("STATIC_CONTAINER")), container);
+    EXPECT_EQ(InodeOf(SaveFile("progress")), progress);
+    // The previous different state stays the backup, and the summary still names every save:
+    // each of them is on disk as it is now.
+    EXPECT_EQ(Bytes(SaveFileIO::BackupPath(SaveFile("progress"))), backup);
+    EXPECT_EQ(Last("SaveSystem: Next Saves is saved: "), "SaveSystem: Next Saves is saved: \nSTATIC_CONTAINER\nprogress\n");
+
+    a.score.SetValue(9);
+    game.system.SaveAll();
+    EXPECT_EQ(InodeOf(SaveFile("STATIC_CONTAINER")), container);
+    EXPECT_NE(InodeOf(SaveFile("progress")), progress);
+    EXPECT_EQ(a.score.Value(), 9);
+}
+
+TEST_F(SaveTest, AFileReadAtStartUpIsNotRewrittenUntilItsStateChanges) {
+    {
+        Model a("model-a");
+        Game game({&a.model});
+        game.system.Init();
+        a.score.SetValue(4);
+        game.system.SaveAll();
+    }
+    const ino_t written = InodeOf(SaveFile("progress"));
+    Model a("model-a");
+    Game game({&a.model});
+    game.system.Init();
+    game.system.SaveAll();
+    EXPECT_EQ(InodeOf(SaveFile("progress")), written);
+    a.name.SetValue("Ada");
+    game.system.SaveAll();
+    EXPECT_NE(InodeOf(SaveFile("progress")), written);
+}
+
+// Whatever happened to the file since this run last wrote it, a save leaves the current state
+// on disk; it is skipped only when the file already holds exactly that.
+TEST_F(SaveTest, AnUnchangedSaveIsWrittenWheneverTheDiskDoesNotHoldIt) {
+    struct Case {
+        const char* what;
+        std::function<void(Model&, Game&, const fs::path& file)> meddle;
+        bool written;
+    };
+    const std::vector<Case> cases = {
+        {"nothing happened", [](Model&, Game&, const fs::path&) {}, false},
+        {"another file with the same bytes took its place",
+         [](Model&, Game&, const fs::path& file) {
+             const auto bytes = Bytes(file);
+             fs::remove(file);
+             Write(file, bytes);
+         },
+         false},
+        {"its state changed", [](Model& a, Game&, const fs::path&) { a.score.SetValue(9); }, true},
+        {"it was deleted", [](Model&, Game&, const fs::path& file) { fs::remove(file); }, true},
+        {"it was edited in place, to the same size",
+         [](Model&, Game&, const fs::path& file) {
+             auto bytes = Bytes(file);
+             bytes.back() ^= 0x01;
+             std::fstream(file, std::ios::binary | std::ios::in | std::ios::out)
+                 .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+         },
+         true},
+        {"it was cut short", [](Model&, Game&, const fs::path& file) { fs::resize_file(file, 3); }, true},
+        {"a link to the same bytes took its place",
+         [](Model&, Game&, const fs::path& file) {
+             const fs::path elsewhere = file.parent_path().parent_path() / "elsewhere";
+             fs::rename(file, elsewhere);
+             fs::create_symlink(elsewhere, file);
+         },
+         true},
+        {"a write failed since",
+         [](Model&, Game& game, const fs::path& file) {
+             fs::remove(file);
+             fs::create_directories(file / "in-the-way");
+             game.system.SaveAll();  // cannot replace a folder
+             fs::remove_all(file);
+         },
+         true},
+        {"it was loaded from its backup",
+         [](Model& a, Game& game, const fs::path& file) {
+             Write(file, {'d', 'a', 'm', 'a', 'g', 'e', 'd'});
+             game.system.LoadAll();  // moved aside; the backup holds 7
+             EXPECT_EQ(a.score.Value(), 7);
+         },
+         true},
+        {"the data folder changed",
+         [](Model&, Game&, const fs::path& file) {
+             Application::SetPersistentDataPath((file.parent_path().parent_path().parent_path() / "moved").string());
+         },
+         true},
+        {"the save was given another ID",
+         [](Model&, Game& game, const fs::path&) { game.progress.SetSaveID(SaveID("progress-2")); }, true},
+        {"it was written without syncing, and syncing is on now",
+         [](Model&, Game&, const fs::path&) { SaveFileIO::SetSync(true); }, true},
+    };
+    const std::string base = Application::PersistentDataPath();
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.what);
+        Application::SetPersistentDataPath(base + "/case-" + std::to_string(i));
+        Model a("model-a");
+        Game game({&a.model});
+        game.system.Init();
+        a.score.SetValue(7);
+        game.system.SaveAll();
+        a.score.SetValue(8);
+        game.system.SaveAll();  // 7 is the backup
+
+        c.meddle(a, game, SaveFile("progress"));
+        const fs::path file = game.system.FilePath(game.progress.ID());
+        const ino_t before = InodeOf(file);
+        game.system.SaveAll();
+        EXPECT_EQ(InodeOf(file) != before, c.written);
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file)));
+        EXPECT_EQ(Bytes(file), SaveSystem::Core::binaryFormatter().Serialize(game.progress.SerializeWithoutType()));
+        SaveFileIO::SetSync(false);
+    }
+    Application::SetPersistentDataPath(base);
+}
+
 TEST_F(SaveTest, AStateThatCannotBeWrittenKeepsTheLastFile) {
     Game game({});
     game.system.Init();

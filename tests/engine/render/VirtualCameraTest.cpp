@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
 #include "engine/render/VirtualCamera.h"
@@ -58,6 +60,35 @@ TEST_F(VirtualCameraTest, HigherPriorityTakesTheCamera) {
     other.SetEnabled(false);
     Frames(1);
     EXPECT_EQ(VirtualCamera::Live(), rig);
+}
+
+// Horizontal field of view, degrees, of a vertical one on a screen of `aspect`.
+float Horizontal(float vertical, float aspect) {
+    return 2.0f * glm::degrees(std::atan(std::tan(glm::radians(vertical) * 0.5f) * aspect));
+}
+
+TEST_F(VirtualCameraTest, ANarrowScreenWidensTheViewToKeepTheLeastHorizontalFieldOfView) {
+    struct Case {
+        float minHorizontal, aspect, vertical;
+    };
+    // 60 degrees upright: 36 across on a 9:16 screen, 91.5 on a 16:9 one.
+    const Case cases[] = {
+        {0.0f, 0.5625f, 60.0f},                      // none asked for
+        {72.0f, 16.0f / 9.0f, 60.0f},                // wide enough already
+        {72.0f, 0.5625f, 104.505f},                  // an upright phone: 72 across
+        {72.0f, 1.0f, 72.0f},                        // square
+        {200.0f, 0.5625f, 170.0f},                   // never past the widest a projection takes
+        {72.0f, 0.0f, 60.0f},                        // no screen
+    };
+    for (const Case& c : cases) {
+        rig->SetMinHorizontalFieldOfView(c.minHorizontal);
+        EXPECT_NEAR(rig->VerticalFieldOfView(c.aspect), c.vertical, 0.01f) << c.minHorizontal << " at " << c.aspect;
+    }
+    // The live rig gives the camera the view for the screen it draws on.
+    rig->SetMinHorizontalFieldOfView(72.0f);
+    rig->SnapToTargets();
+    EXPECT_GE(Horizontal(camera->FieldOfView(), camera->Aspect()), 72.0f - 0.01f);
+    EXPECT_GE(camera->FieldOfView(), rig->FieldOfView());
 }
 
 }  // namespace

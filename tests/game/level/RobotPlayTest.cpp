@@ -11,7 +11,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/scene/Boot.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/Physics.h"
 #include "game/characters/ActiveRagdoll.h"
+#include "game/characters/BoneComponent.h"
 #include "game/characters/Character.h"
 #include "game/characters/CharacterCombat.h"
 #include "game/characters/CharacterFollower.h"
@@ -19,7 +22,9 @@
 #include "game/characters/DamagableCharacter.h"
 #include "game/characters/RigController.h"
 #include "game/level/SectionsManager.h"
+#include "game/player/Gun.h"
 #include "game/player/Player.h"
+#include "game/player/PlayerWeaponController.h"
 #include "mvvm/DataModel.h"
 #include "mvvm/DataModelEvent.h"
 #include "scenes/WorldGraphManager.h"
@@ -92,14 +97,15 @@ protected:
         EXPECT_NE(module, nullptr) << T::StaticType().Name();
         return *module;
     }
-    // An authored field of the robot's combat.
-    template <typename V>
-    V& CombatField(const char* name) const {
-        auto& combat = ModuleOf<CharacterCombat>();
-        const FieldInfo* field = CharacterCombat::StaticType().FindField(name);
+    // An authored field of a module.
+    template <typename V, typename M>
+    static V& FieldOf(M& module, const char* name) {
+        const FieldInfo* field = M::StaticType().FindField(name);
         EXPECT_NE(field, nullptr) << name;
-        return *field->Get<V>(static_cast<void*>(&combat));
+        return *field->Get<V>(static_cast<void*>(&module));
     }
+    template <typename V>
+    V& CombatField(const char* name) const { return FieldOf<V>(ModuleOf<CharacterCombat>(), name); }
     float AttackRadius() const { return CombatField<float>("attackRadius"); }
     // The robot's ground distance to the player's stand point.
     float GroundDistanceToPlayer() const {
@@ -182,6 +188,39 @@ INSTANTIATE_TEST_SUITE_P(ShippedKinds, RobotKindTest,
                              const std::string path = kind.param;
                              return path.substr(path.find('/') + 1, path.find('.') - path.find('/') - 1);
                          });
+
+// The gun's shot at a walking robot: a sphere cast with the shipped player's radius, range and
+// mask, from the player's eye at the robot's chest, passes the walking capsule round the robot
+// and meets a bone of its physics rig; the rope tied there turns the walker into its ragdoll.
+// The robot instance keeps the layer its template gives it.
+TEST_P(RobotKindTest, TheGunsShotAtAWalkingRobotTiesToABone) {
+    BootLevel(RobotLevel(GetParam()));
+    levelStart->Invoke();
+    auto& walker = ModuleOf<CharacterKinematicRagdoll>();
+    ASSERT_TRUE(RunUntil(2.0f, [&] { return GroundDistanceToPlayer() < 7.0f; })) << "it does not walk";
+    ASSERT_TRUE(walker.KinematicEnabled());
+    ASSERT_TRUE(robot->GetGameObject().GetComponent<CapsuleCollider>()->IsEnabled()) << "the walking capsule is up";
+
+    auto* weapon = player->Owner()->Modules().Get<PlayerWeaponController>();
+    ASSERT_NE(weapon, nullptr);
+    BoneComponent* chest = nullptr;
+    ASSERT_TRUE(robot->Ragdoll()->PhysicsRig()->TryGetBoneComponent(HumanBone::Chest, chest));
+    const Vector3 eye = player->GetTransform().GetPosition() + Vector3(0.0f, 1.6f, 0.0f);
+    const Vector3 aim = chest->GetTransform().TransformPoint(Vector3(0.0f, 0.16f, 0.0f));
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::SphereCast(Ray(eye, aim - eye), FieldOf<float>(*weapon, "spherecastRadius"), hit,
+                                    FieldOf<float>(*weapon, "maxRayLength"), FieldOf<std::uint32_t>(*weapon, "mask"),
+                                    QueryTriggerInteraction::Ignore));
+    auto* bone = hit.collider->GetGameObject().GetComponent<BoneComponent>();
+    ASSERT_NE(bone, nullptr) << "hit '" << hit.collider->GetGameObject().GetName() << "', not a bone";
+    EXPECT_EQ(bone->GetRigController(), robot->Ragdoll()->PhysicsRig());
+
+    ASSERT_NE(weapon->GetGun()->MakeConnection(hit), nullptr);
+    Frames(1);
+    EXPECT_FALSE(walker.KinematicEnabled()) << "the rope on a bone makes it a ragdoll";
+    EXPECT_TRUE(robot->Ragdoll()->PhysicsEnabled());
+    EXPECT_TRUE(errors.Empty()) << errors.All();
+}
 
 // Walking into a saw's blades: the first cut turns the walker into a full ragdoll, the next ones
 // take its health, and it dies there without reaching the player.

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/math/Rotation.h"
 #include "engine/render/Camera.h"
 #include "game/characters/BoneComponent.h"
@@ -22,6 +24,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/scene/Boot.h"
 #include "game/level/ActivateLever.h"
+#include "game/level/DamageDealer.h"
 #include "game/level/DeathWall.h"
 #include "game/level/Drone.h"
 #include "game/level/Fan.h"
@@ -117,6 +120,66 @@ TEST_F(ShippedLevelsTest, EveryLevelLoadsCleanWithJoinedSectionsOverDeathWalls) 
     }
     EXPECT_EQ(hazards, (std::set<std::string>{"drone", "fan", "lever", "saw", "spike wall"}));
     EXPECT_TRUE(problems.Empty()) << problems.All();
+}
+
+// The shipped hazards that move do so before anyone touches them, in the first level that has
+// each: a saw's blade turns on its hub about the axis its disc faces, at its authored speed, and
+// its blades' damage stays where it was; a fan's rotor spins under its torque; a drone bobs.
+TEST_F(ShippedLevelsTest, SawBladesTurnFanRotorsSpinAndDronesBob) {
+    ASSERT_NE(Boot(), nullptr);
+    bool sawSeen = false, fanSeen = false, droneSeen = false;
+    for (int number = 1; number <= kShippedLevels && !(sawSeen && fanSeen && droneSeen); ++number) {
+        if (number > 1) WorldGraphManager::TryLoadNextLevel();
+        ASSERT_FALSE(LoadedLevel().empty());
+        Frames(2);
+        const Scene& scene = *WorldGraphManager::Level().Scene;
+        SCOPED_TRACE(scene.GetPath());
+        const std::vector<Saw*> saws = All<Saw>(scene);
+        const std::vector<Fan*> fans = All<Fan>(scene);
+        const std::vector<Drone*> drones = All<Drone>(scene);
+
+        if (!sawSeen && !saws.empty()) {
+            sawSeen = true;
+            Saw& saw = *saws.front();
+            Transform* hub = saw.RotationalModelsParent();
+            ASSERT_NE(hub, nullptr);
+            const float speed = *Saw::StaticType().FindField("rotationSpeed")->Get<float>(static_cast<void*>(&saw));
+            ASSERT_GT(speed, 0.0f);
+            const DamageDealer* blades = saw.GetGameObject().GetComponentInChildren<DamageDealer>();
+            ASSERT_NE(blades, nullptr);
+            const Vector3 bladesAt = blades->GetTransform().GetPosition();
+            const Vector3 facing = hub->GetRotation() * kVector3Forward;
+            for (int frame = 0; frame < 10; ++frame) {
+                const Quaternion before = hub->GetLocalRotation();
+                Frames(1);
+                EXPECT_NEAR(Angle(before, hub->GetLocalRotation()), speed * Time::DeltaTime(), 0.05f) << "frame " << frame;
+            }
+            EXPECT_GT(glm::dot(hub->GetRotation() * kVector3Forward, facing), 0.9999f) << "the disc keeps facing its way";
+            EXPECT_EQ(blades->GetTransform().GetPosition(), bladesAt);
+        }
+        if (!fanSeen && !fans.empty()) {
+            fanSeen = true;
+            Rigidbody* rotor = fans.front()->GetRigidbody();
+            ASSERT_NE(rotor, nullptr);
+            const Quaternion before = rotor->GetTransform().GetRotation();
+            Frames(60);
+            EXPECT_GT(glm::length(rotor->GetAngularVelocity()), 1.0f);
+            EXPECT_GT(Angle(before, rotor->GetTransform().GetRotation()), 10.0f);
+        }
+        if (!droneSeen && !drones.empty()) {
+            droneSeen = true;
+            Transform* model = drones.front()->FloatingModel();
+            ASSERT_NE(model, nullptr);
+            float low = model->GetLocalPosition().y, high = low;
+            for (int frame = 0; frame < 240; ++frame) {
+                Frames(1);
+                low = std::min(low, model->GetLocalPosition().y);
+                high = std::max(high, model->GetLocalPosition().y);
+            }
+            EXPECT_GT(high - low, 0.2f) << "the drone's model bobs";
+        }
+    }
+    EXPECT_TRUE(sawSeen && fanSeen && droneSeen);
 }
 
 }  // namespace
