@@ -436,11 +436,6 @@ void Autoplayer::Step(Scene* level) {
             Shoot(nullptr);
             return;
         }
-        // With game time stopped the view cannot turn; only a shot starts it again.
-        if (Time::TimeScale() <= 0.0f) {
-            Shoot(hit.collider);
-            return;
-        }
         // Never tie a rope to what serves no purpose: try another target and keep dragging.
         _givenUp = _target;
         if (Collider* other = ChooseTarget(*section)) _target = other;

@@ -34,7 +34,6 @@ LEVEL_MODEL = "models/LevelModel.json"
 LEVEL_MODEL_FIELDS = {"levelStartEvent": "LevelStart", "levelFailEvent": "LevelFail",
                       "levelUIProgress": "Progress", "levelKills": "Kills"}
 
-IGNORE_RAYCAST_LAYER = 2  # Physics::kIgnoreRaycastLayer
 ARENA_HEIGHT = 6.0      # the section's trigger volume, up from the floor
 DEATH_WALL_DEPTH = 6.0  # below the floor: anything falling off meets it before it is out of sight
 DEATH_WALL_MARGIN = 24.0
@@ -185,9 +184,7 @@ class LevelBuilder:
             if kind not in ROBOT_TEMPLATES:
                 raise ValueError(f"level {self.number} section {n}: unknown robot kind {kind!r}")
             x, z = r["at"]
-            # The walking capsule on the robot's root stands in front of its bones: on the
-            # ignore-raycast layer, the gun's shots pass it and tie to the bone behind.
-            robots.append({"template": ROBOT_TEMPLATES[kind], "name": f"Robot {n}.{k + 1}", "layer": IGNORE_RAYCAST_LAYER,
+            robots.append({"template": ROBOT_TEMPLATES[kind], "name": f"Robot {n}.{k + 1}",
                            "transform": {"position": vec([float(x) - centre[0], -centre[1], float(z) - centre[2]]),
                                          "rotation": [0.0, 180.0, 0.0]}})
         arena_components = [

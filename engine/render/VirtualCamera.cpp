@@ -24,6 +24,7 @@ TETHER_REGISTER(VirtualCamera) {
     type.Field("rotationDamping", &VirtualCamera::_rotationDamping);
     type.Field("fieldOfView", &VirtualCamera::_fieldOfView);
     type.Field("minHorizontalFieldOfView", &VirtualCamera::_minHorizontalFieldOfView);
+    type.Field("ignoresTimeScale", &VirtualCamera::_ignoresTimeScale);
     type.Field("priority", &VirtualCamera::_priority);
 }
 
@@ -111,6 +112,6 @@ void VirtualCamera::Apply() {
     if (&ct != &GetTransform()) ct.SetPositionAndRotation(GetTransform().GetPosition(), GetTransform().GetRotation());
 }
 
-void VirtualCamera::LateUpdate() { Step(Time::DeltaTime()); }
+void VirtualCamera::LateUpdate() { Step(_ignoresTimeScale ? Time::UnscaledDeltaTime() : Time::DeltaTime()); }
 
 }  // namespace tether

@@ -6,7 +6,8 @@
 // the time in seconds to close most of the gap (about 63 %); 0 snaps. The live rig (enabled,
 // highest priority, the latest enabled among equals) drives the main camera's transform and
 // sets its field of view: `_fieldOfView` (vertical), widened on a screen too narrow to show
-// `_minHorizontalFieldOfView` across at it.
+// `_minHorizontalFieldOfView` across at it. A rig that `_ignoresTimeScale` damps on real time,
+// so it keeps following while slow motion or a pause slows game time.
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -34,6 +35,8 @@ public:
     void SetPositionDamping(float s) { _positionDamping = s; }
     float RotationDamping() const { return _rotationDamping; }
     void SetRotationDamping(float s) { _rotationDamping = s; }
+    bool IgnoresTimeScale() const { return _ignoresTimeScale; }
+    void SetIgnoresTimeScale(bool ignores) { _ignoresTimeScale = ignores; }
     int Priority() const { return _priority; }
     void SetPriority(int p) { _priority = p; }
     float FieldOfView() const { return _fieldOfView; }
@@ -51,7 +54,7 @@ public:
 
     // Moves to the targets at once, without damping (after a cut or a teleport).
     void SnapToTargets();
-    // One damped step of `dt` seconds (LateUpdate calls it with the frame time).
+    // One damped step of `dt` seconds (LateUpdate calls it with the frame time, scaled or not).
     void Step(float dt);
 
     void OnEnable() override;
@@ -70,6 +73,7 @@ private:
     float _rotationDamping = 0.1f;
     float _fieldOfView = 60.0f;
     float _minHorizontalFieldOfView = 0.0f;
+    bool _ignoresTimeScale = false;
     int _priority = 10;
     std::uint64_t _enableOrder = 0;
 };

@@ -91,7 +91,7 @@ void PlayerCamera::OnPointerDown(const PointerEventData& e) {
 void PlayerCamera::OnPointerDrag(const PointerEventData& e) {
     _cameraDragRay = PointerRay(e.position);
     if (!_offsetCameraActive) return;
-    const float factor = Time::DeltaTime() * _cameraOffsetSensitivity;
+    const float factor = Time::UnscaledDeltaTime() * _cameraOffsetSensitivity;
     _yAxis.AddAngle(e.delta.x * factor);
     _xAxis.AddAngle(-e.delta.y * factor);
 }
@@ -108,8 +108,10 @@ void PlayerCamera::SetActive(bool active) {
     _yAxis.currentAngle = 0.0f;
 }
 
+// The view answers the hand in real time: the start tutorial stops game time while the player
+// aims its first rope, and slow motion would make the drag feel heavy.
 void PlayerCamera::Update() {
-    const float dt = Time::DeltaTime();
+    const float dt = Time::UnscaledDeltaTime();
     UpdatePivot(dt);
     UpdateAxis(_xAxis, dt);
     UpdateAxis(_yAxis, dt);

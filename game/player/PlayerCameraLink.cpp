@@ -29,6 +29,9 @@ void PlayerCameraLink::Apply(Player* player) {
     camera->SetFollow(rig->Follow());
     camera->SetLookAt(rig->LookAt());
     camera->SetMinHorizontalFieldOfView(rig->MinHorizontalFieldOfView());
+    // The rig turns on real time (the player aims while the start tutorial stops game time);
+    // the view must follow it then.
+    camera->SetIgnoresTimeScale(true);
 }
 
 }  // namespace tether

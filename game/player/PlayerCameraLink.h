@@ -1,6 +1,7 @@
 #pragma once
 // Binds the scene's virtual camera to the live player's camera rig: follows its pivot, looks
-// at its look-at target and keeps the rig's least horizontal field of view. A level's player may appear after the camera, and the next level's
+// at its look-at target, keeps the rig's least horizontal field of view and, like the rig,
+// moves on real time. A level's player may appear after the camera, and the next level's
 // replaces it, so the link follows whoever is the player now.
 #include "engine/core/Component.h"
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/render/VirtualCamera.h"
 #include "tests/support/EngineTest.h"
@@ -47,6 +48,20 @@ TEST_F(VirtualCameraTest, FollowsWithDampingAndLooksAtItsTarget) {
     follow->SetEulerAngles(Vector3(0, 90, 0));
     rig->SnapToTargets();
     EXPECT_LT(glm::length(rig->GetTransform().GetPosition() - Vector3(6, 2, 0)), 1e-3f);
+}
+
+// With game time stopped a scaled rig stands still; one on real time keeps following.
+TEST_F(VirtualCameraTest, ARigOnRealTimeFollowsWhileGameTimeIsStopped) {
+    follow->SetPosition(Vector3(10, 0, 0));
+    Time::SetTimeScale(0.0f);
+    Frames(30);
+    const float scaledMoved = glm::length(rig->GetTransform().GetPosition());
+    rig->SetIgnoresTimeScale(true);
+    Frames(30);
+    const float realMoved = glm::length(rig->GetTransform().GetPosition());
+    Time::SetTimeScale(1.0f);
+    EXPECT_LT(scaledMoved, 1e-4f);
+    EXPECT_GT(realMoved, 5.0f);
 }
 
 TEST_F(VirtualCameraTest, HigherPriorityTakesTheCamera) {

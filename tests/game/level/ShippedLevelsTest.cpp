@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Rigidbody.h"
@@ -120,6 +121,49 @@ TEST_F(ShippedLevelsTest, EveryLevelLoadsCleanWithJoinedSectionsOverDeathWalls) 
     }
     EXPECT_EQ(hazards, (std::set<std::string>{"drone", "fan", "lever", "saw", "spike wall"}));
     EXPECT_TRUE(problems.Empty()) << problems.All();
+}
+
+// The view of the start section at rest, on a phone held upright and in a wide desktop window:
+// every hazard of the section is on the screen, however far beside the arena's middle it stands.
+TEST_F(ShippedLevelsTest, TheViewAtRestShowsTheSectionsHazardsOnAnUprightPhoneAndAWideWindow) {
+    const int width = Screen::Width(), height = Screen::Height();
+    ASSERT_NE(Boot(), nullptr);
+    int seen = 0;
+    for (int number = 1; number <= kShippedLevels; ++number) {
+        if (number > 1) WorldGraphManager::TryLoadNextLevel();
+        ASSERT_FALSE(LoadedLevel().empty());
+        const Scene& scene = *WorldGraphManager::Level().Scene;
+        SCOPED_TRACE(scene.GetPath());
+        const LevelSection* start = LevelSection::ActiveSection();
+        ASSERT_NE(start, nullptr);
+        Bounds arena = start->GetGameObject().GetComponent<BoxCollider>()->GetBounds();
+        std::vector<Vector3> hazards;
+        const auto add = [&](const auto& all) {
+            for (const auto* h : all) {
+                const Vector3 at = h->GetTransform().GetPosition();
+                if (at.z >= arena.Min().z && at.z <= arena.Max().z) hazards.push_back(at);
+            }
+        };
+        add(All<Saw>(scene));
+        add(All<SpikeWall>(scene));
+        add(All<Fan>(scene));
+        add(All<Drone>(scene));
+        add(All<ActivateLever>(scene));
+        for (const auto& [w, h] : {std::pair{540, 960}, std::pair{1280, 720}}) {
+            Screen::SetSize(w, h);
+            Frames(60);  // the view settles on the rig
+            const Camera& camera = *Camera::Main();
+            for (const Vector3& at : hazards) {
+                const Vector3 v = camera.WorldToViewportPoint(at);
+                EXPECT_TRUE(v.z > 0.0f && v.x > 0.0f && v.x < 1.0f && v.y > 0.0f && v.y < 1.0f)
+                    << "hazard at " << at.x << ", " << at.y << ", " << at.z << " is at (" << v.x << ", " << v.y << ") on "
+                    << w << " x " << h;
+                ++seen;
+            }
+        }
+    }
+    Screen::SetSize(width, height);
+    EXPECT_GT(seen, 2 * 20);
 }
 
 // The shipped hazards that move do so before anyone touches them, in the first level that has

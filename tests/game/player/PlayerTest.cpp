@@ -296,6 +296,26 @@ TEST_F(PlayerTest, DragOffsetStaysWithinTheAxisRange) {
     EXPECT_EQ(rig->YAxis().currentAngle, 0.0f);
 }
 
+// The start tutorial stops game time until the first rope connects: the player must still be
+// able to turn the view onto a robot.
+TEST_F(PlayerTest, ADragTurnsTheViewWhileGameTimeIsStopped) {
+    rig->SetParts({.pivot = pivot, .lookAt = lookAt, .xAxis = xAxis, .yAxis = yAxis, .camera = camera,
+                   .useOffsetCamera = true, .useAdaptiveCamera = false});
+    rig->OnActorActivated();
+    Time::SetTimeScale(0.0f);
+    PointerEventData press;
+    press.position = Vector2(100.0f);
+    panel->OnPointerDown(press);
+    for (int i = 0; i < 30; ++i) {
+        Frames(1);
+        Drag({4.0f, 0.0f});
+    }
+    Frames(60);
+    Time::SetTimeScale(1.0f);
+    EXPECT_GT(rig->YAxis().currentAngle, 5.0f);
+    EXPECT_GT(Angle(yAxis->GetLocalRotation(), kQuaternionIdentity), 5.0f);
+}
+
 TEST_F(PlayerTest, AdaptiveCameraWithoutEnemiesTurnsThePivotToTheOrigin) {
     rig->SetParts({.pivot = pivot, .lookAt = lookAt, .xAxis = xAxis, .yAxis = yAxis, .camera = camera,
                    .useOffsetCamera = false, .useAdaptiveCamera = true});
