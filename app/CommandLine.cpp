@@ -19,6 +19,9 @@ std::string HelpText() {
            "  --data-dir DIR       persistent data folder (saves, log); also TETHER_DATA_DIR\n"
            "  --content DIR        content folder (default: the shipped content)\n"
            "  --screenshot FILE    write the last frame to FILE as PNG (use with --frames)\n"
+           "  --screen-report FILE after every frame, replace FILE with what a player sees (the\n"
+           "                       screen, robots and hazards in sight, ropes left) as JSON, for\n"
+           "                       tests that drive the window (see app/ScreenReport.h)\n"
            "  --remote-config FILE remote configuration (A/B values), read again when it changes\n"
            "                       (default: remote_config.json in the data folder)\n"
            "  --list-levels        print the levels in play order (number, name, environment), exit\n"
@@ -131,6 +134,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args, const std::st
             const std::string* v = value("a file");
             if (!v) return fail("--screenshot needs a file name");
             r.options.screenshot = *v;
+        } else if (a == "--screen-report") {
+            const std::string* v = value("a file");
+            if (!v) return fail("--screen-report needs a file name");
+            r.options.screenReport = *v;
         } else if (a == "--load-scheme-values") {
             const std::string* v = value("a file");
             if (!v) return fail("--load-scheme-values needs a colour scheme file");

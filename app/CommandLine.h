@@ -31,6 +31,7 @@ struct Options {
     std::string dataDir;             // persistent data folder
     std::string contentDir;          // shipped content folder
     std::string screenshot;          // PNG written after the last frame
+    std::string screenReport;        // JSON file replaced after every frame: what a player sees
     std::string remoteConfig;        // remote configuration file; "" for the data folder's
     std::string loadSchemeValues;    // colour scheme file to rewrite from its materials, then exit
 };

@@ -6,9 +6,12 @@
 #include "game/characters/Character.h"
 #include "game/characters/DamagableCharacter.h"
 #include "game/characters/Enemy.h"
+#include "engine/core/GameObject.h"
 #include "game/level/SectionsManager.h"
 #include "game/player/Connection.h"
 #include "game/player/Rope.h"
+#include "game/services/ABTestsManager.h"
+#include "game/services/KillsSlowmoManager.h"
 #include "scenes/LinearResolver.h"
 #include "scenes/SceneHandle.h"
 #include "scenes/WorldGraphManager.h"
@@ -32,6 +35,13 @@ std::vector<LevelEntry> ShippedLevels() {
     for (SceneHandle* handle : LinearResolver::CollectScenes(*graph, false))
         levels.push_back({int(levels.size()) + 1, NameOf(handle), NameOf(handle->Environment()), handle});
     return levels;
+}
+
+void PrepareAutoplayedRun(bool tutorial) {
+    if (ABTestsManager* abTests = ABTestsManager::Instance(); abTests && !tutorial)
+        abTests->SetBool("start_tutorial_enabled", false);
+    if (GameObject* slowmo = GameObject::Find("KillsSlowmo"))
+        if (auto* manager = slowmo->GetComponent<KillsSlowmoManager>()) manager->SetEnabled(false);
 }
 
 std::string ListLine(const LevelEntry& level) {

@@ -21,6 +21,11 @@ struct LevelEntry {
 
 // The current level manager's world graph in play order; empty before a manager is current.
 std::vector<LevelEntry> ShippedLevels();
+// Readies the booted game for the built-in player: its runs play without kill slow motion,
+// which throws its aim off (level 17 is lost with it), and without the start tutorial unless
+// `tutorial`: an idle player never shoots, and the tutorial's standstill would hold it for ever.
+void PrepareAutoplayedRun(bool tutorial);
+
 // "N name environment", the line --list-levels prints for a level.
 std::string ListLine(const LevelEntry& level);
 

@@ -11,6 +11,7 @@
 #include "app/Autoplayer.h"
 #include "app/CommandLine.h"
 #include "app/LevelRun.h"
+#include "app/ScreenReport.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -120,6 +121,7 @@ int Run(const tether::app::Options& options) {
     if (watched && !*watched) watched = nullptr;
     bool seen = false;
     long frame = 0;
+    app::ScreenReport report(options.screenReport);
     auto runFrame = [&] {
         if (!display->PumpEvents()) return false;
         // A window in the background or minimised holds the game still until it is back.
@@ -133,6 +135,7 @@ int Run(const tether::app::Options& options) {
         engine.Tick(display->FrameSeconds());
         display->Present();
         ++frame;
+        report.Write(frame);
         if (watched && !seen) seen = ReportObject(watched, frame, false);
         return !Application::QuitRequested();
     };
@@ -171,6 +174,8 @@ int Run(const tether::app::Options& options) {
             }
         }
     }
+
+    if (options.autoplay) app::PrepareAutoplayedRun(!options.idle);
 
     // An autoplayed run without --frames ends with the level, and says how.
     const bool playToTheEnd = options.autoplay && !options.frames;

@@ -73,10 +73,12 @@ std::vector<std::string> WorldGraphManagerGUI::Labels() {
 }
 
 void WorldGraphManagerGUI::Draw() {
-    // A small window in the top-left corner that fits a phone-portrait screen and leaves the
-    // level in view. No title bar: it would be drawn before the font scale applies.
+    if (!_drawWindow) return;
+    // A small window in the bottom-left corner that fits a phone-portrait screen, clear of the
+    // heads-up display's top bar and of the debug panel, which opens at the top. No title bar:
+    // it would be drawn before the font scale applies.
     constexpr float kMargin = 8.0f, kFontSize = 15.0f, kBackgroundAlpha = 0.72f;
-    ImGui::SetNextWindowPos(ImVec2(kMargin, kMargin));
+    ImGui::SetNextWindowPos(ImVec2(kMargin, ImGui::GetIO().DisplaySize.y - kMargin), ImGuiCond_Always, ImVec2(0.0f, 1.0f));
     ImGui::SetNextWindowBgAlpha(kBackgroundAlpha);
     constexpr ImGuiWindowFlags kFlags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_AlwaysAutoResize |
                                         ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
@@ -107,6 +109,6 @@ void WorldGraphManagerGUI::Draw() {
     if (font) ImGui::PopFont();
 }
 
-TETHER_REGISTER(WorldGraphManagerGUI) {}
+TETHER_REGISTER(WorldGraphManagerGUI) { type.Field("drawWindow", &WorldGraphManagerGUI::_drawWindow); }
 
 }  // namespace tether

@@ -1,7 +1,8 @@
 #pragma once
 // Debug overlay of level progression: logs every level, environment, completion and reload
 // callback, and draws a small window with buttons for the class-wide operations and the names
-// of the loaded scenes and handles.
+// of the loaded scenes and handles. The window can be switched off (`drawWindow`, authored or
+// set by a debug tool) while the log lines go on.
 #include <string>
 #include <vector>
 
@@ -28,9 +29,13 @@ public:
     // The label lines the overlay shows, in drawing order.
     static std::vector<std::string> Labels();
 
+    bool DrawsWindow() const { return _drawWindow; }
+    void SetDrawWindow(bool draw) { _drawWindow = draw; }
+
 private:
     void Draw();
 
+    bool _drawWindow = true;
     std::vector<ScopedSubscription> _subscriptions;  // while enabled
 };
 

@@ -130,18 +130,15 @@ float Easing::Back::InOut(float k) {
 }
 
 float Easing::Bounce::In(float k) { return 1.0f - Out(1.0f - k); }
+// Four parabolas; the segment is picked by counting the bounds k has passed rather than by a
+// cascade of branches, which a walk over many tweens at scattered progress mispredicts.
 float Easing::Bounce::Out(float k) {
-    if (k < 0.36363637f) return 7.5625f * k * k;
-    if (k < 0.72727275f) {
-        const float m = k - 0.54545456f;
-        return 7.5625f * m * m + 0.75f;
-    }
-    if (k < 0.90909094f) {
-        const float m = k - 0.8181818f;
-        return 7.5625f * m * m + 0.9375f;
-    }
-    const float m = k - 0.95454544f;
-    return 7.5625f * m * m + 0.984375f;
+    static constexpr float kBound[3] = {0.36363637f, 0.72727275f, 0.90909094f};
+    static constexpr float kCentre[4] = {0.0f, 0.54545456f, 0.8181818f, 0.95454544f};
+    static constexpr float kLift[4] = {0.0f, 0.75f, 0.9375f, 0.984375f};
+    const int segment = (k >= kBound[0]) + (k >= kBound[1]) + (k >= kBound[2]);
+    const float m = k - kCentre[segment];
+    return 7.5625f * m * m + kLift[segment];
 }
 float Easing::Bounce::InOut(float k) {
     if (k < 0.5f) return 0.5f * (1.0f - Out(1.0f - 2.0f * k));

@@ -9,6 +9,12 @@
 
 namespace tether {
 
+namespace {
+// At many tweens the walk waits on memory: it asks for each tween this many entries ahead and
+// for the tween's first module half as far ahead, when the tween itself has arrived.
+constexpr std::size_t kPrefetchAhead = 32;
+}  // namespace
+
 EngineBase::~EngineBase() { ReleaseAll(); }
 
 void EngineBase::OnDestroy() { ReleaseAll(); }
@@ -40,6 +46,11 @@ void EngineBase::Push(ITween& tween) {
 void EngineBase::UpdateTweens(float scaledDelta, float unscaledDelta) {
     ++_walkDepth;
     for (std::size_t local = _usedIndexes.size(); local-- > 0;) {
+        if (local >= kPrefetchAhead) {
+            if (ITween* ahead = _usedIndexes[local - kPrefetchAhead].tween) __builtin_prefetch(ahead);
+            ITween* near = _usedIndexes[local - kPrefetchAhead / 2].tween;
+            if (near && near->IsSingle()) static_cast<Tween*>(near)->PrefetchStep();
+        }
         ITween* tween = _usedIndexes[local].tween;
         if (!tween) continue;
         if (tween->IsSteadySingle()) [[likely]] {

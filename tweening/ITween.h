@@ -33,7 +33,7 @@ public:
     bool IsSteadySingle() const {
         std::uint64_t state;
         std::memcpy(&state, &_flags, sizeof state);
-        return state == kSteadySingle;
+        return (state & kStateMask) == kSteadySingle;
     }
     virtual bool IsCompleted() const = 0;
 
@@ -67,6 +67,7 @@ protected:
     // The state flags as IsSteadySingle reads them (little-endian byte order).
     static_assert(std::endian::native == std::endian::little);
     static constexpr std::uint64_t kSteadySingle = 0x0000000101000001u;  // pushed, single, steady
+    static constexpr std::uint64_t kStateMask = 0x000000FFFFFFFFFFu;     // the five state flags
 
     // Keeps the tween alive across callbacks that may drop the last handle to it.
     struct HoldScope {
@@ -98,7 +99,11 @@ protected:
         bool paused = false;
         bool single = false;  // a Tween: engines call its step directly
         bool steady = false;  // kept by Tween: the next step can stay within the current loop
-        unsigned char unused[3] = {};
+        // Settings of a Tween that its every step reads, kept here so that the step reads one
+        // cache line; IsSteadySingle masks them out.
+        bool reversed = false;         // running back (PingPong)
+        bool ignoreTimescale = false;  // steps by the unscaled delta
+        bool manyModules = false;      // the modules are in the tween's extras, not in place
     };
     static_assert(sizeof(Flags) == sizeof(std::uint64_t));
     Flags _flags;

@@ -19,6 +19,9 @@ FreeListPool<Tween>& Pool() { return FreeListPool<Tween>::Immortal(); }
 float Clamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
 }  // namespace
 
+// One line for the steady step, one for the rest (see the fields).
+static_assert(sizeof(Tween) == 128);
+
 TweenHandle Tween::Create(const BaseTweenData& data) {
     Tween* tween = Pool().Acquire();
     tween->Init(data.duration, data.delay, data.maxLoopsCount, data.loopType, data.ignoreTimescale);
@@ -38,21 +41,29 @@ TweenHandle Tween::Create(float duration, float delay) {
 
 Tween::~Tween() { DisposeModules(); }
 
+FreeListPool<Tween::Extras>& Tween::ExtrasPool() { return FreeListPool<Extras>::Immortal(); }
+
+Tween::Extras& Tween::GetExtras() {
+    if (!_extras) _extras = ExtrasPool().Acquire();
+    return *_extras;
+}
+
 void Tween::DisposeModules() {
     ITweenModule** modules = Modules();
-    for (int i = 0; i < _moduleCount; ++i) {
+    const int count = ModuleCount();
+    for (int i = 0; i < count; ++i) {
         ITweenModule* module = modules[i];
         modules[i] = nullptr;
         module->Dispose();
     }
-    _moduleCount = 0;
-    std::fill(std::begin(_inlineModules), std::end(_inlineModules), nullptr);
-    _moreModules.clear();
+    _firstModule = nullptr;
+    if (_extras) _extras->modules.clear();
+    _flags.manyModules = false;
 }
 
 void Tween::Init(float duration, float delay, int maxLoopsCount, LoopType loopType, bool ignoreTimescale) {
     _currentLoopCount = 1;
-    _direction = 1;
+    _flags.reversed = false;
     _delay = delay;
     _currentDelay = 0.0f;
     _delayEnded = delay <= 0.0f;
@@ -62,7 +73,7 @@ void Tween::Init(float duration, float delay, int maxLoopsCount, LoopType loopTy
     _time = 0.0f;
     _loopType = loopType;
     _maxLoopCount = maxLoopsCount >= 0 && maxLoopsCount < MAX_LOOP_COUNT ? maxLoopsCount : MAX_LOOP_COUNT;
-    _ignoreTimescale = ignoreTimescale;
+    _flags.ignoreTimescale = ignoreTimescale;
     _disposed = false;
 }
 
@@ -75,13 +86,13 @@ void Tween::SetEase(Ease ease) {
         SetEase(&Easing::Linear);  // a tween always has an ease
         return;
     }
-    _ease = std::move(ease);
+    GetExtras().ease = std::move(ease);
     _easeFunction = nullptr;
 }
 
 void Tween::SetEase(EaseFunction ease) {
     _easeFunction = ease ? ease : &Easing::Linear;
-    if (_ease) _ease = nullptr;
+    if (_extras) _extras->ease = nullptr;
 }
 
 void Tween::AddModule(TweenModulePtr<> module) {
@@ -92,19 +103,23 @@ void Tween::AddModule(TweenModulePtr<> module) {
     }
     module->Activate(*this);
     ITweenModule* m = module.release();
-    // Past the inline slots the whole list moves to _moreModules, so a step walks one array.
-    if (_moduleCount == kInlineModules) _moreModules.assign(std::begin(_inlineModules), std::end(_inlineModules));
-    if (_moduleCount >= kInlineModules) _moreModules.push_back(nullptr);
-    ++_moduleCount;
-    ITweenModule** modules = Modules();
-    int at = _moduleCount - 1;
-    if (m->RunsFirst())
-        for (; at > 0; --at) modules[at] = modules[at - 1];
-    modules[at] = m;
+    if (!_flags.manyModules && !_firstModule) {
+        _firstModule = m;
+        return;
+    }
+    // A second module moves the list to the extras, so a step walks one array.
+    std::vector<ITweenModule*>& modules = GetExtras().modules;
+    if (!_flags.manyModules) {
+        modules.assign(1, _firstModule);
+        _firstModule = nullptr;
+        _flags.manyModules = true;
+    }
+    if (m->RunsFirst()) modules.insert(modules.begin(), m);
+    else modules.push_back(m);
 }
 
 void Tween::FullStep(float scaledDelta, float unscaledDelta) {
-    const float delta = _ignoreTimescale ? unscaledDelta : scaledDelta;
+    const float delta = _flags.ignoreTimescale ? unscaledDelta : scaledDelta;
 
     if (!_delayEnded) {
         _currentDelay += delta;
@@ -125,7 +140,8 @@ void Tween::FullStep(float scaledDelta, float unscaledDelta) {
         final = _loopType == LoopType::None || _currentLoopCount >= _maxLoopCount;
         const bool reactivate = !final && _loopType != LoopType::PingPong;
         const float end = Clamp01(Progress());
-        for (int i = 0; i < _moduleCount; ++i) {
+        const int count = ModuleCount();
+        for (int i = 0; i < count; ++i) {
             ITweenModule* m = Modules()[i];
             m->OnUpdate(end);
             if (_flags.stopped) return;
@@ -133,20 +149,15 @@ void Tween::FullStep(float scaledDelta, float unscaledDelta) {
             if (reactivate && m->RelativeValues()) m->Activate(*this);
         }
         if (!final) {
-            if (_loopType == LoopType::PingPong) _direction = -_direction;
+            if (_loopType == LoopType::PingPong) _flags.reversed = !_flags.reversed;
             ++_currentLoopCount;
             _time = 0.0f;  // time past the loop end is dropped
             if (_callbacks) _callbacks->newLoopStarted.Invoke(*this);
         }
     }
 
-    const float raw = RawProgress();
-    const float k = _direction > 0 ? raw : 1.0f - raw;
-    const float progress = _easeFunction == &Easing::Linear ? k : (_easeFunction ? _easeFunction(k) : _ease(k));
-    for (int i = 0; i < _moduleCount; ++i) {
-        Modules()[i]->OnUpdate(progress);
-        if (_flags.stopped) return;
-    }
+    UpdateModules(Progress());
+    if (_flags.stopped) return;
     InvokeUpdated();
 
     if (final && !_flags.stopped) {
@@ -164,7 +175,8 @@ void Tween::Stop(bool invokeCallbacks) {
 
 void Tween::ResetValues() {
     HoldScope hold(*this);
-    for (int i = 0; i < _moduleCount; ++i) Modules()[i]->OnUpdate(0.0f);
+    const int count = ModuleCount();
+    for (int i = 0; i < count; ++i) Modules()[i]->OnUpdate(0.0f);
 }
 
 void Tween::Complete() {
@@ -198,7 +210,11 @@ void Tween::Dispose() {
 void Tween::OnReleased() {
     if (!_disposed) Dispose();
     ResetBase();
-    _ease = nullptr;
+    if (_extras) {
+        _extras->ease = nullptr;  // the module list is empty already and keeps its capacity
+        ExtrasPool().Release(_extras);
+        _extras = nullptr;
+    }
     _easeFunction = nullptr;
     Pool().Release(this);
 }

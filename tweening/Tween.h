@@ -21,8 +21,10 @@ namespace tether {
 
 class TweenHandle;
 struct BaseTweenData;
+template <typename T>
+class FreeListPool;
 
-class Tween final : public ITween {
+class alignas(64) Tween final : public ITween {
 public:
     static constexpr int MAX_LOOP_COUNT = 2147483647;
     static constexpr LoopType LOOP_TYPE = LoopType::None;
@@ -48,6 +50,14 @@ public:
     void StepSteady(float scaledDelta, float unscaledDelta) {
         if (!StepWithinLoop(scaledDelta, unscaledDelta)) FullStep(scaledDelta, unscaledDelta);
     }
+    // Asks the cache for the first module, which the next step reads after the tween itself.
+    void PrefetchStep() const {
+        if (!_flags.manyModules) {
+            if (_firstModule) __builtin_prefetch(_firstModule);
+        } else {
+            __builtin_prefetch(Modules()[0]);
+        }
+    }
     void Stop(bool invokeCallbacks = false) override;
     void ResetValues() override;
     void Complete() override;
@@ -63,7 +73,7 @@ public:
     // A preset or any plain function: no std::function is made.
     void SetEase(EaseFunction ease);
     void SetLoopType(LoopType loopType) { _loopType = loopType; }
-    void SetIgnoreTimescale(bool ignore) { _ignoreTimescale = ignore; }
+    void SetIgnoreTimescale(bool ignore) { _flags.ignoreTimescale = ignore; }
     // Taken as given: a negative count here does not mean unlimited.
     void SetMaxLoopCount(int count) { _maxLoopCount = count; }
 
@@ -73,18 +83,20 @@ public:
     CallbackSink<ITween&>& NewLoopStarted() { return Callbacks().newLoopStarted; }
 
     // +1 running forward, -1 running back (PingPong).
-    int Direction() const { return _direction; }
+    int Direction() const { return _flags.reversed ? -1 : 1; }
     // Seconds of one loop.
     float Duration() const { return _duration; }
     // Seconds into the current loop.
     float Time() const { return _time; }
     float Delay() const { return _delay; }
-    Ease GetEase() const { return _easeFunction ? Ease(_easeFunction) : _ease; }
+    Ease GetEase() const { return _easeFunction ? Ease(_easeFunction) : _extras->ease; }
     LoopType GetLoopType() const { return _loopType; }
     int MaxLoopCount() const { return _maxLoopCount; }
     int CurrentLoopCount() const { return _currentLoopCount; }
-    bool IgnoreTimescale() const { return _ignoreTimescale; }
-    int ModuleCount() const { return _moduleCount; }
+    bool IgnoreTimescale() const { return _flags.ignoreTimescale; }
+    int ModuleCount() const {
+        return _flags.manyModules ? static_cast<int>(_extras->modules.size()) : (_firstModule ? 1 : 0);
+    }
     ITweenModule* ModuleAt(int index) const { return Modules()[index]; }
 
     // Time / Duration clamped to 0..1; 0 for a tween of no duration.
@@ -96,8 +108,8 @@ public:
     }
     // The eased raw progress, mirrored while running back.
     float Progress() const {
-        const float k = _direction > 0 ? RawProgress() : 1.0f - RawProgress();
-        return _easeFunction ? _easeFunction(k) : _ease(k);
+        const float k = _flags.reversed ? 1.0f - RawProgress() : RawProgress();
+        return Eased(k);
     }
     // Duration times the loop count, unless the tween does not loop.
     float MaxDuration() const {
@@ -105,13 +117,34 @@ public:
     }
 
 private:
-    static constexpr int kInlineModules = 3;
+    // What few tweens need, pooled and taken on first use: the module list once a tween has more
+    // than one module, and an ease that is not a plain function.
+    struct Extras {
+        std::vector<ITweenModule*> modules;  // owned; keeps its capacity in the pool
+        Ease ease;
+    };
 
     void Init(float duration, float delay, int maxLoopsCount, LoopType loopType, bool ignoreTimescale);
     void OnReleased() override;
-    // The modules in list order: in place while they fit, else all of them in _moreModules.
-    ITweenModule* const* Modules() const { return _moduleCount <= kInlineModules ? _inlineModules : _moreModules.data(); }
-    ITweenModule** Modules() { return _moduleCount <= kInlineModules ? _inlineModules : _moreModules.data(); }
+    static FreeListPool<Extras>& ExtrasPool();
+    Extras& GetExtras();
+    // The modules in list order: the one in place, or all of them in the extras.
+    ITweenModule* const* Modules() const { return _flags.manyModules ? _extras->modules.data() : &_firstModule; }
+    ITweenModule** Modules() { return _flags.manyModules ? _extras->modules.data() : &_firstModule; }
+    float Eased(float k) const {
+        if (_easeFunction == &Easing::Linear) return k;
+        return _easeFunction ? _easeFunction(k) : _extras->ease(k);
+    }
+    void UpdateModules(float progress) {
+        if (!_flags.manyModules) [[likely]] {
+            if (_firstModule) _firstModule->OnUpdate(progress);  // most tweens: no loop to set up
+            return;
+        }
+        for (ITweenModule* module : _extras->modules) {
+            module->OnUpdate(progress);
+            if (_flags.stopped) return;
+        }
+    }
     void DisposeModules();
     // The whole step: delay, start callback, loop ends, completion.
     void FullStep(float scaledDelta, float unscaledDelta);
@@ -119,23 +152,13 @@ private:
     // delay and start callback behind it, a positive duration) whose step stays inside the
     // current loop. Answers false, having changed nothing, when the loop would end.
     bool StepWithinLoop(float scaledDelta, float unscaledDelta) {
-        const float time = _time + (_ignoreTimescale ? unscaledDelta : scaledDelta);
+        const float time = _time + (_flags.ignoreTimescale ? unscaledDelta : scaledDelta);
         if (time >= _duration) return false;
         _time = time;
         // time < duration, so the quotient stays below 1 (see LoopEnded).
         const float raw = std::max(0.0f, time / _duration);  // NaN and -0 give 0, as in RawProgress
-        const float k = _direction > 0 ? raw : 1.0f - raw;
-        const float progress = _easeFunction == &Easing::Linear ? k : (_easeFunction ? _easeFunction(k) : _ease(k));
-        if (_moduleCount == 1) [[likely]] {
-            _inlineModules[0]->OnUpdate(progress);  // most tweens: no loop to set up
-            if (_flags.stopped) return true;
-        } else {
-            ITweenModule* const* modules = Modules();
-            for (int i = 0; i < _moduleCount; ++i) {
-                modules[i]->OnUpdate(progress);
-                if (_flags.stopped) return true;
-            }
-        }
+        UpdateModules(Eased(_flags.reversed ? 1.0f - raw : raw));
+        if (_flags.stopped) return true;
         InvokeUpdated();
         return true;
     }
@@ -147,25 +170,23 @@ private:
         return _duration != 0.0f && _time / _duration >= 1.0f;
     }
 
-    // What every step reads comes first, next to the base's flags and callback block, so a step
-    // touches as few cache lines as possible.
-    ITweenModule* _inlineModules[kInlineModules] = {};  // owned; most tweens have one or two
-    EaseFunction _easeFunction = nullptr;  // the ease when it is a plain function; else _ease
+    // A tween starts a cache line (alignas above), and a steady step reads that line only: the
+    // bases' handle state, flags (with the direction, time-scale choice and module layout) and
+    // callback block, then these four.
+    ITweenModule* _firstModule = nullptr;  // owned, while the tween has at most one module
+    EaseFunction _easeFunction = nullptr;  // the ease when it is a plain function; else the extras'
     float _time = 0.0f;
     float _duration = 0.0f;
-    int _direction = 1;
-    bool _ignoreTimescale = false;
-    bool _delayEnded = false;
-    bool _tweenStartTriggered = false;
-    bool _disposed = false;
-    int _moduleCount = 0;
+    // The second line: what loop ends, delays and configuration read.
+    Extras* _extras = nullptr;  // pooled; null until a tween needs it
     LoopType _loopType = LoopType::None;
     int _maxLoopCount = MAX_LOOP_COUNT;
     int _currentLoopCount = 1;
     float _delay = 0.0f;
     float _currentDelay = 0.0f;
-    std::vector<ITweenModule*> _moreModules;  // owned: all modules once they outgrow the inline slots; keeps its capacity
-    Ease _ease;
+    bool _delayEnded = false;
+    bool _tweenStartTriggered = false;
+    bool _disposed = false;
 };
 
 }  // namespace tether

@@ -10,7 +10,7 @@
 namespace tether {
 
 template <typename ModuleType>
-class TweenModule : public ITweenModule {
+class alignas(64) TweenModule : public ITweenModule {
 public:
     using ModuleBase = TweenModule;
 

@@ -1,5 +1,6 @@
 // The tweening engines against tweeny doing the same work, in one process:
-//   - steady state: one step of N running tweens, per tween (a float value, a transform);
+//   - steady state: one step of N running tweens, per tween (a float value, a transform), with
+//     a linear and a non-linear ease;
 //   - creating and pushing 10,000 tweens, per tween;
 //   - heap allocations per tween start after warm-up (a counting global allocator);
 //   - the segmented engine's per-frame cost as its total grows;
@@ -20,6 +21,7 @@
 #include "tests/support/AllocationCounter.h"
 #include "tweening/BlendShapeModule.h"
 #include "tweening/ColorModule.h"
+#include "tweening/Easing.h"
 #include "tweening/EngineBase.h"
 #include "tweening/PathModule.h"
 #include "tweening/PositionModule.h"
@@ -31,7 +33,7 @@
 namespace tether {
 namespace {
 
-constexpr int kMaxTweens = 20000;
+constexpr int kMaxTweens = 100000;
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr float kLong = 1.0e6f;  // seconds: never ends during a run
 
@@ -72,17 +74,91 @@ void SetPerTween(benchmark::State& state, long long perIteration) {
 }
 
 // ---- (1) Steady state -----------------------------------------------------------------
+//
+// One step of N running tweens, per tween, side by side with tweeny doing the same work: the
+// same ease (linear, or the non-linear quadratic in-out), the same duration and frame, and the
+// value written where a game reads it (a float in an array, a transform's position). Each pair
+// is named Tether/... and Tweeny/... with the same arguments; bench/tweening/compare.py runs the
+// pairs interleaved and prints the ratios.
+
+enum EaseArg : int { kLinear = 0, kQuadraticInOut = 1 };
+
+EaseFunction TetherEase(benchmark::State& state) {
+    return state.range(1) == kLinear ? &Easing::Linear : &Easing::Quadratic::InOut;
+}
+
+template <typename... Ts>
+tweeny::tween<Ts...> TweenyEase(tweeny::tween<Ts...> tween, benchmark::State& state) {
+    if (state.range(1) == kLinear) tween.via(tweeny::easing::linear);
+    else tween.via(tweeny::easing::quadraticInOut);
+    return tween;
+}
+
+constexpr int kTweenyLong = 1000000000;  // milliseconds: kLong
+constexpr int kTweenyFrame = 16;
 
 void BM_Tether_StepValueTween(benchmark::State& state) {
     World world;
     const int n = static_cast<int>(state.range(0));
     std::vector<float> values(static_cast<std::size_t>(n), 0.0f);
     for (int i = 0; i < n; ++i)
-        Tween::Create(kLong).AddModule(FloatModule(&values[static_cast<std::size_t>(i)])).Push(UpdateType::Update);
+        Tween::Create(kLong)
+            .AddModule(FloatModule(&values[static_cast<std::size_t>(i)]))
+            .SetEase(TetherEase(state))
+            .Push(UpdateType::Update);
     EngineBase& engine = world.Update();
     for (auto _ : state) {
         engine.UpdateTweens(kFrame, kFrame);
         benchmark::DoNotOptimize(values.data());
+        benchmark::ClobberMemory();
+    }
+    SetPerTween(state, n);
+}
+
+void BM_Tweeny_StepValueTween(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    std::vector<float> values(static_cast<std::size_t>(n), 0.0f);
+    std::vector<tweeny::tween<float>> tweens;
+    tweens.reserve(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) tweens.push_back(TweenyEase(tweeny::from(0.0f).to(1.0f).during(kTweenyLong), state));
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < tweens.size(); ++i) values[i] = tweens[i].step(kTweenyFrame);
+        benchmark::DoNotOptimize(values.data());
+        benchmark::ClobberMemory();
+    }
+    SetPerTween(state, n);
+}
+
+void BM_Tether_StepPositionTween(benchmark::State& state) {
+    World world;
+    const int n = static_cast<int>(state.range(0));
+    for (int i = 0; i < n; ++i) {
+        Transform& t = GameObject::Create("mover").GetTransform();
+        Tween::Create(kLong)
+            .AddModule(PositionModule::Get(t, Vector3(1, 2, 3)))
+            .SetEase(TetherEase(state))
+            .Push(UpdateType::Update);
+    }
+    EngineBase& engine = world.Update();
+    for (auto _ : state) engine.UpdateTweens(kFrame, kFrame);
+    SetPerTween(state, n);
+}
+
+void BM_Tweeny_StepPositionTween(benchmark::State& state) {
+    World world;  // for the transforms
+    const int n = static_cast<int>(state.range(0));
+    std::vector<Transform*> transforms;
+    std::vector<tweeny::tween<float, float, float>> tweens;
+    tweens.reserve(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        transforms.push_back(&GameObject::Create("mover").GetTransform());
+        tweens.push_back(TweenyEase(tweeny::from(0.0f, 0.0f, 0.0f).to(1.0f, 2.0f, 3.0f).during(kTweenyLong), state));
+    }
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < tweens.size(); ++i) {
+            const auto& v = tweens[i].step(kTweenyFrame);
+            transforms[i]->SetPosition(Vector3(v[0], v[1], v[2]));
+        }
     }
     SetPerTween(state, n);
 }
@@ -97,7 +173,7 @@ void BM_Tether_StepBareTween(benchmark::State& state) {
     SetPerTween(state, n);
 }
 
-// The same value tween with the built-in linear lerp (a null lerper).
+// The value tween with the built-in linear lerp (a null lerper).
 void BM_Tether_StepValueTweenBuiltInLerp(benchmark::State& state) {
     World world;
     const int n = static_cast<int>(state.range(0));
@@ -113,52 +189,15 @@ void BM_Tether_StepValueTweenBuiltInLerp(benchmark::State& state) {
     for (auto _ : state) {
         engine.UpdateTweens(kFrame, kFrame);
         benchmark::DoNotOptimize(values.data());
+        benchmark::ClobberMemory();
     }
     SetPerTween(state, n);
 }
 
-void BM_Tweeny_StepValueTween(benchmark::State& state) {
-    const int n = static_cast<int>(state.range(0));
-    std::vector<float> values(static_cast<std::size_t>(n), 0.0f);
-    std::vector<tweeny::tween<float>> tweens;
-    tweens.reserve(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) tweens.push_back(tweeny::from(0.0f).to(1.0f).during(1000000000));
-    for (auto _ : state) {
-        for (std::size_t i = 0; i < tweens.size(); ++i) values[i] = tweens[i].step(16);
-        benchmark::DoNotOptimize(values.data());
-    }
-    SetPerTween(state, n);
-}
-
-void BM_Tether_StepPositionTween(benchmark::State& state) {
-    World world;
-    const int n = static_cast<int>(state.range(0));
-    for (int i = 0; i < n; ++i) {
-        Transform& t = GameObject::Create("mover").GetTransform();
-        Tween::Create(kLong).AddModule(PositionModule::Get(t, Vector3(1, 2, 3))).Push(UpdateType::Update);
-    }
-    EngineBase& engine = world.Update();
-    for (auto _ : state) engine.UpdateTweens(kFrame, kFrame);
-    SetPerTween(state, n);
-}
-
-void BM_Tweeny_StepPositionTween(benchmark::State& state) {
-    World world;  // for the transforms
-    const int n = static_cast<int>(state.range(0));
-    std::vector<Transform*> transforms;
-    std::vector<tweeny::tween<float, float, float>> tweens;
-    tweens.reserve(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) {
-        transforms.push_back(&GameObject::Create("mover").GetTransform());
-        tweens.push_back(tweeny::from(0.0f, 0.0f, 0.0f).to(1.0f, 2.0f, 3.0f).during(1000000000));
-    }
-    for (auto _ : state) {
-        for (std::size_t i = 0; i < tweens.size(); ++i) {
-            const auto& v = tweens[i].step(16);
-            transforms[i]->SetPosition(Vector3(v[0], v[1], v[2]));
-        }
-    }
-    SetPerTween(state, n);
+void StepArgs(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"tweens", "ease"});
+    for (int ease : {kLinear, kQuadraticInOut})
+        for (int n : {1000, 10000, 100000}) b->Args({n, ease});
 }
 
 // ---- (2) Creating and pushing ---------------------------------------------------------
@@ -342,12 +381,12 @@ BENCHMARK_CAPTURE(AllocationsPerTargetStart, Color_PropertyBlock, &TargetModules
 BENCHMARK_CAPTURE(AllocationsPerTargetStart, BlendShape, &TargetModules::Shape);
 BENCHMARK_CAPTURE(AllocationsPerTargetStart, Path, &TargetModules::Path);
 
-BENCHMARK(BM_Tether_StepValueTween)->Arg(1000)->Arg(10000);
-BENCHMARK(BM_Tether_StepBareTween)->Arg(1000)->Arg(10000);
-BENCHMARK(BM_Tether_StepValueTweenBuiltInLerp)->Arg(1000)->Arg(10000);
-BENCHMARK(BM_Tweeny_StepValueTween)->Arg(1000)->Arg(10000);
-BENCHMARK(BM_Tether_StepPositionTween)->Arg(1000)->Arg(10000);
-BENCHMARK(BM_Tweeny_StepPositionTween)->Arg(1000)->Arg(10000);
+BENCHMARK(BM_Tether_StepValueTween)->Apply(StepArgs);
+BENCHMARK(BM_Tweeny_StepValueTween)->Apply(StepArgs);
+BENCHMARK(BM_Tether_StepPositionTween)->Apply(StepArgs);
+BENCHMARK(BM_Tweeny_StepPositionTween)->Apply(StepArgs);
+BENCHMARK(BM_Tether_StepBareTween)->Arg(1000)->Arg(10000)->Arg(100000);
+BENCHMARK(BM_Tether_StepValueTweenBuiltInLerp)->Arg(1000)->Arg(10000)->Arg(100000);
 BENCHMARK(BM_Tether_CreateAndPush);
 BENCHMARK(BM_Tether_CreateAndPushWithValueModule);
 BENCHMARK(BM_Tweeny_CreateAndStore);

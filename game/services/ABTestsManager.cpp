@@ -109,6 +109,15 @@ void ABTestsManager::OnEnable() {
 
 void ABTestsManager::OnDisable() { _updates.Reset(); }
 
+bool ABTestsManager::SetBool(std::string_view key, bool value) {
+    for (Entry<bool>& entry : _bools) {
+        if (entry.key != key || !entry.dataObject.TypedMember()) continue;
+        entry.dataObject.SetValue(value);
+        return true;
+    }
+    return false;
+}
+
 void ABTestsManager::OnRemoteConfigUpdated() {
     ApplyRemote(_ints, *this);
     ApplyRemote(_bools, *this);

@@ -37,6 +37,10 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
+    // Sets the property of the bool entry `key` as a remote value would, until the next remote
+    // update; false when no bound bool entry has that key. For runs that fix an A/B value.
+    bool SetBool(std::string_view key, bool value);
+
     // The text forms the entries read and write (exposed for tests).
     static std::optional<int> ParseInt(std::string_view text);
     static std::optional<float> ParseFloat(std::string_view text);

@@ -36,6 +36,15 @@ void DebugPanelContent::PopulateContent(DebugPanel& panel) {
     panel.AddButton(">", &DebugPanelContent::LoadNextLevel);
 }
 
+void DebugPanelContent::Awake() { _panel = GetGameObject().GetComponent<DebugPanel>(); }
+
+void DebugPanelContent::Update() {
+    if (WorldGraphManagerGUI* overlay = _levelOverlay.Get()) {
+        const DebugPanel* panel = _panel.Get();
+        overlay->SetDrawWindow(panel && panel->IsDrawing());
+    }
+}
+
 void DebugPanelContent::ReloadLevel() { OnCurrentManager(&WorldGraphManager::ReloadLevel); }
 
 void DebugPanelContent::LoadPreviousLevel() { OnCurrentManager(&WorldGraphManager::LoadPreviousLevel); }
@@ -60,6 +69,6 @@ void DebugPanelContent::ClearSection() {
     }
 }
 
-TETHER_REGISTER(DebugPanelContent) {}
+TETHER_REGISTER(DebugPanelContent) { type.Field("levelOverlay", &DebugPanelContent::_levelOverlay); }
 
 }  // namespace tether

@@ -1,7 +1,9 @@
 #pragma once
 // The game's commands in the debug panel: reload the level, cut the player's ropes, kill the
-// active section's enemies, and step to the previous or next level.
+// active section's enemies, and step to the previous or next level. The level-progression
+// overlay, when one is given, is drawn only while the panel is shown.
 #include "debug/ContentProvider.h"
+#include "scenes/WorldGraphManagerGUI.h"
 
 namespace tether {
 
@@ -10,6 +12,8 @@ class DebugPanelContent final : public ContentProvider {
 
 public:
     void PopulateContent(DebugPanel& panel) override;
+    void Awake() override;
+    void Update() override;
 
     // The commands behind the buttons; each does nothing when there is nothing to act on.
     static void ReloadLevel();
@@ -17,6 +21,10 @@ public:
     static void ClearSection();
     static void LoadPreviousLevel();
     static void LoadNextLevel();
+
+private:
+    Ref<DebugPanel> _panel;
+    Ref<WorldGraphManagerGUI> _levelOverlay;  // optional
 };
 
 }  // namespace tether

@@ -39,7 +39,9 @@ void EnemyAimTutorialStage::Update() {
     const RigController* rig = ragdoll ? ragdoll->PhysicsRig() : nullptr;
     const Bone* bone = nullptr;
     if (!rig || !rig->TryGetBone(_targetBone, bone)) return;  // a broken-off bone has left the rig
-    const Camera* world = _worldCameraRef.Reference();
+    // The world camera lives in the environment scene, out of the UI scene's reach: without a
+    // reference, the camera the level is seen through.
+    const Camera* world = _worldCameraRef.Reference() ? _worldCameraRef.Reference() : Camera::Main();
     Image* aim = _aimImage.Get();
     if (!world || !aim) return;
     const Vector3 screen = world->WorldToScreenPoint(bone->GetBounds().Center());

@@ -30,7 +30,7 @@ public:
 
 private:
     ComponentReference<Camera> _uiCameraRef;
-    ComponentReference<Camera> _worldCameraRef;
+    ComponentReference<Camera> _worldCameraRef;  // unset: the main camera
     HumanBone _targetBone = HumanBone::Head;
     Ref<Image> _aimImage;
 

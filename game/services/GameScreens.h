@@ -1,7 +1,11 @@
 #pragma once
 // The flow of the game's screens over the level workflow: the start screen when a level has
-// arrived (showing its number), the heads-up display once the player taps to start, the win
-// screen when the level is completed and the fail screen when it fails. R retries the level.
+// arrived, the heads-up display and the tutorial once the player taps to start, the win screen
+// when the level is completed and the fail screen when it fails. R retries the level.
+//
+// The level model's number is the loading level's place in the play order of the world graph
+// (from 1), set when its load begins: a replay, a level chosen at start and a resumed save all
+// show the level being played.
 //
 // The screens are main menus of one group, so opening one closes the others; the level's
 // start and fail reach it through the level data model's events, as they reach the sections
@@ -16,6 +20,8 @@
 namespace tether {
 
 class Menu;
+class SceneHandle;
+class WorldGraphManager;
 
 class GameScreens final : public Component {
     TETHER_TYPE(GameScreens, Component)
@@ -33,12 +39,15 @@ public:
 private:
     void Show(const Ref<Menu>& screen);
     void OnLevelArrived();
+    void OnLevelStarted();
+    void SetLevelNumber(WorldGraphManager& manager, const SceneHandle& level);
 
     Ref<Menu> _startScreen;
     Ref<Menu> _hud;
     Ref<Menu> _winScreen;
     Ref<Menu> _failScreen;
-    // The level model: the number shown (counting from 1), and the start and fail events.
+    Ref<Menu> _tutorial;  // an overlay menu with the StartTutorial; may be unset
+    // The level model: the number of the level played (from 1), and the start and fail events.
     Property<int> _levelNumber;
     Event<> _levelStart;
     Event<> _levelFail;

@@ -15,7 +15,8 @@ TETHER_REGISTER(StartTutorial) {
         .Field("stage2", &StartTutorial::_stage2)
         .Field("levelNumber", &StartTutorial::_levelNumber)
         .Field("activeUponLevel", &StartTutorial::_activeUponLevel)
-        .Field("timeStopTweenData", &StartTutorial::_timeStopTweenData);
+        .Field("timeStopTweenData", &StartTutorial::_timeStopTweenData)
+        .Field("enabledBy", &StartTutorial::_enabledBy);
 }
 
 void StartTutorial::SetParts(const Parts& parts) {
@@ -48,7 +49,8 @@ void StartTutorial::OnDisable() {
 StartTutorial::~StartTutorial() { _timeStopTween.StopIfAlive(false); }
 
 void StartTutorial::OnActivation() {
-    if (!_activated && _levelNumber.Value() <= _activeUponLevel) {
+    const bool switchedOff = _enabledBy.TypedMember() && !_enabledBy.Value();
+    if (!_activated && !switchedOff && _levelNumber.Value() <= _activeUponLevel) {
         _activated = true;
         SetActiveStage(_stage1.Get(), true);
         return;

@@ -3,7 +3,8 @@
 // 1 slows time to a standstill until a rope makes a connection; stage 2 runs at normal speed
 // until the next connection; then the menu closes. Opened on a later level, or a second time
 // before the component was disabled, the menu closes at once. Disabling it at any point hides
-// both stages and puts the time scale back to 1.
+// both stages and puts the time scale back to 1. A bool property bound as `enabledBy` (an A/B
+// value) switches it off while false: opening the menu then closes it at once.
 #include "engine/core/CallbackList.h"
 #include "engine/core/Component.h"
 #include "mvvm/Property.h"
@@ -60,6 +61,7 @@ private:
     Property<int> _levelNumber;
     int _activeUponLevel = 3;
     BaseTweenData _timeStopTweenData = BaseTweenData::Default();
+    Property<bool> _enabledBy;  // optional
 
     bool _activated = false;
     Ref<GameObject> _currentStage;

@@ -16,7 +16,7 @@ ParseResult Parse(std::vector<std::string> args, std::string env = "") {
 TEST(CommandLineTest, ReadsEveryOption) {
     auto r = Parse({"--headless", "--frames", "120", "--data-dir", "/tmp/d", "--content", "/c", "--screenshot",
                     "shot.png", "--autoplay", "--remote-config", "/r/ab.json", "--load-scheme-values",
-                    "schemes/Look.json"});
+                    "schemes/Look.json", "--screen-report", "seen.json"});
     ASSERT_EQ(r.error, "");
     EXPECT_TRUE(r.options.headless);
     EXPECT_TRUE(r.options.autoplay);
@@ -27,6 +27,7 @@ TEST(CommandLineTest, ReadsEveryOption) {
     EXPECT_EQ(r.options.remoteConfig, "/r/ab.json");
     EXPECT_EQ(Parse({}).options.remoteConfig, "");
     EXPECT_EQ(r.options.loadSchemeValues, "schemes/Look.json");
+    EXPECT_EQ(r.options.screenReport, "seen.json");
 }
 
 // The level flags; --idle is an autoplay that never shoots.
@@ -61,7 +62,7 @@ TEST(CommandLineTest, BadInputNamesTheProblem) {
         {{"--frames"}, "--frames"},          {{"--frames", "ten"}, "ten"},     {{"--frames", "5x"}, "5x"},
         {{"--frames", "-1"}, "-1"},          {{"--data-dir"}, "--data-dir"}, {{"--fly"}, "--fly"},
         {{"--screenshot", ""}, "--screenshot"}, {{"--remote-config"}, "--remote-config"},
-        {{"--load-scheme-values"}, "--load-scheme-values"},
+        {{"--load-scheme-values"}, "--load-scheme-values"}, {{"--screen-report"}, "--screen-report"},
         // Longer runs than the maximum are mistakes, not soak tests: refused with the limit.
         {{"--frames", "100000001"}, "100000000"}, {{"--frames", "99999999999"}, "100000000"},
         {{"--frames", "99999999999999999999"}, "100000000"},

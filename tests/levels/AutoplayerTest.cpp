@@ -51,6 +51,7 @@ protected:
         InputSystem::Attach(*engine);
         referee = std::make_unique<app::LevelReferee>();
         ASSERT_NE(Boot(), nullptr);
+        app::PrepareAutoplayedRun(false);  // the arena's tests stop time themselves where they need it
         for (int i = 0; i < 300 && !(WorldGraphManager::Level().Loaded() && !WorldGraphManager::IsLoading()); ++i) Frames(1);
         ASSERT_TRUE(WorldGraphManager::Level().Loaded());
         ASSERT_EQ(WorldGraphManager::Level().Scene->GetPath(), kArenaLevelPath);

@@ -161,8 +161,9 @@ TEST_F(ShippedContentTest, ModelEventsFollowTheLevelCallbacksWhileBound) {
     }
 }
 
-// What a player sees at the phone-portrait default window: each level in its environment, and
-// the overlay as a small window in the top-left corner that is not cut off.
+// What a tester sees at the phone-portrait default window: each level in its environment, and
+// the overlay as a small window in the bottom-left corner that is not cut off. The shipped game
+// draws it only with the debug panel; here it is drawn alone, the panel out of the way.
 TEST_F(ShippedContentTest, EachLevelIsSeenUnderACompactOverlay) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display server (run under xvfb-run for the screenshot test)";
     const DisplayOptions options;
@@ -174,6 +175,8 @@ TEST_F(ShippedContentTest, EachLevelIsSeenUnderACompactOverlay) {
                           std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
     UseTestArenas(content);
     ASSERT_NE(Boot(), nullptr);
+    GameObject::Find("DebugPanel")->SetActive(false);
+    GameObject::Find("LevelDebugOverlay")->GetComponent<WorldGraphManagerGUI>()->SetDrawWindow(true);
     auto frame = [&] {
         ASSERT_TRUE(display->PumpEvents());
         engine->Tick();
@@ -188,7 +191,7 @@ TEST_F(ShippedContentTest, EachLevelIsSeenUnderACompactOverlay) {
         if (GameObject* screens = GameObject::Find("Canvas")) screens->SetActive(false);
         for (int i = 0; i < 3; ++i) frame();
     };
-    // Counts the screenshot's pixels that `is` picks, over the part below the overlay.
+    // Counts the screenshot's pixels that `is` picks, over the part above the overlay.
     struct Rgb {
         int r, g, b;
     };
@@ -199,7 +202,7 @@ TEST_F(ShippedContentTest, EachLevelIsSeenUnderACompactOverlay) {
         std::unique_ptr<unsigned char, void (*)(void*)> pixels(stbi_load(file.c_str(), &w, &h, &channels, 3), stbi_image_free);
         EXPECT_TRUE(pixels);
         int n = 0;
-        for (int y = h / 4; pixels && y < h; ++y)
+        for (int y = 0; pixels && y < h * 3 / 4; ++y)
             for (int x = 0; x < w; ++x) {
                 const unsigned char* p = pixels.get() + 3 * (std::size_t(y) * std::size_t(w) + std::size_t(x));
                 n += is(Rgb{p[0], p[1], p[2]}) ? 1 : 0;
@@ -219,8 +222,9 @@ TEST_F(ShippedContentTest, EachLevelIsSeenUnderACompactOverlay) {
     EXPECT_GE(overlay->Pos.y, 0.0f);
     EXPECT_LE(overlay->Pos.x + overlay->Size.x, float(options.width)) << "cut off at the right";
     EXPECT_LE(overlay->Size.x * overlay->Size.y, 0.15f * float(area)) << "it covers the level";
+    EXPECT_LE(overlay->Pos.y + overlay->Size.y, float(options.height)) << "cut off at the bottom";
     EXPECT_LT(overlay->Pos.x, 0.1f * float(options.width));
-    EXPECT_LT(overlay->Pos.y, 0.1f * float(options.height));
+    EXPECT_GT(overlay->Pos.y, 0.75f * float(options.height)) << "clear of the top bar and the debug panel";
     EXPECT_GT(count("level1.png", blueSky), area / 10);
     EXPECT_GT(count("level1.png", red), area / 100) << "the red crate";
     // The robots are teal too, but far smaller than the second level's tower.

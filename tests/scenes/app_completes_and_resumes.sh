@@ -2,7 +2,7 @@
 # The app, twice on one data folder, as a developer would use it:
 #  1. in a window, on a virtual display of its own: it loads the saved level, the first of the
 #     shipped graph for a new player; the debug overlay's "Complete" button is clicked with the
-#     pointer; the app is then closed, which saves.
+#     pointer, with the debug panel open; the app is then closed, which saves.
 #  2. headless: it resumes at the level that completion stored as the next one.
 # Usage: app_completes_and_resumes.sh TETHER DATA_DIR. Exits 77 (skipped) without xvfb-run or
 # xdotool.
@@ -43,9 +43,12 @@ wait_for() {
 wait_for "After level loaded. Handle Level01 (scenes/Level01.json)"
 window=$(xdotool search --sync --onlyvisible --pid "$pid" --name '^Tether$' | head -n 1)
 xdotool windowfocus --sync "$window"
-# The overlay's window sits at the top-left corner; its buttons are one row under its heading:
-# "Load next", "Reload", "Complete".
-xdotool mousemove --window "$window" 193 49 mousedown 1 sleep 0.1 mouseup 1
+# The overlay's window is drawn while the debug panel is shown (Escape); it sits at the
+# bottom-left corner, its buttons one row under its heading: "Load next", "Reload", "Complete".
+xdotool key --window "$window" Escape
+sleep 0.5  # a frame or two before the panel and the overlay are up
+eval "$(xdotool getwindowgeometry --shell "$window")"
+xdotool mousemove --window "$window" 193 $((HEIGHT - 121)) sleep 0.3 mousedown 1 sleep 0.1 mouseup 1
 wait_for "After level completed. Handle Level01 (scenes/Level01.json), scene Level01" \
   "the click missed the overlay's Complete button: did the overlay's layout change?"
 kill -TERM "$pid"  # a window close: the app quits as usual and saves

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "tweening/EaseAggregator.h"
 #include "tweening/Easing.h"
@@ -68,6 +71,23 @@ TEST(EasingTest, ValuesInsideTheRange) {
 }
 
 TEST(EasingTest, BounceOutOfOneIsExactlyOne) { EXPECT_EQ(Easing::Bounce::Out(1.0f), 1.0f); }
+
+// Bounce.Out picks its parabola without branches; it must agree bit for bit with the formula as
+// written, segment by segment, on both sides of every bound and outside 0..1.
+TEST(EasingTest, BounceOutMatchesItsSegmentFormulaEverywhere) {
+    auto formula = [](float k) {
+        if (k < 0.36363637f) return 7.5625f * k * k;
+        if (k < 0.72727275f) return 7.5625f * (k - 0.54545456f) * (k - 0.54545456f) + 0.75f;
+        if (k < 0.90909094f) return 7.5625f * (k - 0.8181818f) * (k - 0.8181818f) + 0.9375f;
+        return 7.5625f * (k - 0.95454544f) * (k - 0.95454544f) + 0.984375f;
+    };
+    std::vector<float> inputs = {-0.5f, -0.0f, 0.0f, 1.0f, 1.5f};
+    for (int i = 0; i <= 10000; ++i) inputs.push_back(static_cast<float>(i) / 10000.0f);
+    for (float bound : {0.36363637f, 0.72727275f, 0.90909094f})
+        for (float k : {std::nextafter(bound, 0.0f), bound, std::nextafter(bound, 1.0f)}) inputs.push_back(k);
+    for (float k : inputs)
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(Easing::Bounce::Out(k)), std::bit_cast<std::uint32_t>(formula(k))) << k;
+}
 
 TEST(EaseAggregatorTest, ResolvesPresetsCurvesAndFunctions) {
     EXPECT_EQ(EaseAggregator().PresetIndex(), 0);

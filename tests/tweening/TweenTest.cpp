@@ -276,6 +276,40 @@ TEST_F(TweeningTest, AddModuleAfterPushIsRefusedAndTheModuleReturnsToItsPool) {
     EXPECT_EQ(ValueModule<float>::Pool().CountActive(), 0u);
 }
 
+// Tweens come back from their pool: one that ran back under PingPong on unscaled time, with
+// two modules and an ease that is no preset, must leave none of that to the next tween made.
+TEST_F(TweeningTest, AReusedTweenStartsPlainWhateverItsLastUseWas) {
+    Probe first, second, next;
+    TweenHandle used = Tween::Create(1.0f)
+                           .AddModule(first.Module(1.0f))
+                           .AddModule(second.Module(1.0f))
+                           .SetEase(Ease([](float k) { return k * 0.5f; }))
+                           .SetLoopType(LoopType::PingPong)
+                           .SetIgnoreTimescale(true);
+    const Tween* usedTween = used.Value();
+    used.Push(UpdateType::Update);
+    Engine().UpdateTweens(0.0f, 1.0f);  // the first loop ends: it runs back from here
+    ASSERT_EQ(usedTween->Direction(), -1);
+    used.StopIfAlive();
+    Step(0.0f);
+    ASSERT_FALSE(used.IsAlive());
+
+    TweenHandle h = Tween::Create(1.0f).AddModule(next.Module(2.0f));
+    ASSERT_EQ(h.Value(), usedTween);  // the pool hands out the last released tween first
+    EXPECT_EQ(h.Value()->ModuleCount(), 1);
+    EXPECT_EQ(h.Value()->Direction(), 1);
+    EXPECT_FALSE(h.Value()->IgnoreTimescale());
+    const Ease plain = h.Value()->GetEase();
+    const EaseFunction* ease = plain.target<EaseFunction>();
+    ASSERT_NE(ease, nullptr);
+    EXPECT_EQ(*ease, &Easing::Linear);
+    h.Push(UpdateType::Update);
+    Engine().UpdateTweens(0.25f, 0.5f);
+    EXPECT_FLOAT_EQ(next.value, 0.5f);  // linear, forward, scaled time, its one module
+    EXPECT_FLOAT_EQ(first.value, 0.5f);  // the old modules are not stepped again
+    EXPECT_FLOAT_EQ(second.value, 0.5f);
+}
+
 TEST_F(TweeningTest, ResetValuesWritesTheStartBack) {
     Probe probe;
     probe.value = 2.0f;

@@ -131,12 +131,12 @@ TEST_F(AnalyticsRunTest, AWonLevelLeavesItsStartItsWinAndItsStats) {
     // The first level shows the number of levels completed before it: 0.
     const std::vector<json> expected = {
         {{"service", "publisher"}, {"event", "initialised"}},
-        {{"service", "publisher"}, {"event", "level_started"}, {"level", 0}},
-        {{"service", "analytics"}, {"event", "progression"}, {"status", "start"}, {"progression", "level_0"}},
-        {{"service", "publisher"}, {"event", "level_completed"}, {"level", 0}, {"success", true}},
-        {{"service", "analytics"}, {"event", "progression"}, {"status", "complete"}, {"progression", "level_0"}},
+        {{"service", "publisher"}, {"event", "level_started"}, {"level", 1}},
+        {{"service", "analytics"}, {"event", "progression"}, {"status", "start"}, {"progression", "level_1"}},
+        {{"service", "publisher"}, {"event", "level_completed"}, {"level", 1}, {"success", true}},
+        {{"service", "analytics"}, {"event", "progression"}, {"status", "complete"}, {"progression", "level_1"}},
         {{"service", "analytics"}, {"event", "design"}, {"id", "level_stats"},
-         {"fields", {{"level", 0}, {"robots_killed", 1}, {"ropes_fired", 0}}}},
+         {"fields", {{"level", 1}, {"robots_killed", 1}, {"ropes_fired", 0}}}},
     };
     ASSERT_EQ(records, expected) << log;
     // The level started before the publisher was ready: its start was held until then.
@@ -144,7 +144,7 @@ TEST_F(AnalyticsRunTest, AWonLevelLeavesItsStartItsWinAndItsStats) {
     EXPECT_EQ(frames[1], frames[0]) << "held events go in the frame in which the publisher is ready";
 
     // A second run on the same data folder appends: the saved progress starts the next level,
-    // level 1 (the shipped second level, which nobody wins here).
+    // level 2 (the second test arena, which nobody wins here).
     ASSERT_EQ(Run(90), 0) << log;
     std::vector<json> again = Records();
     ASSERT_GT(again.size(), expected.size()) << log;
@@ -152,8 +152,8 @@ TEST_F(AnalyticsRunTest, AWonLevelLeavesItsStartItsWinAndItsStats) {
     again.erase(again.begin(), again.begin() + expected.size());
     EXPECT_EQ(again, (std::vector<json>{
                          {{"service", "publisher"}, {"event", "initialised"}},
-                         {{"service", "publisher"}, {"event", "level_started"}, {"level", 1}},
-                         {{"service", "analytics"}, {"event", "progression"}, {"status", "start"}, {"progression", "level_1"}},
+                         {{"service", "publisher"}, {"event", "level_started"}, {"level", 2}},
+                         {{"service", "analytics"}, {"event", "progression"}, {"status", "start"}, {"progression", "level_2"}},
                      }));
 }
 
@@ -164,10 +164,10 @@ TEST_F(AnalyticsRunTest, ALevelLostToARobotsStrikeLeavesItsStartAndItsFailure) {
     EXPECT_EQ(log.find("[error]"), std::string::npos) << log;
     ASSERT_EQ(Records(), (std::vector<json>{
                              {{"service", "publisher"}, {"event", "initialised"}},
-                             {{"service", "publisher"}, {"event", "level_started"}, {"level", 0}},
-                             {{"service", "analytics"}, {"event", "progression"}, {"status", "start"}, {"progression", "level_0"}},
-                             {{"service", "publisher"}, {"event", "level_completed"}, {"level", 0}, {"success", false}},
-                             {{"service", "analytics"}, {"event", "progression"}, {"status", "fail"}, {"progression", "level_0"}},
+                             {{"service", "publisher"}, {"event", "level_started"}, {"level", 1}},
+                             {{"service", "analytics"}, {"event", "progression"}, {"status", "start"}, {"progression", "level_1"}},
+                             {{"service", "publisher"}, {"event", "level_completed"}, {"level", 1}, {"success", false}},
+                             {{"service", "analytics"}, {"event", "progression"}, {"status", "fail"}, {"progression", "level_1"}},
                          }))
         << log;
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "components/Menu.h"
@@ -11,6 +12,7 @@
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 #include "engine/input/InputSystem.h"
 #include "engine/render/Display.h"
 #include "engine/scene/Boot.h"
@@ -23,11 +25,17 @@
 #include "game/level/LevelSection.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerWeaponController.h"
+#include "game/services/ABTestsManager.h"
 #include "game/services/GameScreens.h"
+#include "game/services/Slowmo.h"
+#include "game/services/StartTutorial.h"
 #include "mvvm/DataModel.h"
 #include "mvvm/PropertyMembers.h"
+#include "scenes/LinearResolver.h"
+#include "scenes/SceneHandle.h"
 #include "scenes/SceneManagerModelInterface.h"
 #include "scenes/WorldGraphManager.h"
+#include "scenes/WorldGraphManagerGUI.h"
 #include "tests/scenes/LevelContent.h"
 #include "tests/support/ContentFolder.h"
 #include "tests/support/EngineTest.h"
@@ -79,16 +87,32 @@ protected:
     }
 
     // Boots and runs until the first level has arrived, no load is running and its arena is found.
-    void BootGame() {
+    // The start tutorial, which holds time still on the first levels until a rope connects, is
+    // off unless a test asks for it, as an A/B value would switch it off.
+    void BootGame(bool tutorial = false, const char* level = kLevel) {
         InputSystem::Attach(*engine);  // what the display does for a window
         ASSERT_NE(Boot(), nullptr);
-        RunUntilLoaded();
+        ASSERT_NE(ABTestsManager::Instance(), nullptr);
+        ASSERT_TRUE(ABTestsManager::Instance()->SetBool("start_tutorial_enabled", tutorial));
+        RunUntilLoaded(level);
     }
-    void RunUntilLoaded() {
+    void RunUntilLoaded(const char* level = kLevel) {
         for (int i = 0; i < 300 && !(WorldGraphManager::Level().Loaded() && !WorldGraphManager::IsLoading()); ++i) Frames(1);
         ASSERT_TRUE(WorldGraphManager::Level().Loaded());
-        ASSERT_EQ(WorldGraphManager::Level().Scene->GetPath(), kLevel);
+        ASSERT_EQ(WorldGraphManager::Level().Scene->GetPath(), level);
         Frames(3);
+    }
+    // A new engine on a data folder without saves, the models as a first run has them.
+    void FirstRunAgain() {
+        engine.reset();  // saves on the way out
+        std::filesystem::remove_all(Application::PersistentDataPath() + "/saves");
+        engine = std::make_unique<Engine>();
+        Time::SetFixedFrameTime(1.0f / 60.0f);
+        SetUp();
+    }
+    // The level model's number, which the labels and analytics read.
+    static int LevelNumber() {
+        return dynamic_cast<IntProperty&>(*Model("models/LevelModel.json")->FindMember("c7af16d2-4c6c-449e-9b76-d35adec8cddd")).Value();
     }
 
     static GameScreens& Screens() { return *GameObject::Find("Screens")->GetComponent<GameScreens>(); }
@@ -216,15 +240,154 @@ TEST_F(ScreensTest, AFailShowsTheFailScreenAndRetryReloadsUnderTheFadeScreen) {
     EXPECT_TRUE(errors.Empty()) << errors.All();
 }
 
-TEST_F(ScreensTest, EscapeTogglesTheDebugPanel) {
+// The level-progression overlay is a tester's tool: its window is up only with the debug panel.
+TEST_F(ScreensTest, EscapeTogglesTheDebugPanelAndTheLevelOverlayWithIt) {
     BootGame();
     const DebugPanel& panel = *GameObject::Find("DebugPanel")->GetComponent<DebugPanel>();
-    const bool shown = panel.IsDrawing();
+    const WorldGraphManagerGUI& overlay = *GameObject::Find("LevelDebugOverlay")->GetComponent<WorldGraphManagerGUI>();
+    ASSERT_FALSE(panel.IsDrawing());
+    EXPECT_FALSE(overlay.DrawsWindow());
     PressKey(KeyCode::Escape);
-    EXPECT_NE(panel.IsDrawing(), shown);
+    EXPECT_TRUE(panel.IsDrawing());
+    EXPECT_TRUE(overlay.DrawsWindow());
     PressKey(KeyCode::Escape);
-    EXPECT_EQ(panel.IsDrawing(), shown);
+    EXPECT_FALSE(panel.IsDrawing());
+    EXPECT_FALSE(overlay.DrawsWindow());
     EXPECT_EQ(OpenScreen(), "StartScreen") << "Escape leaves the game's screens alone";
+}
+
+// The number on the start screen, the HUD and in the level model (analytics reads it) is the
+// played level's place in the graph's play order, whatever way the player got there.
+TEST_F(ScreensTest, TheLevelLabelShowsTheLevelBeingPlayedOnEveryPath) {
+    constexpr const char* kSecond = "scenes/TestLevel2.json";
+    auto win = [this] {
+        Tap(UI("StartScreen"));
+        RobotHealth("Robot 1").TakeDamage(Damage::Infinity());
+        RobotHealth("Robot 2").TakeDamage(Damage::Infinity());
+        Frames(40);
+        ASSERT_EQ(OpenScreen(), "WinScreen");
+    };
+    struct Case {
+        const char* path;
+        std::function<void()> play;    // after the first level arrived
+        const char* level;
+        int number;
+    };
+    const Case cases[] = {
+        {"first start", {}, kLevel, 1},
+        {"a level chosen at start (--level 2)",
+         [this] {
+             WorldGraphManager* manager = WorldGraphManager::CurrentManager();
+             SceneHandle* second = nullptr;
+             for (SceneHandle* handle : LinearResolver::CollectScenes(*manager->CurrentGraph(), false))
+                 if (!second && handle != WorldGraphManager::Level().Handle.Get()) second = handle;
+             ASSERT_NE(second, nullptr);
+             ASSERT_TRUE(manager->LoadLevel(*second));
+         },
+         kSecond, 2},
+        {"win, then next", [&] { win(); Tap(UI("WinScreen/Panel/Button")); }, kSecond, 2},
+        {"win, then R", [&] { win(); PressKey(KeyCode::R); }, kLevel, 1},
+        {"fail, then retry",
+         [this] {
+             Tap(UI("StartScreen"));
+             Player::Instance()->TakeDamage(Damage::Infinity(RobotHealth("Robot 1")));
+             Frames(1);
+             ASSERT_EQ(OpenScreen(), "FailScreen");
+             Tap(UI("FailScreen/Panel/Button"));
+         },
+         kLevel, 1},
+        {"R on the start screen", [this] { PressKey(KeyCode::R); }, kLevel, 1},
+        {"a saved game: level 1 won twice, resumed at level 2",
+         [&] {
+             win();
+             PressKey(KeyCode::R);
+             RunUntilLoaded();
+             win();
+             engine.reset();  // quits, which saves
+             engine = std::make_unique<Engine>();
+             Time::SetFixedFrameTime(1.0f / 60.0f);
+             InputSystem::Attach(*engine);
+             ASSERT_NE(Boot(), nullptr);
+         },
+         kSecond, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        FirstRunAgain();
+        BootGame(false, kLevel);
+        if (HasFatalFailure()) return;
+        if (c.play) {
+            c.play();
+            if (HasFatalFailure()) return;
+            RunUntilLoaded(c.level);
+        }
+        EXPECT_EQ(LevelNumber(), c.number);
+        EXPECT_EQ(OpenScreen(), "StartScreen");
+        EXPECT_EQ(TextOf("StartScreen/Panel/Level"), "LEVEL " + std::to_string(c.number));
+        Tap(UI("StartScreen"));
+        EXPECT_EQ(TextOf("HUD/TopBar/Level"), "LEVEL " + std::to_string(c.number));
+    }
+    EXPECT_TRUE(errors.Empty()) << errors.All();
+}
+
+// The shipped tutorial opens over the HUD when a level starts: on the first three levels its
+// first stage stops time until a rope connects; from the fourth it closes at once.
+TEST_F(ScreensTest, TheTutorialRunsOnTheFirstThreeLevelsAndNotOnTheFourth) {
+    BootGame(true);
+    GameObject& menu = UI("Tutorial");
+    const StartTutorial& tutorial = *menu.GetComponent<StartTutorial>();
+    auto& number = dynamic_cast<IntProperty&>(*Model("models/LevelModel.json")->FindMember("c7af16d2-4c6c-449e-9b76-d35adec8cddd"));
+    for (const int level : {1, 2, 3, 4}) {
+        SCOPED_TRACE(level);
+        if (level > 1) {
+            PressKey(KeyCode::R);  // a retry closes the tutorial: time back to 1, stages hidden
+            RunUntilLoaded();
+            EXPECT_FALSE(menu.IsActiveSelf());
+            EXPECT_FLOAT_EQ(Time::TimeScale(), 1.0f);
+        }
+        number.SetValue(level);  // as if this arena were the level'th of the graph
+        Tap(UI("StartScreen"));
+        EXPECT_EQ(OpenScreen(), "HUD");
+        if (level > 3) {
+            EXPECT_FALSE(menu.IsActiveSelf());
+            Frames(60);
+            EXPECT_FLOAT_EQ(Time::TimeScale(), 1.0f);
+            continue;
+        }
+        EXPECT_TRUE(menu.IsActiveSelf());
+        EXPECT_TRUE(tutorial.Activated());
+        EXPECT_EQ(tutorial.CurrentStage(), &UI("Tutorial/Stage1"));
+        Frames(60);
+        EXPECT_FLOAT_EQ(Time::TimeScale(), 0.0f) << "stage 1 stands time still";
+        const Image& marker = *UI("Tutorial/Stage1/AimMarker").GetComponent<Image>();
+        EXPECT_TRUE(marker.GetGameObject().IsActiveInHierarchy());
+    }
+    EXPECT_TRUE(errors.Empty()) << errors.All();
+}
+
+// A kill slows time as the authored default says, and time is back at 1 once the effect has
+// run, whether the level was won, retried or the app paused meanwhile.
+TEST_F(ScreensTest, AKillSlowsTimeAndTimeIsBackAtOneAfterAWinARetryOrAPause) {
+    for (const char* ending : {"win", "retry", "pause"}) {
+        SCOPED_TRACE(ending);
+        FirstRunAgain();
+        BootGame();
+        Tap(UI("StartScreen"));
+        RobotHealth("Robot 1").TakeDamage(Damage::Infinity());
+        Frames(2);
+        EXPECT_TRUE(Slowmo::Running());
+        EXPECT_LT(Time::TimeScale(), 0.5f) << "a kill slows time";
+        if (ending == std::string("win")) RobotHealth("Robot 2").TakeDamage(Damage::Infinity());
+        if (ending == std::string("retry")) PressKey(KeyCode::R);
+        if (ending == std::string("pause")) {
+            Application::NotifyPause(true);
+            Frames(5);
+            Application::NotifyPause(false);
+        }
+        Frames(60);  // more than the effect's half second of real time
+        EXPECT_FALSE(Slowmo::Running());
+        EXPECT_FLOAT_EQ(Time::TimeScale(), 1.0f);
+    }
 }
 
 // The switch in the settings menu writes the setting, turns the haptics off, and the save made
