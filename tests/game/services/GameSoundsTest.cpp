@@ -27,8 +27,6 @@
 #include "game/player/Gun.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerWeaponController.h"
-#include "mvvm/DataModel.h"
-#include "mvvm/EventMembers.h"
 #include "mvvm/PropertyMembers.h"
 #include "scenes/WorldGraphManager.h"
 #include "tests/levels/ArenaLevel.h"
@@ -41,7 +39,6 @@ namespace {
 
 constexpr const char* kSoundGuid = "6b60412d-cebc-4f3f-a43b-05fbfc1119f9";
 constexpr const char* kMusicGuid = "39166b65-bc4a-48e3-83ff-9dc4c13927dd";
-constexpr const char* kSettingsChangedGuid = "0ea9c2a9-ac8a-4fe8-b54c-fd23dcc33645";
 constexpr const char* kMeadowMusic = "audio/MusicMeadow.wav";
 
 // The shipped game with its first level (a Meadow one) replaced by the autoplayer's arena: one
@@ -59,9 +56,6 @@ protected:
     }
 
     static BoolProperty& Setting(const char* guid) { return *AssetDatabase::Main().Find<BoolProperty>(*Guid::Parse(guid)); }
-    static DataModel& Settings() { return *AssetDatabase::Main().Load<DataModel>("models/SettingsModel.json"); }
-    // What the settings menu's switches do after a change: the save of the settings.
-    static void SaveSettings() { AssetDatabase::Main().Find<VoidEvent>(*Guid::Parse(kSettingsChangedGuid))->Invoke(); }
 
     void BootGame() {
         ASSERT_NE(Boot(), nullptr);
@@ -194,13 +188,19 @@ TEST_F(GameSoundsTest, AMissingClipIsLoggedOnceAndTheGameGoesOn) {
     EXPECT_EQ(Played("audio/Win.wav"), 1u);
 }
 
-// Both settings are saved with the vibration setting, and a new engine on the same data folder,
-// its models back at their authored values as in a fresh process, boots silent.
-TEST_F(GameSoundsTest, TheSettingsSurviveARestart) {
+// The settings menu's sound and music switches write the settings, which are saved with the
+// vibration setting; a new engine on the same data folder, its models back at their authored
+// values as in a fresh process, boots silent, and the switch that turns sound on again is heard.
+TEST_F(GameSoundsTest, TheSettingsMenuSwitchesSurviveARestart) {
     BootGame();
-    Setting(kSoundGuid).SetValue(false);
-    Setting(kMusicGuid).SetValue(false);
-    SaveSettings();
+    Click("StartScreen/SettingsButton");
+    Click("Settings/Panel/Sound/Switch");
+    Click("Settings/Panel/Music/Switch");
+    EXPECT_FALSE(Setting(kSoundGuid).Value());
+    EXPECT_FALSE(Setting(kMusicGuid).Value());
+    EXPECT_FALSE(Audio::SoundEnabled());
+    EXPECT_FALSE(Audio::MusicPlaying());
+    EXPECT_EQ(Played("audio/ButtonClick.wav"), 1u) << "the settings button's click; the switch's own is silenced";
 
     engine.reset();
     engine = std::make_unique<Engine>();
@@ -213,9 +213,16 @@ TEST_F(GameSoundsTest, TheSettingsSurviveARestart) {
     EXPECT_FALSE(Setting(kMusicGuid).Value());
     EXPECT_FALSE(Audio::SoundEnabled());
     EXPECT_FALSE(Audio::MusicEnabled());
-    EXPECT_EQ(Audio::Music(), kMeadowMusic) << "the loop waits for the switch";
-    Click("StartScreen");
+    EXPECT_EQ(Audio::Music(), kMeadowMusic) << "the loop waits for its switch";
+    Click("StartScreen/SettingsButton");
     EXPECT_TRUE(Audio::Record().empty());
+
+    Click("Settings/Panel/Sound/Switch");
+    Click("Settings/Panel/Music/Switch");
+    EXPECT_TRUE(Setting(kSoundGuid).Value());
+    EXPECT_TRUE(Audio::MusicPlaying());
+    EXPECT_EQ(Played("audio/ButtonClick.wav"), 1u) << "the click of the switch that turned sound on";
+    EXPECT_EQ(Audio::RecordedCount(kMeadowMusic, Audio::Kind::Music), 1u);
     EXPECT_TRUE(errors.Empty()) << errors.All();
 }
 
