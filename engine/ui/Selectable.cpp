@@ -61,8 +61,12 @@ void Selectable::OnDisable() {
     _isPressed = _isHovered = false;
 }
 
+TETHER_ENGINE_RESET_CLASS(Button) { Button::sClicked.Clear(); }
+
 void Button::Press() {
-    if (IsActiveAndEnabled() && IsInteractable()) _onClick.Invoke();
+    if (!IsActiveAndEnabled() || !IsInteractable()) return;
+    _onClick.Invoke();
+    sClicked.Invoke(*this);
 }
 
 void Button::OnPointerClick(PointerEventData&) { Press(); }

@@ -40,7 +40,11 @@ CallbackList<DamagableCharacter&, const DamageResult&>& DamagableCharacter::sDie
     return list;
 }
 
-TETHER_ENGINE_RESET_CLASS(DamagableCharacter) { DamagableCharacter::sDiedList().Clear(); }
+TETHER_ENGINE_RESET_CLASS(DamagableCharacter) {
+    DamagableCharacter::sDiedList().Clear();
+    DamagableCharacter::sDamagedList.Clear();
+    DamagableCharacter::sBoneDismemberedList.Clear();
+}
 
 void DamagableCharacter::Awake() {
     const Character* character = GetGameObject().GetComponentInParent<Character>(true);
@@ -96,6 +100,7 @@ DamageResult DamagableCharacter::TakeDamage(const Damage& damage) {
     const bool lethal = _health.Value() <= 0.0f;
     const DamageResult result = DamageResult::Success(damage, lethal, *this);
     _damaged.Invoke(result);
+    sDamagedList.Invoke(*this, result);
     if (lethal) {
         Die();
         _died.Invoke(result);
@@ -128,6 +133,7 @@ void DamagableCharacter::OnBoneBreaked(BoneComponent& component, float breakForc
     const bool headShot = _headShotEnabled && type == HumanBone::Head;
     const float amount = headShot ? std::numeric_limits<float>::infinity() : _oneBoneHPWeight;
     _boneDismembered.Invoke(component);
+    sBoneDismemberedList.Invoke(*this, component);
     TakeDamage({amount, true, component.GetTransform().GetPosition(), this});
 }
 

@@ -69,8 +69,11 @@ public:
     CallbackSink<BoneComponent&>& BoneDismembered() { return _boneDismembered; }
     RopeCallbackSink& RopeConnected() { return _ropeConnected; }
     RopeCallbackSink& RopeDisconnected() { return _ropeDisconnected; }
-    // Every enemy's death, after its own Died.
+    // Every enemy's death, after its own Died; every enemy's damage and broken-off bone, after
+    // its own Damaged and BoneDismembered.
     static CallbackSink<DamagableCharacter&, const DamageResult&>& sDied() { return sDiedList(); }
+    static CallbackSink<DamagableCharacter&, const DamageResult&>& sDamaged() { return sDamagedList; }
+    static CallbackSink<DamagableCharacter&, BoneComponent&>& sBoneDismembered() { return sBoneDismemberedList; }
 
     // Creation: scales the maximum health, makes the invulnerability timer and the health.
     void Awake() override;
@@ -92,6 +95,8 @@ private:
     BoneRopes* FindRopes(const BoneComponent* bone);
     friend struct ClassWideReset<DamagableCharacter>;
     static CallbackList<DamagableCharacter&, const DamageResult&>& sDiedList();
+    static inline CallbackList<DamagableCharacter&, const DamageResult&> sDamagedList;
+    static inline CallbackList<DamagableCharacter&, BoneComponent&> sBoneDismemberedList;
 
     std::vector<HumanBone> _ignoredBones;
     Ref<MeshRenderer> _bodyRenderer;

@@ -11,6 +11,8 @@
 
 namespace tether {
 
+TETHER_ENGINE_RESET_CLASS(DamageDealer) { DamageDealer::sDamagedDealtList.Clear(); }
+
 void DamageDealer::SetDamageInterval(float seconds) { _damageInterval = std::clamp(seconds, 0.0f, 10.0f); }
 
 Vector3 DamageDealer::GetDamagablePosition() const { return GetTransform().GetPosition(); }
@@ -81,6 +83,7 @@ void DamageDealer::Update() {
         if (!result) continue;
         _lastDamageEntries.push_back(result);
         _damagedDealt.Invoke(result);
+        sDamagedDealtList.Invoke(*this, result);
     }
     if (!_lastDamageEntries.empty()) _lastDamageTime = now;
 }

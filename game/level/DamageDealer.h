@@ -10,6 +10,7 @@
 
 #include "engine/core/CallbackList.h"
 #include "engine/core/Component.h"
+#include "engine/core/EngineLifetime.h"
 #include "game/roles/Damage.h"
 
 namespace tether {
@@ -25,8 +26,9 @@ public:
     std::vector<IDamagable*> CurrentDamagables() const;
     // Successful results of the last damage pass.
     const std::vector<DamageResult>& GetLastDamageResults() const { return _lastDamageEntries; }
-    // Raised for each successful hit.
+    // Raised for each successful hit, then the class-wide sDamagedDealt for any dealer's hit.
     CallbackSink<const DamageResult&>& DamagedDealt() { return _damagedDealt; }
+    static CallbackSink<DamageDealer&, const DamageResult&>& sDamagedDealt() { return sDamagedDealtList; }
 
     float DamageAmount() const { return _damage; }
     void SetDamageAmount(float damage) { _damage = damage; }
@@ -67,6 +69,9 @@ private:
     double _lastDamageTime = std::numeric_limits<float>::lowest();
     std::vector<DamageResult> _lastDamageEntries;
     CallbackList<const DamageResult&> _damagedDealt;
+
+    friend struct ClassWideReset<DamageDealer>;
+    static inline CallbackList<DamageDealer&, const DamageResult&> sDamagedDealtList;
 };
 
 }  // namespace tether

@@ -55,6 +55,8 @@ int main(int argc, char** argv) {
     const fs::path processFolder = dir;
     FreshDataFolder::Use(processFolder);
     if (const char* content = std::getenv("TETHER_CONTENT_DIR")) tether::Application::SetContentPath(content);
+    // Tests are heard by the play record, never by the people at the machine.
+    ::setenv("SDL_AUDIODRIVER", "dummy", 0);
     if (!std::getenv("TETHER_TEST_VERBOSE")) tether::Log::SetEchoToStderr(false);
 
     ::testing::InitGoogleTest(&argc, argv);
