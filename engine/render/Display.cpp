@@ -271,18 +271,16 @@ private:
                 switch (e.window.event) {
                     case SDL_WINDOWEVENT_CLOSE: _closed = true; break;
                     case SDL_WINDOWEVENT_SIZE_CHANGED: UpdateScreen(); break;
-                    case SDL_WINDOWEVENT_FOCUS_GAINED: Application::NotifyFocus(true); break;
-                    case SDL_WINDOWEVENT_FOCUS_LOST:
-                        InputSystem::ReleaseAll();  // no key stays stuck down while away
-                        Application::NotifyFocus(false);
-                        break;
-                    case SDL_WINDOWEVENT_MINIMIZED: Application::NotifyPause(true); break;
-                    case SDL_WINDOWEVENT_RESTORED: Application::NotifyPause(false); break;
+                    // A lost focus also releases every held key: no key stays stuck down while away.
+                    case SDL_WINDOWEVENT_FOCUS_GAINED: InputSystem::FeedFocus(true); break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST: InputSystem::FeedFocus(false); break;
+                    case SDL_WINDOWEVENT_MINIMIZED: InputSystem::FeedPause(true); break;
+                    case SDL_WINDOWEVENT_RESTORED: InputSystem::FeedPause(false); break;
                     default: break;
                 }
                 break;
-            case SDL_APP_WILLENTERBACKGROUND: Application::NotifyPause(true); break;
-            case SDL_APP_DIDENTERFOREGROUND: Application::NotifyPause(false); break;
+            case SDL_APP_WILLENTERBACKGROUND: InputSystem::FeedPause(true); break;
+            case SDL_APP_DIDENTERFOREGROUND: InputSystem::FeedPause(false); break;
             case SDL_KEYDOWN:
             case SDL_KEYUP:
                 if (!e.key.repeat) InputSystem::FeedKey(MapKey(e.key.keysym.sym), e.type == SDL_KEYDOWN);
