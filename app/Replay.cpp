@@ -23,7 +23,7 @@ namespace {
 using Kind = InputEvent::Kind;
 
 // The records' words, indexed by Kind.
-constexpr std::array<const char*, 7> kKindWords = {"button", "move", "motion", "touch", "key", "focus", "pause"};
+constexpr std::array<const char*, 8> kKindWords = {"button", "move", "motion", "touch", "key", "focus", "pause", "screen"};
 constexpr std::array<const char*, 5> kPhaseWords = {"began", "moved", "stationary", "ended", "canceled"};
 constexpr std::array<const char*, 3> kAutoplayWords = {"none", "play", "idle"};
 
@@ -70,8 +70,17 @@ std::vector<std::string_view> Words(std::string_view line) {
     return words;
 }
 
+// A screen's "W H": whole pixels from 1.
+bool ReadScreen(std::string_view width, std::string_view height, int& w, int& h) {
+    return ReadInt(width, 1, 1 << 16, w) && ReadInt(height, 1, 1 << 16, h);
+}
+
 // One header line into `header`; "" or what is wrong with it.
 std::string ReadHeaderLine(const std::vector<std::string_view>& w, ReplayHeader& header, bool& haveFrameTime) {
+    if (!w.empty() && w[0] == "screen") {
+        if (w.size() == 3 && ReadScreen(w[1], w[2], header.screenWidth, header.screenHeight)) return "";
+        return "screen is a width and a height in pixels";
+    }
     if (w.size() != 2) return "a header line is a name and a value";
     if (w[0] == "frame-time") {
         haveFrameTime = true;
@@ -153,6 +162,10 @@ std::string ReadRecordFields(const std::vector<std::string_view>& w, ReplayRecor
             if (auto e = count(3, "focus|pause on|off"); !e.empty()) return e;
             if (!onOff("on", "off", w[2])) return std::string(kind) + " is on or off";
             return "";
+        case Kind::Screen:
+            if (auto e = count(4, "screen <width> <height>"); !e.empty()) return e;
+            if (!ReadScreen(w[2], w[3], r.event.code, r.event.state)) return "a screen is a width and a height in pixels";
+            return "";
     }
     return "unknown record";
 }
@@ -165,6 +178,7 @@ std::string HeaderText(const ReplayHeader& header) {
     if (header.level) text += "level " + std::to_string(*header.level) + "\n";
     text += std::string("autoplay ") + kAutoplayWords[std::size_t(header.autoplay)] + "\n";
     text += "seed " + std::to_string(header.seed) + "\n";
+    text += "screen " + std::to_string(header.screenWidth) + " " + std::to_string(header.screenHeight) + "\n";
     return text;
 }
 
@@ -182,6 +196,7 @@ std::string RecordLine(const ReplayRecord& r) {
         case Kind::Key: return line + " " + std::to_string(e.code) + (e.state ? " down" : " up") + "\n";
         case Kind::Focus:
         case Kind::Pause: return line + (e.state ? " on" : " off") + "\n";
+        case Kind::Screen: return line + " " + std::to_string(e.code) + " " + std::to_string(e.state) + "\n";
     }
     return line + "\n";
 }
@@ -317,6 +332,9 @@ bool InputRecorder::Finish() {
 
 void InputReplayer::Start() {
     RandomExt::Shared().seed(_file.header.seed);
+    // Screen positions and the layout mean what they meant on the recorded screen.
+    InputSystem::Feed({InputEvent::Kind::Screen, _file.header.screenWidth, _file.header.screenHeight, Vector2(0.0f)},
+                      InputSource::Replay);
     Time::SetFixedFrameTime(_file.header.frameTime);
     InputSystem::SetReplayDriven(true);
 }

@@ -26,6 +26,7 @@ struct ReplayHeader {
     std::optional<long> level;  // the --level of the recorded run
     Autoplay autoplay = Autoplay::None;  // how the run was readied (the player's events are recorded)
     std::uint32_t seed = 0;     // of the shared random generator
+    int screenWidth = 720, screenHeight = 1280;  // pixels, when the run began
 
     bool operator==(const ReplayHeader&) const = default;
 };

@@ -122,7 +122,8 @@ int Run(const tether::app::Options& options, tether::app::InputReplayer* replay)
     if (!options.record.empty()) {
         app::ReplayHeader header = replay ? replay->Header() : app::ReplayHeader{};
         if (!replay) {
-            header = {.frameTime = Time::FixedFrameTime(), .level = options.level, .seed = std::random_device{}()};
+            header = {.frameTime = Time::FixedFrameTime(), .level = options.level, .seed = std::random_device{}(),
+                      .screenWidth = Screen::Width(), .screenHeight = Screen::Height()};
             header.autoplay = !options.autoplay ? app::ReplayHeader::Autoplay::None
                               : options.idle    ? app::ReplayHeader::Autoplay::Idle
                                                 : app::ReplayHeader::Autoplay::Play;

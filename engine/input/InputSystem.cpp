@@ -78,6 +78,7 @@ bool InputSystem::Valid(const InputEvent& e) {
         case InputEvent::Kind::MouseButton: return InRange(e.code);
         case InputEvent::Kind::Touch: return e.state >= int(TouchPhase::Began) && e.state <= int(TouchPhase::Canceled);
         case InputEvent::Kind::Key: return e.code > int(KeyCode::None) && e.code < int(KeyCode::Count);
+        case InputEvent::Kind::Screen: return e.code > 0 && e.state > 0;
         default: return true;
     }
 }
@@ -109,6 +110,10 @@ void InputSystem::Apply(const InputEvent& e) {
             Application::NotifyFocus(e.state != 0);
             break;
         case Kind::Pause: Application::NotifyPause(e.state != 0); break;
+        case Kind::Screen:
+            Screen::SetSize(e.code, e.state);
+            Screen::SetSafeArea(Rect{});
+            break;
     }
 }
 
@@ -129,6 +134,8 @@ void InputSystem::FeedKey(KeyCode key, bool pressed) { Feed({InputEvent::Kind::K
 void InputSystem::FeedFocus(bool focused) { Feed({InputEvent::Kind::Focus, 0, int(focused), Vector2(0.0f)}); }
 
 void InputSystem::FeedPause(bool paused) { Feed({InputEvent::Kind::Pause, 0, int(paused), Vector2(0.0f)}); }
+
+void InputSystem::FeedScreen(int width, int height) { Feed({InputEvent::Kind::Screen, width, height, Vector2(0.0f)}); }
 
 float InputSystem::RawKeyAxis(KeyCode neg, KeyCode neg2, KeyCode pos, KeyCode pos2) {
     float v = 0.0f;

@@ -32,10 +32,10 @@ struct Touch {
 
 // One raw event as the platform (or a test, the autoplayer, a replay) hands it to the input.
 struct InputEvent {
-    enum class Kind : std::uint8_t { MouseButton, MouseMove, MouseMotion, Touch, Key, Focus, Pause };
+    enum class Kind : std::uint8_t { MouseButton, MouseMove, MouseMotion, Touch, Key, Focus, Pause, Screen };
     Kind kind = Kind::MouseMove;
-    int code = 0;   // the mouse button, the finger id or the KeyCode
-    int state = 0;  // 1 pressed, focused or paused, else 0; the TouchPhase of a touch
+    int code = 0;   // the mouse button, the finger id, the KeyCode or the screen's width
+    int state = 0;  // 1 pressed, focused or paused, else 0; the TouchPhase of a touch; the screen's height
     Vector2 position{0.0f};  // screen pixels; the movement of a MouseMotion
 
     bool operator==(const InputEvent&) const = default;
@@ -106,7 +106,8 @@ public:
     // through Feed, the others are its shorthands: an event that names no button, key or
     // phase is dropped, the rest are told to Fed's subscribers (the recorder of a replay) and
     // take effect. Focus and pause go on to the Application; a lost focus releases everything
-    // held first, as the window will not report those releases.
+    // held first, as the window will not report those releases. A new screen size goes to
+    // Screen, with the whole screen safe.
     static void Feed(const InputEvent& event, InputSource source = InputSource::Live);
     static CallbackSink<const InputEvent&>& Fed() { return _fed; }
     // While a replay drives the input, live events are dropped, so nothing but the recording
@@ -120,6 +121,7 @@ public:
     static void FeedKey(KeyCode key, bool pressed);
     static void FeedFocus(bool focused);
     static void FeedPause(bool paused);
+    static void FeedScreen(int width, int height);
     // Touch screens also report a synthetic mouse; ignore it so a tap is not seen twice.
     static void SetTouchDriven(bool touch) { _touchDriven = touch; }
 

@@ -229,9 +229,8 @@ private:
         int w = 0, h = 0;
         SDL_GL_GetDrawableSize(_window, &w, &h);
         if (w <= 0 || h <= 0) return;
-        if (w != Screen::Width() || h != Screen::Height() || w != _width || h != _height) Screen::SetSize(w, h);
         // SDL reports no notches or system bars here: the whole window is safe.
-        Screen::SetSafeArea(Rect{0, 0, float(w), float(h)});
+        if (w != Screen::Width() || h != Screen::Height() || w != _width || h != _height) InputSystem::FeedScreen(w, h);
         int ww = 0, wh = 0;
         SDL_GetWindowSize(_window, &ww, &wh);
         _pixelScale = ww > 0 ? float(w) / float(ww) : 1.0f;

@@ -31,7 +31,8 @@ bool Parse(const std::string& text, ReplayFile& out, std::string& error) {
 // Every kind of record, with values whose bits a sloppy number format would lose.
 TEST(ReplayTest, TheFormatGivesBackEveryRecordBitForBit) {
     ReplayFile file;
-    file.header = {.frameTime = 0.0f, .level = 7, .autoplay = ReplayHeader::Autoplay::Idle, .seed = 4294967295u};
+    file.header = {.frameTime = 0.0f, .level = 7, .autoplay = ReplayHeader::Autoplay::Idle, .seed = 4294967295u,
+                   .screenWidth = 540, .screenHeight = 960};
     file.records = {
         TimeAt(0, 1.0f / 3.0f),
         At(1, {Kind::MouseMove, 0, 0, Vector2(1e-30f, -0.0f)}),
@@ -42,6 +43,7 @@ TEST(ReplayTest, TheFormatGivesBackEveryRecordBitForBit) {
         At(2, {Kind::Key, int(KeyCode::BackQuote), 0, Vector2(0.0f)}),
         At(2, {Kind::Focus, 0, 0, Vector2(0.0f)}),
         At(2, {Kind::Pause, 0, 1, Vector2(0.0f)}),
+        At(2, {Kind::Screen, 1080, 1920, Vector2(0.0f)}),
         TimeAt(2, 0.0166666675f),
     };
     file.endFrame = 3;
@@ -79,6 +81,8 @@ TEST(ReplayTest, ADamagedFileIsRefusedWithWhatAndWhere) {
         {"unknown record", head + "3 wiggle 1 2\n4 end\n", "line 5: unknown record 'wiggle'"},
         {"button out of range", head + "3 button 7 down 1 2\n4 end\n", "line 5: a button is 0 to 2"},
         {"key out of range", head + "3 key 999 down\n4 end\n", "line 5: a key is a key code from 1"},
+        {"no screen", head + "3 screen 0 960\n4 end\n", "line 5: a screen is a width and a height"},
+        {"bad header screen", "tether-replay 1\nscreen 540\n", "line 2: screen is a width and a height"},
         {"not a number", head + "3 move 1 nan\n4 end\n", "line 5: the position is two finite numbers"},
         {"fields missing", head + "3 touch 1 began 4\n4 end\n", "line 5: a touch record is"},
         {"frames out of order", head + "9 move 1 2\n3 move 1 2\n10 end\n", "line 6: frame 3 comes after frame 9"},
