@@ -102,6 +102,17 @@ TEST(ReplayTest, ADamagedFileIsRefusedWithWhatAndWhere) {
     }
 }
 
+TEST(ReplayTest, TheCommandLineNamesTheFilesAndRefusesWhatCannotGoTogether) {
+    ParseResult r = ParseCommandLine({"--record", "a.replay", "--replay", "b.replay", "--digest"}, "", "/content");
+    ASSERT_EQ(r.error, "");
+    EXPECT_EQ(r.options.record, "a.replay");
+    EXPECT_EQ(r.options.replay, "b.replay");
+    EXPECT_TRUE(r.options.digest);
+    EXPECT_EQ(ParseCommandLine({"--record"}, "", "/c").error, "--record needs a file name");
+    EXPECT_NE(ParseCommandLine({"--replay", "b", "--idle"}, "", "/c").error.find("cannot be combined"), std::string::npos);
+    EXPECT_NE(ParseCommandLine({"--replay", "b", "--record", "b"}, "", "/c").error.find("would overwrite"), std::string::npos);
+}
+
 TEST(ReplayTest, TheRecordedLevelIsTheReplaysUnlessAnotherIsAsked) {
     Options options;
     std::string error;
