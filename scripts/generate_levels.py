@@ -277,7 +277,7 @@ class LevelBuilder:
         """A wall whose spikes face along its forward axis and pin whatever they hurt."""
         width = float(h.get("width", 4.0))
         tall = float(h.get("tall", 2.0))
-        spikes = [model(f"Spike {i + 1}", "Cylinder", self.mat("blade"),
+        spikes = [model(f"Spike {i + 1}", "Spike", self.mat("blade"),
                         [-width / 2 + 0.4 + i * 0.8, tall / 2, 0.35], [90, 0, 0], [0.18, 0.25, 0.18])
                   for i in range(max(1, int(width / 0.8)))]
         return obj("SpikeWall", at, [0, yaw, 0], components=[

@@ -30,7 +30,8 @@ class ShapedMeshes(unittest.TestCase):
     # name, bounds min, bounds max
     SHAPES = [("RoundedBox", [-0.5, -0.5, -0.5], [0.5, 0.5, 0.5]),
               ("BevelCylinder", [-0.5, -1.0, -0.5], [0.5, 1.0, 0.5]),
-              ("SawBlade", [-0.5, -1.0, -0.5], [0.5, 1.0, 0.5])]
+              ("SawBlade", [-0.5, -1.0, -0.5], [0.5, 1.0, 0.5]),
+              ("Spike", [-0.5, -1.0, -0.5], [0.5, 1.0, 0.5])]
 
     def test_closed_outward_and_sized(self):
         for name, lo, hi in self.SHAPES:

@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
 """Writes the meshes the game is drawn with: a unit box (flat faces), a sphere of unit
 diameter, a cylinder 2 m tall and 1 m wide along Y, a 10 m floor plane, and the shaped ones the
-models are built from: a unit box with rounded edges, a cylinder of the cylinder's size with
-bevelled caps, and a saw blade with teeth in the cylinder's frame (so a disc's transform can take
-either). Run it from anywhere; it rewrites the .json files next to it. `--check` writes nothing
-and fails when a committed file differs from what it makes."""
+models are built from: a unit box with rounded edges, and in the cylinder's frame (so a model's
+transform can take any of them) a cylinder with bevelled caps, a cone for spikes and a saw blade
+with teeth. Run it from anywhere; it rewrites the .json files next to it. `--check` writes
+nothing and fails when a committed file differs from what it makes."""
 import json
 import math
 import pathlib
@@ -160,6 +160,14 @@ def bevel_cylinder(bevel=0.08, steps=3, segments=24):
     lathe("BevelCylinder", profile, segments)
 
 
+def spike(segments=16):
+    """A cone in the cylinder's frame: a 1 m base at y = -1, the point at y = 1."""
+    side = normalised([2.0, 0.5])
+    profile = [(0.0, -1.0, 0.0, -1.0), (0.5, -1.0, 0.0, -1.0), (0.5, -1.0, side[0], side[1]),
+               (0.0, 1.0, side[0], side[1])]
+    lathe("Spike", profile, segments)
+
+
 def saw_blade(teeth=18, root=0.42, hub=0.12):
     """A flat disc whose rim is a ring of hooked teeth, in the cylinder's frame (1 m across,
     faces at y = -1 and 1). Each tooth climbs slowly to its point and drops sheer behind it, so
@@ -205,6 +213,7 @@ def main(argv):
     rounded_box()
     bevel_cylinder()
     saw_blade()
+    spike()
     if "--check" in argv:
         stale = [name for name, text in OUTPUT.items()
                  if not (HERE / f"{name}.json").exists() or (HERE / f"{name}.json").read_text() != text]
