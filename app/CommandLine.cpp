@@ -31,6 +31,10 @@ std::string HelpText() {
            "  --idle               like --autoplay, without a single shot\n"
            "  --max-seconds S      game time an autoplayed level may take (default " +
            std::to_string(kDefaultMaxSeconds) + ")\n"
+           "  --record FILE        write the run's inputs to FILE, frame by frame (docs/replays.md)\n"
+           "  --replay FILE        play the inputs recorded in FILE instead of live ones; the run\n"
+           "                       ends with the recording, or with the level as --autoplay does\n"
+           "  --digest             print a digest of every body's position and rotation at the end\n"
            "  --load-scheme-values FILE\n"
            "                       write the colour scheme FILE (in the content folder) from the\n"
            "                       current values of its materials, then exit\n"
@@ -138,6 +142,12 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args, const std::st
             const std::string* v = value("a file");
             if (!v) return fail("--screen-report needs a file name");
             r.options.screenReport = *v;
+        } else if (a == "--record" || a == "--replay") {
+            const std::string* v = value("a file");
+            if (!v) return fail(a + " needs a file name");
+            (a == "--record" ? r.options.record : r.options.replay) = *v;
+        } else if (a == "--digest") {
+            r.options.digest = true;
         } else if (a == "--load-scheme-values") {
             const std::string* v = value("a file");
             if (!v) return fail("--load-scheme-values needs a colour scheme file");
@@ -146,6 +156,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args, const std::st
             return fail("unknown option '" + a + "' (see tether --help)");
         }
     }
+    if (!r.options.replay.empty() && r.options.autoplay)
+        return fail("--replay plays recorded inputs; it cannot be combined with --autoplay or --idle");
+    if (!r.options.replay.empty() && r.options.record == r.options.replay)
+        return fail("--record would overwrite the recording --replay plays");
     if (r.options.dataDir.empty()) r.options.dataDir = DefaultDataDir();
     return r;
 }

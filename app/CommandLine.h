@@ -34,6 +34,9 @@ struct Options {
     std::string screenReport;        // JSON file replaced after every frame: what a player sees
     std::string remoteConfig;        // remote configuration file; "" for the data folder's
     std::string loadSchemeValues;    // colour scheme file to rewrite from its materials, then exit
+    std::string record;              // file the run's inputs are recorded to
+    std::string replay;              // recorded inputs to play instead of live ones
+    bool digest = false;             // print the digest of every body's pose at the end
 };
 
 struct ParseResult {

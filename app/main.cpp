@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "app/Autoplayer.h"
 #include "app/CommandLine.h"
 #include "app/LevelRun.h"
+#include "app/Replay.h"
 #include "app/ScreenReport.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
@@ -18,6 +21,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "core/RandomExt.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/render/Display.h"
 #include "engine/scene/Boot.h"
@@ -66,7 +70,7 @@ int LoadSchemeValues(const tether::app::Options& options) {
     return 0;
 }
 
-int Run(const tether::app::Options& options) {
+int Run(const tether::app::Options& options, tether::app::InputReplayer* replay) {
     using namespace tether;
     using tether::app::FolderProblem;
     if (options.headless && !options.screenshot.empty()) {
@@ -113,6 +117,23 @@ int Run(const tether::app::Options& options) {
     }
     // Headless runs and screenshots are deterministic: every frame lasts exactly 1/60 s.
     if (display->IsHeadless() || !options.screenshot.empty()) Time::SetFixedFrameTime(1.0f / 60.0f);
+    if (replay) replay->Start();
+    app::InputRecorder recorder;
+    if (!options.record.empty()) {
+        app::ReplayHeader header = replay ? replay->Header() : app::ReplayHeader{};
+        if (!replay) {
+            header = {.frameTime = Time::FixedFrameTime(), .level = options.level, .seed = std::random_device{}(),
+                      .screenWidth = Screen::Width(), .screenHeight = Screen::Height()};
+            header.autoplay = !options.autoplay ? app::ReplayHeader::Autoplay::None
+                              : options.idle    ? app::ReplayHeader::Autoplay::Idle
+                                                : app::ReplayHeader::Autoplay::Play;
+            RandomExt::Shared().seed(header.seed);
+        }
+        if (std::string error; !recorder.Open(options.record, header, error)) {
+            std::fprintf(stderr, "tether: %s\n", error.c_str());
+            return 2;
+        }
+    }
 
     // Stages A and B, the first scene of the build list, then stage C.
     if (!Boot()) Log::Error("The first scene of the build list did not load; running without it");
@@ -132,7 +153,9 @@ int Run(const tether::app::Options& options) {
             if (!display->PumpEvents()) return false;
         }
         if (away) display->FrameSeconds();  // the time away is no game time
-        engine.Tick(display->FrameSeconds());
+        if (replay) replay->FeedDue();
+        const float seconds = display->FrameSeconds();
+        engine.Tick(replay ? replay->FrameSeconds(seconds) : seconds);
         display->Present();
         ++frame;
         report.Write(frame);
@@ -176,25 +199,34 @@ int Run(const tether::app::Options& options) {
     }
 
     if (options.autoplay) app::PrepareAutoplayedRun(!options.idle);
+    if (replay) replay->PrepareRun();
 
-    // An autoplayed run without --frames ends with the level, and says how.
-    const bool playToTheEnd = options.autoplay && !options.frames;
+    // An autoplayed or replayed run without --frames ends with the level, and says how; a
+    // replay's time runs out with its recording.
+    const bool playToTheEnd = (options.autoplay || replay) && !options.frames;
     app::LevelReferee referee;
     Autoplayer player(options.idle);
     float played = 0.0f;
     int status = 0;
+    std::string lastLine;
     while (!(options.frames && frame >= *options.frames)) {
         if (options.autoplay) player.Step(WorldGraphManager::Level().Scene.Get());
         if (!runFrame()) break;
         played += Time::DeltaTime();
         if (!playToTheEnd) continue;
-        const bool outOfTime = played >= float(options.maxSeconds);
+        const bool outOfTime = played >= float(options.maxSeconds) || (replay && replay->Finished());
         if (referee.GetOutcome() == app::LevelReferee::Outcome::Playing && !outOfTime) continue;
-        std::printf("%s\n", referee.LastLine(levelNumber, played, "out of time").c_str());
+        lastLine = referee.LastLine(levelNumber, played, "out of time");
         status = referee.GetOutcome() == app::LevelReferee::Outcome::Won      ? app::kExitWon
                  : referee.GetOutcome() == app::LevelReferee::Outcome::Failed ? app::kExitFailed
                                                                                : app::kExitOutOfTime;
         break;
+    }
+    if (options.digest) std::printf("%s\n", app::DigestLine(app::DigestBodies()).c_str());
+    if (!lastLine.empty()) std::printf("%s\n", lastLine.c_str());
+    if (!options.record.empty() && !recorder.Finish()) {
+        std::fprintf(stderr, "tether: --record: '%s' could not be written whole\n", options.record.c_str());
+        status = 1;
     }
     if (watched) ReportObject(watched, frame, true);
     if (!options.screenshot.empty() && !display->SaveScreenshot(options.screenshot)) status = 1;
@@ -217,5 +249,16 @@ int main(int argc, char** argv) {
         std::fputs(HelpText().c_str(), stdout);
         return 0;
     }
-    return Run(parsed.options);
+    // A damaged recording is refused before anything plays.
+    std::optional<InputReplayer> replay;
+    if (!parsed.options.replay.empty()) {
+        ReplayFile file;
+        std::string error;
+        if (!LoadReplay(parsed.options.replay, file, error) || !ApplyRecordedRun(file.header, parsed.options, error)) {
+            std::fprintf(stderr, "tether: %s\n", error.c_str());
+            return 2;
+        }
+        replay.emplace(std::move(file));
+    }
+    return Run(parsed.options, replay ? &*replay : nullptr);
 }

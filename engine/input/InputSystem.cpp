@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/EngineLifetime.h"
 #include "engine/core/Time.h"
@@ -40,11 +41,15 @@ void InputSystem::Reset() {
     _pointerPosition = _pointerDelta = Vector2(0.0f);
     _horizontal = _vertical = 0.0f;
     _cursorLocked = false;
+    _replayDriven = false;
     gPrimaryFinger = -1;
 }
 
-// Keys held and touches down when a run ends do not reach the next one.
-TETHER_ENGINE_RESET(InputSystem) { InputSystem::Reset(); }
+// Keys held and touches down when a run ends do not reach the next one, nor does its recorder.
+TETHER_ENGINE_RESET_CLASS(InputSystem) {
+    InputSystem::Reset();
+    InputSystem::_fed.Clear();
+}
 
 void InputSystem::ReleaseAll() {
     for (auto& k : _keys) Press(k, false);
@@ -68,27 +73,69 @@ void InputSystem::Commit(input_detail::Button& b) {
     b.pendingPress = b.pendingRelease = false;
 }
 
+bool InputSystem::Valid(const InputEvent& e) {
+    switch (e.kind) {
+        case InputEvent::Kind::MouseButton: return InRange(e.code);
+        case InputEvent::Kind::Touch: return e.state >= int(TouchPhase::Began) && e.state <= int(TouchPhase::Canceled);
+        case InputEvent::Kind::Key: return e.code > int(KeyCode::None) && e.code < int(KeyCode::Count);
+        case InputEvent::Kind::Screen: return e.code > 0 && e.state > 0;
+        default: return true;
+    }
+}
+
+void InputSystem::Feed(const InputEvent& event, InputSource source) {
+    if ((_replayDriven && source == InputSource::Live) || !Valid(event)) return;
+    _fed.Invoke(event);
+    Apply(event);
+}
+
+void InputSystem::Apply(const InputEvent& e) {
+    using Kind = InputEvent::Kind;
+    switch (e.kind) {
+        case Kind::MouseButton:
+            _pendingMousePosition = e.position;
+            Press(_mouse[std::size_t(e.code)], e.state != 0);
+            break;
+        case Kind::MouseMove: _pendingMousePosition = e.position; break;
+        case Kind::MouseMotion:
+            _pendingMouseMotion += e.position;
+            _mouseMovedRelative = true;
+            break;
+        case Kind::Touch:
+            _pendingTouches.push_back(input_detail::PendingTouch{e.code, TouchPhase(e.state), e.position});
+            break;
+        case Kind::Key: Press(_keys[std::size_t(e.code)], e.state != 0); break;
+        case Kind::Focus:
+            if (!e.state) ReleaseAll();
+            Application::NotifyFocus(e.state != 0);
+            break;
+        case Kind::Pause: Application::NotifyPause(e.state != 0); break;
+        case Kind::Screen:
+            Screen::SetSize(e.code, e.state);
+            Screen::SetSafeArea(Rect{});
+            break;
+    }
+}
+
 void InputSystem::FeedMouseButton(int button, bool pressed, Vector2 position) {
-    if (!InRange(button)) return;
-    _pendingMousePosition = position;
-    Press(_mouse[button], pressed);
+    Feed({InputEvent::Kind::MouseButton, button, int(pressed), position});
 }
 
-void InputSystem::FeedMouseMove(Vector2 position) { _pendingMousePosition = position; }
+void InputSystem::FeedMouseMove(Vector2 position) { Feed({InputEvent::Kind::MouseMove, 0, 0, position}); }
 
-void InputSystem::FeedMouseMotion(Vector2 delta) {
-    _pendingMouseMotion += delta;
-    _mouseMovedRelative = true;
-}
+void InputSystem::FeedMouseMotion(Vector2 delta) { Feed({InputEvent::Kind::MouseMotion, 0, 0, delta}); }
 
 void InputSystem::FeedTouch(int fingerId, TouchPhase phase, Vector2 position) {
-    _pendingTouches.push_back(input_detail::PendingTouch{fingerId, phase, position});
+    Feed({InputEvent::Kind::Touch, fingerId, int(phase), position});
 }
 
-void InputSystem::FeedKey(KeyCode key, bool pressed) {
-    if (key == KeyCode::None) return;
-    Press(_keys[Index(key)], pressed);
-}
+void InputSystem::FeedKey(KeyCode key, bool pressed) { Feed({InputEvent::Kind::Key, int(key), int(pressed), Vector2(0.0f)}); }
+
+void InputSystem::FeedFocus(bool focused) { Feed({InputEvent::Kind::Focus, 0, int(focused), Vector2(0.0f)}); }
+
+void InputSystem::FeedPause(bool paused) { Feed({InputEvent::Kind::Pause, 0, int(paused), Vector2(0.0f)}); }
+
+void InputSystem::FeedScreen(int width, int height) { Feed({InputEvent::Kind::Screen, width, height, Vector2(0.0f)}); }
 
 float InputSystem::RawKeyAxis(KeyCode neg, KeyCode neg2, KeyCode pos, KeyCode pos2) {
     float v = 0.0f;

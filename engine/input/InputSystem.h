@@ -11,12 +11,15 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/CallbackList.h"
 #include "engine/input/KeyCode.h"
 #include "engine/math/Math.h"
 
 namespace tether {
 
 class Engine;
+template <typename Class>
+struct ClassWideReset;
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
@@ -26,6 +29,20 @@ struct Touch {
     Vector2 deltaPosition{0.0f};
     TouchPhase phase = TouchPhase::Began;
 };
+
+// One raw event as the platform (or a test, the autoplayer, a replay) hands it to the input.
+struct InputEvent {
+    enum class Kind : std::uint8_t { MouseButton, MouseMove, MouseMotion, Touch, Key, Focus, Pause, Screen };
+    Kind kind = Kind::MouseMove;
+    int code = 0;   // the mouse button, the finger id, the KeyCode or the screen's width
+    int state = 0;  // 1 pressed, focused or paused, else 0; the TouchPhase of a touch; the screen's height
+    Vector2 position{0.0f};  // screen pixels; the movement of a MouseMotion
+
+    bool operator==(const InputEvent&) const = default;
+};
+
+// Where a fed event comes from: a replay drives the input alone while it plays.
+enum class InputSource : std::uint8_t { Live, Replay };
 
 namespace input_detail {
 struct Button {
@@ -85,20 +102,37 @@ public:
     static bool CursorLocked() { return _cursorLocked; }
     static void SetCursorLocked(bool locked) { _cursorLocked = locked; }
 
-    // Raw events from the platform (or from tests and the autoplayer).
+    // Raw events from the platform (or from tests and the autoplayer). Every event enters
+    // through Feed, the others are its shorthands: an event that names no button, key or
+    // phase is dropped, the rest are told to Fed's subscribers (the recorder of a replay) and
+    // take effect. Focus and pause go on to the Application; a lost focus releases everything
+    // held first, as the window will not report those releases. A new screen size goes to
+    // Screen, with the whole screen safe.
+    static void Feed(const InputEvent& event, InputSource source = InputSource::Live);
+    static CallbackSink<const InputEvent&>& Fed() { return _fed; }
+    // While a replay drives the input, live events are dropped, so nothing but the recording
+    // moves the game (a mouse over the window, a lost focus).
+    static void SetReplayDriven(bool driven) { _replayDriven = driven; }
+    static bool ReplayDriven() { return _replayDriven; }
     static void FeedMouseButton(int button, bool pressed, Vector2 position);
     static void FeedMouseMove(Vector2 position);
     static void FeedMouseMotion(Vector2 delta);  // relative motion while the cursor is locked
     static void FeedTouch(int fingerId, TouchPhase phase, Vector2 position);
     static void FeedKey(KeyCode key, bool pressed);
+    static void FeedFocus(bool focused);
+    static void FeedPause(bool paused);
+    static void FeedScreen(int width, int height);
     // Touch screens also report a synthetic mouse; ignore it so a tap is not seen twice.
     static void SetTouchDriven(bool touch) { _touchDriven = touch; }
 
 private:
+    friend struct ClassWideReset<InputSystem>;
     static bool InRange(int button) { return button >= 0 && button < 3; }
     static std::size_t Index(KeyCode key) {
         return std::size_t(key) < std::size_t(KeyCode::Count) ? std::size_t(key) : 0;
     }
+    static bool Valid(const InputEvent& event);
+    static void Apply(const InputEvent& event);
     static void Press(input_detail::Button& b, bool pressed);
     static void Commit(input_detail::Button& b);
     static float RawKeyAxis(KeyCode neg, KeyCode neg2, KeyCode pos, KeyCode pos2);
@@ -116,6 +150,8 @@ private:
     static inline bool _touchDriven = false;
     static inline bool _cursorLocked = false;
     static inline float _horizontal = 0.0f, _vertical = 0.0f;
+    static inline bool _replayDriven = false;
+    static inline CallbackList<const InputEvent&> _fed;
 };
 
 }  // namespace tether

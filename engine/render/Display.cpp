@@ -229,9 +229,8 @@ private:
         int w = 0, h = 0;
         SDL_GL_GetDrawableSize(_window, &w, &h);
         if (w <= 0 || h <= 0) return;
-        if (w != Screen::Width() || h != Screen::Height() || w != _width || h != _height) Screen::SetSize(w, h);
         // SDL reports no notches or system bars here: the whole window is safe.
-        Screen::SetSafeArea(Rect{0, 0, float(w), float(h)});
+        if (w != Screen::Width() || h != Screen::Height() || w != _width || h != _height) InputSystem::FeedScreen(w, h);
         int ww = 0, wh = 0;
         SDL_GetWindowSize(_window, &ww, &wh);
         _pixelScale = ww > 0 ? float(w) / float(ww) : 1.0f;
@@ -271,18 +270,16 @@ private:
                 switch (e.window.event) {
                     case SDL_WINDOWEVENT_CLOSE: _closed = true; break;
                     case SDL_WINDOWEVENT_SIZE_CHANGED: UpdateScreen(); break;
-                    case SDL_WINDOWEVENT_FOCUS_GAINED: Application::NotifyFocus(true); break;
-                    case SDL_WINDOWEVENT_FOCUS_LOST:
-                        InputSystem::ReleaseAll();  // no key stays stuck down while away
-                        Application::NotifyFocus(false);
-                        break;
-                    case SDL_WINDOWEVENT_MINIMIZED: Application::NotifyPause(true); break;
-                    case SDL_WINDOWEVENT_RESTORED: Application::NotifyPause(false); break;
+                    // A lost focus also releases every held key: no key stays stuck down while away.
+                    case SDL_WINDOWEVENT_FOCUS_GAINED: InputSystem::FeedFocus(true); break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST: InputSystem::FeedFocus(false); break;
+                    case SDL_WINDOWEVENT_MINIMIZED: InputSystem::FeedPause(true); break;
+                    case SDL_WINDOWEVENT_RESTORED: InputSystem::FeedPause(false); break;
                     default: break;
                 }
                 break;
-            case SDL_APP_WILLENTERBACKGROUND: Application::NotifyPause(true); break;
-            case SDL_APP_DIDENTERFOREGROUND: Application::NotifyPause(false); break;
+            case SDL_APP_WILLENTERBACKGROUND: InputSystem::FeedPause(true); break;
+            case SDL_APP_DIDENTERFOREGROUND: InputSystem::FeedPause(false); break;
             case SDL_KEYDOWN:
             case SDL_KEYUP:
                 if (!e.key.repeat) InputSystem::FeedKey(MapKey(e.key.keysym.sym), e.type == SDL_KEYDOWN);
