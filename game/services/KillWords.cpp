@@ -39,7 +39,9 @@ void KillWords::OnDied(DamagableCharacter& character, const DamageResult&) {
     }
     Transform& transform = word->GetTransform();
     transform.SetPosition(position + _offset);
-    if (ILevelPlayer* player = ILevelPlayer::Instance()) transform.LookAt(player->PlayerTransform().GetPosition());
+    // A particle word reads from behind its forward axis: it looks away from the player.
+    if (ILevelPlayer* player = ILevelPlayer::Instance())
+        transform.LookAt(2.0f * transform.GetPosition() - player->PlayerTransform().GetPosition());
     if (ParticleSystem* particles = word->particleSystem()) particles->Play();
     ++_shown;
 }
