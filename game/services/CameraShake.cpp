@@ -35,6 +35,7 @@ void CameraShake::SetShape(float amplitude, float duration, float frequency) {
     _amplitude = std::max(amplitude, 0.0f);
     _duration = std::max(duration, 0.0f);
     _frequency = std::max(frequency, 0.0f);
+    if (_duration <= 0.0f) _shaking = false;
 }
 
 void CameraShake::Shake() {
@@ -60,7 +61,7 @@ void CameraShake::OnDied(DamagableCharacter&, const DamageResult&) { Shake(); }
 void CameraShake::LateUpdate() {
     if (!_shaking) return;
     Camera* camera = _camera ? _camera.Get() : Camera::Main();
-    if (_elapsed >= _duration || !camera) {
+    if (!camera) {
         _shaking = false;
         return;
     }
@@ -73,6 +74,7 @@ void CameraShake::LateUpdate() {
     const Vector3 offset = view.Right() * std::sin(phase) + view.Up() * std::sin(1.37f * phase + 1.1f);
     view.SetPosition(_restPosition + offset * (_amplitude * fade));
     _elapsed += Time::UnscaledDeltaTime();
+    _shaking = _elapsed < _duration;
 }
 
 void CameraShake::Rest() {
