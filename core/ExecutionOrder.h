@@ -12,5 +12,7 @@ inline constexpr int DataModelApplicator = -200;
 inline constexpr int DataModelBinder = -100;
 inline constexpr int TweenRunnerBase = -100;
 inline constexpr int Default = 0;
+// After the virtual camera has placed the camera for the frame.
+inline constexpr int CameraShake = 1000;
 
 }  // namespace tether::ExecutionOrder

@@ -7,6 +7,8 @@
   templates/Blade.json, templates/Hammer.json   weapon templates (the `Weapon` marker, no collider)
   templates/RobotKnot.json    the knot shown where a rope is tied to a robot's bone
   effects/Sparks.json, effects/OilBurst.json    pooled hit and death effects, with their pools
+  effects/KillWord.json       the pooled word over a dead robot, with its pool
+  effects/RopePuff.json       the default rope skin's puff where a rope end lands
   effects/EnemyPools.json     the container settings/Pooling.json builds at start-up
 
 Each robot is an animation rig played by the robot's controller and a physics rig of 15 rigid
@@ -431,17 +433,21 @@ def knot():
 
 
 # ---------------------------------------------------------------------------------------------
-# Pooled effects: a CharacterFeedbacks takes one, places it and plays it; it goes back to its
-# pool when its particles are gone.
-def effect(name, system):
+# Pooled effects: a CharacterFeedbacks or the boot scene's KillWords takes one, places it and
+# plays it; it goes back to its pool when its particles are gone. The rope puff is not pooled:
+# the gun keeps one clone of its skin's effect and plays it again at every landing.
+def effect(name, system, extra=(), pooled=True, capacity=8):
     system = {"type": "ParticleSystem", "looping": False, "playOnAwake": False, "rateOverTime": 0.0,
               "simulationSpace": "World", "material": GLOW, **system}
-    template(f"effects/{name}.json", {"name": name, "components": [system, {"type": "PoolableParticle"}]})
+    components = [system, *extra] + ([{"type": "PoolableParticle"}] if pooled else [])
+    template(f"effects/{name}.json", {"name": name, "components": components})
+    if not pooled:
+        return
     write(f"effects/{name}Pool.json", {
         "type": "PoolObject", "guid": guid(f"effects/{name}Pool.json"), "name": name + "Pool",
         "serializedTargetType": {"type": "PoolableParticle", "assembly": "tether"},
         "elementTemplate": f"effects/{name}.json",
-        "config": {"defaultCapacity": 8, "maxSize": 32, "collectionCheck": True, "abstractionSupport": True}})
+        "config": {"defaultCapacity": capacity, "maxSize": 32, "collectionCheck": True, "abstractionSupport": True}})
 
 
 def fading(colours):
@@ -467,9 +473,27 @@ def effects():
                         "shapeRadius": 0.15, "collision": True, "bounce": 0.1, "lifetimeLoss": 0.3,
                         "sizeOverLifetime": shrinking(),
                         "colorOverLifetime": fading([(0.0, {"r": 1, "g": 1, "b": 1, "a": 1})])})
+    # The word is laid out in the emitter's own plane from glyph particles, and rises a little.
+    effect("KillWord", {"simulationSpace": "Local", "duration": 0.05, "startLifetime": 0.9,
+                        "startColor": {"r": 1.0, "g": 0.42, "b": 0.08, "a": 1.0}, "gravityModifier": -0.15,
+                        "maxParticles": 2048, "colorOverLifetime": fading([(0.0, {"r": 1, "g": 1, "b": 1, "a": 1})])},
+           extra=[{"type": "ParticleText", "height": 0.55, "resolution": 26},
+                  {"type": "ParticleRandomText", "texts": ["BOOM!", "CRUSH!", "WOW!", "NICE!", "OUCH!", "BRUTAL!", "SCRAP!"]}],
+           capacity=4)
+    # Warm so that it shows on a white robot as on the grass.
+    effect("RopePuff", {"duration": 0.1, "startLifetime": 0.4, "startSpeed": 2.2, "startSize": 0.26,
+                        "startColor": {"r": 1.0, "g": 0.86, "b": 0.55, "a": 1.0}, "maxParticles": 48,
+                        "bursts": [{"time": 0.0, "count": 20}], "shape": "Cone", "shapeAngle": 55.0,
+                        "shapeRadius": 0.05,
+                        "sizeOverLifetime": {"keys": [{"time": 0.0, "value": 0.4, "inTangent": 2.0, "outTangent": 2.0},
+                                                      {"time": 0.35, "value": 1.0, "inTangent": 0.0, "outTangent": 0.0},
+                                                      {"time": 1.0, "value": 0.0, "inTangent": -1.5, "outTangent": -1.5}]},
+                        "colorOverLifetime": {"colorKeys": [{"color": {"r": 1, "g": 1, "b": 1, "a": 1}, "time": 0.0}],
+                                              "alphaKeys": [{"alpha": 0.9, "time": 0.0}, {"alpha": 0.0, "time": 1.0}]}},
+           pooled=False)
     write("effects/EnemyPools.json", {
         "type": "PoolObjectsContainer", "guid": guid("effects/EnemyPools.json"), "name": "EnemyPools",
-        "poolObjects": ["effects/SparksPool.json", "effects/OilBurstPool.json"]})
+        "poolObjects": ["effects/SparksPool.json", "effects/OilBurstPool.json", "effects/KillWordPool.json"]})
 
 
 for kind_name, kind_value in KINDS.items():
