@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "app/CommandLine.h"
 #include "app/LevelRun.h"
 #include "app/ScreenReport.h"
+#include "app/Soak.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -147,7 +149,7 @@ int Run(const tether::app::Options& options) {
         return levelSettled();
     };
 
-    const bool needsLevels = options.listLevels || options.level;
+    const bool needsLevels = options.listLevels || options.level || options.soak;
     if (needsLevels && !settle()) {
         std::fprintf(stderr, "tether: no level was loaded, so there are no levels to choose from\n");
         return 1;
@@ -179,8 +181,10 @@ int Run(const tether::app::Options& options) {
 
     // An autoplayed run without --frames ends with the level, and says how.
     const bool playToTheEnd = options.autoplay && !options.frames;
-    app::LevelReferee referee;
+    std::optional<app::LevelReferee> referee(std::in_place);
     Autoplayer player(options.idle);
+    std::optional<app::Soak> soak;
+    if (options.soak) soak.emplace(*options.soak, int(levels.size())).Begin();
     float played = 0.0f;
     int status = 0;
     while (!(options.frames && frame >= *options.frames)) {
@@ -189,11 +193,31 @@ int Run(const tether::app::Options& options) {
         played += Time::DeltaTime();
         if (!playToTheEnd) continue;
         const bool outOfTime = played >= float(options.maxSeconds);
-        if (referee.GetOutcome() == app::LevelReferee::Outcome::Playing && !outOfTime) continue;
-        std::printf("%s\n", referee.LastLine(levelNumber, played, "out of time").c_str());
-        status = referee.GetOutcome() == app::LevelReferee::Outcome::Won      ? app::kExitWon
-                 : referee.GetOutcome() == app::LevelReferee::Outcome::Failed ? app::kExitFailed
-                                                                               : app::kExitOutOfTime;
+        const app::LevelReferee::Outcome outcome = referee->GetOutcome();
+        if (outcome == app::LevelReferee::Outcome::Playing && !outOfTime) continue;
+        std::printf("%s\n", referee->LastLine(levelNumber, played, "out of time").c_str());
+        status = outcome == app::LevelReferee::Outcome::Won      ? app::kExitWon
+                 : outcome == app::LevelReferee::Outcome::Failed ? app::kExitFailed
+                                                                 : app::kExitOutOfTime;
+        if (soak) {
+            soak->LevelEnded(outcome);
+            if (!soak->Done()) {
+                levelNumber = soak->RequestNext(levelNumber, outcome);
+                if (!levelNumber || !settle()) {
+                    std::fprintf(stderr, "tether: --soak: the level after %ld levels did not load\n", soak->Played());
+                    status = 1;
+                    break;
+                }
+                soak->LevelArrived();
+                referee.emplace();
+                player = Autoplayer(options.idle);
+                played = 0.0f;
+                continue;
+            }
+            std::printf("%s\n", soak->Summary().c_str());
+            std::fflush(stdout);
+            status = soak->Held() ? 0 : 1;
+        }
         break;
     }
     if (watched) ReportObject(watched, frame, true);
