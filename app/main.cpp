@@ -196,6 +196,7 @@ int Run(const tether::app::Options& options) {
         const app::LevelReferee::Outcome outcome = referee->GetOutcome();
         if (outcome == app::LevelReferee::Outcome::Playing && !outOfTime) continue;
         std::printf("%s\n", referee->LastLine(levelNumber, played, "out of time").c_str());
+        std::fflush(stdout);  // a soak that crashes later still shows how far it came
         status = outcome == app::LevelReferee::Outcome::Won      ? app::kExitWon
                  : outcome == app::LevelReferee::Outcome::Failed ? app::kExitFailed
                                                                  : app::kExitOutOfTime;
@@ -215,7 +216,6 @@ int Run(const tether::app::Options& options) {
                 continue;
             }
             std::printf("%s\n", soak->Summary().c_str());
-            std::fflush(stdout);
             status = soak->Held() ? 0 : 1;
         }
         break;
