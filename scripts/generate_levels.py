@@ -262,20 +262,22 @@ class LevelBuilder:
             {"type": "BoxCollider", "isTrigger": True, "size": [radius * 2, radius * 2, 0.5]},
             {"type": "DamageDealer", "damage": float(h.get("damage", 50)), "damageInterval": 0.25, "useTrigger": True}])
         hub = obj("Hub", [0.0, hub_height, 0.0], id=prefix + "hub",
-                  children=[model("Disc", "Cylinder", self.mat("blade"), rotation=[90, 0, 0],
-                                  scale=[radius * 2, 0.05, radius * 2])])
+                  children=[model("Disc", "SawBlade", self.mat("blade"), rotation=[90, 0, 0],
+                                  scale=[radius * 2, 0.025, radius * 2]),
+                            model("Boss", "BevelCylinder", self.mat("metal"), rotation=[90, 0, 0],
+                                  scale=[radius * 0.4, 0.06, radius * 0.4])])
         return obj("Saw", at, [0, yaw, 0], components=[
             {"type": "Saw", "rotationalGumModelsParent": ref(prefix + "hub")},
             {"type": "BoxCollider", "center": [0.0, hub_height, 0.0], "size": [radius * 1.6, radius * 1.6, 0.2]}],
                    children=[blades, hub,
-                             model("Post", "Box", self.mat("metal"), [0.0, hub_height / 2, 0.2],
+                             model("Post", "RoundedBox", self.mat("metal"), [0.0, hub_height / 2, 0.2],
                                    scale=[0.25, hub_height, 0.25])])
 
     def make_spikes(self, prefix, h, at, yaw):
         """A wall whose spikes face along its forward axis and pin whatever they hurt."""
         width = float(h.get("width", 4.0))
         tall = float(h.get("tall", 2.0))
-        spikes = [model(f"Spike {i + 1}", "Cylinder", self.mat("blade"),
+        spikes = [model(f"Spike {i + 1}", "Spike", self.mat("blade"),
                         [-width / 2 + 0.4 + i * 0.8, tall / 2, 0.35], [90, 0, 0], [0.18, 0.25, 0.18])
                   for i in range(max(1, int(width / 0.8)))]
         return obj("SpikeWall", at, [0, yaw, 0], components=[
@@ -286,7 +288,7 @@ class LevelBuilder:
              "damageInterval": 0.3, "useTrigger": True},
             {"type": "SpikeWall", "damageDealer": ref(prefix + "dealer"), "normalPlane": ref(prefix + "plane"),
              "attractForce": float(h.get("pull", 120))}],
-                   children=[model("Wall", "Box", self.mat("wall"), [0.0, tall / 2, 0.0], scale=[width, tall, 0.3]),
+                   children=[model("Wall", "RoundedBox", self.mat("wall"), [0.0, tall / 2, 0.0], scale=[width, tall, 0.3]),
                              obj("Plane", [0.0, tall / 2, 0.15], id=prefix + "plane"), *spikes])
 
     def make_fan(self, prefix, h, at, yaw):
@@ -303,9 +305,11 @@ class LevelBuilder:
             {"type": "Fan", "rigidbody": ref(prefix + "body"), "forceMode": "Acceleration",
              "relativeTorgue": [0.0, 0.0, float(h.get("torque", 30))],
              "maxAngularVelocity": float(h.get("spin", 6))}],
-                    children=[model("Blade A", "Box", self.mat("blade"), scale=[span, 0.35, 0.08]),
-                              model("Blade B", "Box", self.mat("blade"), scale=[0.35, span, 0.08])])
-        mast = model("Mast", "Box", self.mat("metal"), [0.0, height / 2, 0.3], scale=[0.3, height, 0.3])
+                    children=[model("Blade A", "RoundedBox", self.mat("blade"), scale=[span, 0.35, 0.08]),
+                              model("Blade B", "RoundedBox", self.mat("blade"), scale=[0.35, span, 0.08]),
+                              model("Hub", "BevelCylinder", self.mat("metal"), rotation=[90, 0, 0],
+                                    scale=[0.45, 0.1, 0.45])])
+        mast = model("Mast", "RoundedBox", self.mat("metal"), [0.0, height / 2, 0.3], scale=[0.3, height, 0.3])
         # The rotor's locks are world axes: a fan always faces the player's way.
         return obj("Fan", at, children=[mast, rotor])
 
@@ -335,8 +339,9 @@ class LevelBuilder:
             drone["tutorial"] = ref(prefix + "prompt")
         body = obj("Model", id=prefix + "model", components=[{"type": "SphereCollider", "radius": 0.5}],
                    children=[model("Body", "Sphere", self.mat("drone"), scale=[0.9, 0.5, 0.9]),
-                             model("Rotor L", "Cylinder", self.mat("metal"), [-0.6, 0.25, 0.0], scale=[0.5, 0.03, 0.5]),
-                             model("Rotor R", "Cylinder", self.mat("metal"), [0.6, 0.25, 0.0], scale=[0.5, 0.03, 0.5])])
+                             model("Arms", "RoundedBox", self.mat("metal"), [0.0, 0.2, 0.0], scale=[1.2, 0.08, 0.14]),
+                             model("Rotor L", "BevelCylinder", self.mat("metal"), [-0.6, 0.25, 0.0], scale=[0.5, 0.03, 0.5]),
+                             model("Rotor R", "BevelCylinder", self.mat("metal"), [0.6, 0.25, 0.0], scale=[0.5, 0.03, 0.5])])
         children = [body] + ([self.prompt(prefix, 1.2)] if shows else [])
         fly_vec = vec(fly)
         if abs(sum(c * c for c in fly_vec) - 1.0) > 1e-3:
@@ -374,13 +379,13 @@ class LevelBuilder:
         if shows:
             lever["tutorial"] = ref(prefix + "prompt")
         handle = obj("Handle", [0.0, 1.0, 0.0], [0.0, 0.0, 20.0], id=prefix + "handle",
-                     children=[model("Stick", "Cylinder", self.mat("metal"), [0.0, 0.4, 0.0], scale=[0.12, 0.4, 0.12]),
+                     children=[model("Stick", "BevelCylinder", self.mat("metal"), [0.0, 0.4, 0.0], scale=[0.12, 0.4, 0.12]),
                                model("Knob", "Sphere", self.mat("prompt"), [0.0, 0.85, 0.0], scale=[0.3, 0.3, 0.3])])
         stand = obj("Lever", at, [0, float(yaw), 0], id=prefix + "lever", components=[
             lever, {"type": "BoxCollider", "center": [0.0, 1.0, 0.0], "size": [0.6, 2.0, 0.6]},
             runner(prefix + "press", prefix + "handle", 0.2, rotation_module([0, 0, -40])),
             runner(prefix + "expand", prefix + "handle", 0.2, rotation_module([0, 0, 20]))],
-                    children=[model("Base", "Box", self.mat("metal"), [0.0, 0.5, 0.0], scale=[0.7, 1.0, 0.7]), handle]
+                    children=[model("Base", "RoundedBox", self.mat("metal"), [0.0, 0.5, 0.0], scale=[0.7, 1.0, 0.7]), handle]
                     + ([self.prompt(prefix, 2.6)] if shows else []))
         return obj("Gate", children=[stand, *walls])
 

@@ -42,6 +42,9 @@ def material(name):
 BOX = "models/meshes/Box.json"
 SPHERE = "models/meshes/Sphere.json"
 CYLINDER = "models/meshes/Cylinder.json"
+# The shaped parts: plates with rounded edges, limbs with bevelled ends.
+ROUNDED = "models/meshes/RoundedBox.json"
+BEVEL = "models/meshes/BevelCylinder.json"
 DEAD = material("Purple")
 GLOW = material("Glow")
 
@@ -58,30 +61,30 @@ MAX_SPIN = 12.0
 # None, visuals [(mesh, centre, scale, colour slot)]; the slots are a kind's palette.
 BONES = [
     ("Hips", None, [0, 1.0, 0], 8.0, ([0, 0, 0], [0.34, 0.2, 0.22]),
-     [(BOX, [0, 0, 0], [0.34, 0.2, 0.22], "trim")]),
+     [(ROUNDED, [0, 0, 0], [0.34, 0.2, 0.22], "trim")]),
     ("LeftUpperLeg", "Hips", [-0.11, -0.06, 0], 5.0, ([0, -0.22, 0], [0.13, 0.42, 0.13]),
-     [(CYLINDER, [0, -0.22, 0], [0.13, 0.21, 0.13], "body")]),
+     [(BEVEL, [0, -0.22, 0], [0.13, 0.21, 0.13], "body")]),
     ("LeftLowerLeg", "LeftUpperLeg", [0, -0.44, 0], 3.0, ([0, -0.2, 0], [0.11, 0.4, 0.11]),
-     [(SPHERE, [0, 0, 0], [0.14, 0.14, 0.14], "trim"), (CYLINDER, [0, -0.2, 0], [0.11, 0.2, 0.11], "body")]),
+     [(SPHERE, [0, 0, 0], [0.14, 0.14, 0.14], "trim"), (BEVEL, [0, -0.2, 0], [0.11, 0.2, 0.11], "body")]),
     ("LeftFoot", "LeftLowerLeg", [0, -0.42, 0], 5.0, ([0, -0.04, 0.05], [0.14, 0.08, 0.28]),
-     [(BOX, [0, -0.04, 0.05], [0.14, 0.08, 0.28], "trim")]),
+     [(ROUNDED, [0, -0.04, 0.05], [0.14, 0.08, 0.28], "trim")]),
     ("LeftToes", "LeftFoot", [0, -0.06, 0.14], None, None, []),
     ("Spine", "Hips", [0, 0.12, 0], 5.0, ([0, 0.1, 0], [0.28, 0.2, 0.2]),
-     [(CYLINDER, [0, 0.1, 0], [0.24, 0.1, 0.18], "trim")]),
+     [(BEVEL, [0, 0.1, 0], [0.24, 0.1, 0.18], "trim")]),
     ("Chest", "Spine", [0, 0.22, 0], 8.0, ([0, 0.16, 0], [0.46, 0.34, 0.28]),
-     [(BOX, [0, 0.16, 0], [0.46, 0.34, 0.28], "body"), (BOX, [0, 0.18, 0.145], [0.22, 0.14, 0.02], "trim")]),
+     [(ROUNDED, [0, 0.16, 0], [0.46, 0.34, 0.28], "body"), (ROUNDED, [0, 0.18, 0.145], [0.22, 0.14, 0.02], "trim")]),
     ("UpperChest", "Chest", [0, 0.3, 0], None, None, []),
     ("Neck", "UpperChest", [0, 0.04, 0], None, None,
-     [(CYLINDER, [0, 0.04, 0], [0.09, 0.04, 0.09], "trim")]),
+     [(BEVEL, [0, 0.04, 0], [0.09, 0.04, 0.09], "trim")]),
     ("Head", "Neck", [0, 0.08, 0], 3.0, ([0, 0.13, 0], [0.3, 0.26, 0.26]),
-     [(BOX, [0, 0.13, 0], [0.3, 0.26, 0.26], "body"),
+     [(ROUNDED, [0, 0.13, 0], [0.3, 0.26, 0.26], "body"),
       (CYLINDER, [0, 0.31, 0], [0.02, 0.05, 0.02], "trim"),
       (SPHERE, [0, 0.37, 0], [0.06, 0.06, 0.06], "eyes")]),
     ("LeftShoulder", "UpperChest", [-0.2, 0.0, 0], None, None, []),
     ("LeftUpperArm", "LeftShoulder", [-0.08, 0, 0], 2.0, ([0, -0.15, 0], [0.1, 0.3, 0.1]),
-     [(SPHERE, [0, 0, 0], [0.14, 0.14, 0.14], "trim"), (CYLINDER, [0, -0.15, 0], [0.09, 0.15, 0.09], "body")]),
+     [(SPHERE, [0, 0, 0], [0.14, 0.14, 0.14], "trim"), (BEVEL, [0, -0.15, 0], [0.09, 0.15, 0.09], "body")]),
     ("LeftLowerArm", "LeftUpperArm", [0, -0.3, 0], 1.5, ([0, -0.13, 0], [0.09, 0.26, 0.09]),
-     [(CYLINDER, [0, -0.13, 0], [0.08, 0.13, 0.08], "body")]),
+     [(BEVEL, [0, -0.13, 0], [0.08, 0.13, 0.08], "body")]),
     ("LeftHand", "LeftLowerArm", [0, -0.27, 0], None, ([0, -0.05, 0], [0.1, 0.1, 0.1]),
      [(SPHERE, [0, -0.05, 0], [0.12, 0.12, 0.12], "trim")]),
 ]
@@ -294,13 +297,13 @@ CLIPS = "animation/robot/"
 KINDS = {
     "Robot": {
         "guid": "5d0c7a3e-2b61-4f8e-9a47-c1e6b3d2f0a9", "scale": 1.0,
-        "palette": {"body": material("Teal"), "trim": material("Ivory"), "eyes": material("Yellow")},
+        "palette": {"body": material("Teal"), "trim": material("Ivory"), "eyes": material("EyeYellow")},
         "health": 100, "walk_speed": 1.4, "walk_clip_speed": 1.0, "attack_radius": 0.75,
         "left": {"attackWithoutWeapon": True}, "right": {"attackWithoutWeapon": True},
     },
     "RobotHeavy": {
         "scale": 1.35,
-        "palette": {"body": material("Orange"), "trim": material("Graphite"), "eyes": material("Yellow")},
+        "palette": {"body": material("Orange"), "trim": material("Graphite"), "eyes": material("EyeYellow")},
         "health": 160, "walk_speed": 0.9, "walk_clip": "WalkHeavy", "walk_clip_speed": 1.0, "attack_radius": 0.95,
         "left": {"attackWithoutWeapon": False}, "right": {"weapon": "templates/Hammer.json"},
     },
@@ -405,14 +408,14 @@ def weapons():
         return mesh(name, mesh_path, [0, GRIP_Y + y, 0], scale, mat, rotation)
 
     template("templates/Blade.json", {"name": "Blade", "components": [{"type": "Weapon"}], "children": [
-        part("Grip", CYLINDER, 0.02, [0.035, 0.06, 0.035], dark),
-        part("Guard", BOX, -0.05, [0.16, 0.03, 0.05], dark),
+        part("Grip", BEVEL, 0.02, [0.035, 0.06, 0.035], dark),
+        part("Guard", ROUNDED, -0.05, [0.16, 0.03, 0.05], dark),
         part("Edge", BOX, -0.36, [0.07, 0.6, 0.012], steel),
         part("Tip", BOX, -0.66, [0.05, 0.05, 0.012], steel, rotation=[0, 0, 45])]})
     template("templates/Hammer.json", {"name": "Hammer", "components": [{"type": "Weapon"}], "children": [
-        part("Handle", CYLINDER, -0.22, [0.04, 0.3, 0.04], dark),
-        part("Head", BOX, -0.54, [0.26, 0.16, 0.16], steel),
-        part("Band", BOX, -0.54, [0.27, 0.05, 0.17], dark)]})
+        part("Handle", BEVEL, -0.22, [0.04, 0.3, 0.04], dark),
+        part("Head", ROUNDED, -0.54, [0.26, 0.16, 0.16], steel),
+        part("Band", ROUNDED, -0.54, [0.27, 0.05, 0.17], dark)]})
 
 
 def knot():
@@ -424,7 +427,7 @@ def knot():
             {"name": "Knot", "transform": {"scale": [0.17, 0.17, 0.17]},
              "components": [{"type": "MeshRenderer", "id": "knotRenderer", "mesh": SPHERE,
                              "materials": [material("Ivory")]}]},
-            mesh("Turn", CYLINDER, [0, 0, 0], [0.2, 0.02, 0.2], material("Graphite"), rotation=[90, 0, 0])]})
+            mesh("Turn", BEVEL, [0, 0, 0], [0.2, 0.02, 0.2], material("Graphite"), rotation=[90, 0, 0])]})
 
 
 # ---------------------------------------------------------------------------------------------

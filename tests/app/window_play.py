@@ -285,8 +285,16 @@ def play(game):
     width, height = start["window"]
     print(f"window {width}x{height}; start screen after {time.monotonic() - (game.deadline - WALL_SECONDS):.1f} s",
           flush=True)
-    hand.tap(width / 2, height / 2)
-    game.wait_for("the heads-up display after the tap", lambda r: r["screen"] == "hud", 10)
+    # A start screen can give way to another while the wanted level loads (--level N shows the
+    # saved level's first): as a person would, tap again while a start screen shows.
+    for taps in range(1, 4):
+        hand.tap(width / 2, height / 2)
+        try:
+            game.wait_for("the heads-up display after the tap", lambda r: r["screen"] == "hud", 4 if taps < 3 else 10)
+            break
+        except Failure:
+            if taps == 3 or game.last["screen"] != "start":
+                raise
 
     # Out of focus the game holds still: no frame is played until the window has it back.
     hand.frame()
