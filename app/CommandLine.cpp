@@ -29,6 +29,8 @@ std::string HelpText() {
            "  --autoplay           let the built-in player aim and fire; without --frames the run ends\n"
            "                       with the level: exit 0 won, 3 failed, 4 out of time\n"
            "  --idle               like --autoplay, without a single shot\n"
+           "  --soak N             autoplay N levels in a row (won: the next, failed: again), checking\n"
+           "                       transforms, pools and memory; exit 0 when every check held\n"
            "  --max-seconds S      game time an autoplayed level may take (default " +
            std::to_string(kDefaultMaxSeconds) + ")\n"
            "  --record FILE        write the run's inputs to FILE, frame by frame (docs/replays.md)\n"
@@ -104,6 +106,12 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args, const std::st
             const auto n = v ? WholeNumber(*v, 1, kMaxFrames) : std::nullopt;
             if (!n) return fail("--level needs a level number from 1" + (v ? ", not '" + *v + "'" : std::string()));
             r.options.level = n;
+        } else if (a == "--soak") {
+            const std::string* v = value("a number");
+            const auto n = v ? WholeNumber(*v, 1, kMaxFrames) : std::nullopt;
+            if (!n) return fail("--soak needs a number of levels from 1" + (v ? ", not '" + *v + "'" : std::string()));
+            r.options.autoplay = true;
+            r.options.soak = n;
         } else if (a == "--max-seconds") {
             const std::string* v = value("a number");
             const auto n = v ? WholeNumber(*v, 1, kMaxSeconds) : std::nullopt;
@@ -160,6 +168,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args, const std::st
         return fail("--replay plays recorded inputs; it cannot be combined with --autoplay or --idle");
     if (!r.options.replay.empty() && r.options.record == r.options.replay)
         return fail("--record would overwrite the recording --replay plays");
+    if (r.options.soak && r.options.frames) return fail("--soak plays levels to their end; it cannot be combined with --frames");
     if (r.options.dataDir.empty()) r.options.dataDir = DefaultDataDir();
     return r;
 }

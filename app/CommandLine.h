@@ -28,6 +28,7 @@ struct Options {
     std::optional<long> level;       // 1-based level of the shipped world graph
     long maxSeconds = kDefaultMaxSeconds;  // game time a level run may take
     std::optional<long> frames;      // run this many frames, then exit
+    std::optional<long> soak;        // autoplay this many levels in a row, then exit
     std::string dataDir;             // persistent data folder
     std::string contentDir;          // shipped content folder
     std::string screenshot;          // PNG written after the last frame

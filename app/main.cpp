@@ -15,6 +15,7 @@
 #include "app/LevelRun.h"
 #include "app/Replay.h"
 #include "app/ScreenReport.h"
+#include "app/Soak.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -170,7 +171,7 @@ int Run(const tether::app::Options& options, tether::app::InputReplayer* replay)
         return levelSettled();
     };
 
-    const bool needsLevels = options.listLevels || options.level;
+    const bool needsLevels = options.listLevels || options.level || options.soak;
     if (needsLevels && !settle()) {
         std::fprintf(stderr, "tether: no level was loaded, so there are no levels to choose from\n");
         return 1;
@@ -204,8 +205,10 @@ int Run(const tether::app::Options& options, tether::app::InputReplayer* replay)
     // An autoplayed or replayed run without --frames ends with the level, and says how; a
     // replay's time runs out with its recording.
     const bool playToTheEnd = (options.autoplay || replay) && !options.frames;
-    app::LevelReferee referee;
+    std::optional<app::LevelReferee> referee(std::in_place);
     Autoplayer player(options.idle);
+    std::optional<app::Soak> soak;
+    if (options.soak) soak.emplace(*options.soak, int(levels.size())).Begin();
     float played = 0.0f;
     int status = 0;
     std::string lastLine;
@@ -215,11 +218,33 @@ int Run(const tether::app::Options& options, tether::app::InputReplayer* replay)
         played += Time::DeltaTime();
         if (!playToTheEnd) continue;
         const bool outOfTime = played >= float(options.maxSeconds) || (replay && replay->Finished());
-        if (referee.GetOutcome() == app::LevelReferee::Outcome::Playing && !outOfTime) continue;
-        lastLine = referee.LastLine(levelNumber, played, "out of time");
-        status = referee.GetOutcome() == app::LevelReferee::Outcome::Won      ? app::kExitWon
-                 : referee.GetOutcome() == app::LevelReferee::Outcome::Failed ? app::kExitFailed
-                                                                               : app::kExitOutOfTime;
+        const app::LevelReferee::Outcome outcome = referee->GetOutcome();
+        if (outcome == app::LevelReferee::Outcome::Playing && !outOfTime) continue;
+        lastLine = referee->LastLine(levelNumber, played, "out of time");
+        status = outcome == app::LevelReferee::Outcome::Won      ? app::kExitWon
+                 : outcome == app::LevelReferee::Outcome::Failed ? app::kExitFailed
+                                                                 : app::kExitOutOfTime;
+        if (soak) {
+            // Each level's line as it ends: a soak that crashes later still shows how far it came.
+            std::printf("%s\n", lastLine.c_str());
+            std::fflush(stdout);
+            soak->LevelEnded(outcome);
+            if (!soak->Done()) {
+                levelNumber = soak->RequestNext(levelNumber, outcome);
+                if (!levelNumber || !settle()) {
+                    std::fprintf(stderr, "tether: --soak: the level after %ld levels did not load\n", soak->Played());
+                    status = 1;
+                    break;
+                }
+                soak->LevelArrived();
+                referee.emplace();
+                player = Autoplayer(options.idle);
+                played = 0.0f;
+                continue;
+            }
+            lastLine = soak->Summary();
+            status = soak->Held() ? 0 : 1;
+        }
         break;
     }
     if (options.digest) std::printf("%s\n", app::DigestLine(app::DigestBodies()).c_str());

@@ -54,6 +54,14 @@ public:
             }
         return erased;
     }
+    // How many entries count(id, value) is true for.
+    template <typename Count>
+    std::size_t CountIf(Count count) const {
+        std::size_t n = 0;
+        for (std::size_t i = 0; i < _slots.size(); ++i)
+            if (_slots[i] != kEmpty && _slots[i] != kRemoved && count(IdOf(_slots[i]), _values[i])) ++n;
+        return n;
+    }
     void Clear() {
         std::fill(_slots.begin(), _slots.end(), kEmpty);
         _count = _used = 0;

@@ -111,9 +111,15 @@ public:
 
     // Whether the element is one of the store's (idle or handed out).
     bool Holds(const T& element) const { return _elements.Contains(element.GetId()); }
-    int CountAll() const { return _countAll; }
-    int CountInactive() const { return int(_stored.size()); }
-    int CountActive() const { return _countAll - int(_stored.size()); }
+    // The counts leave out elements destroyed behind the store's back (a handed-out element
+    // that went with its user's scene) even before the store has swept them out.
+    int CountAll() const {
+        return _countAll - int(_elements.CountIf([](ObjectId id, std::uint64_t) { return !Object::IsAlive(id); }));
+    }
+    int CountInactive() const {
+        return int(std::count_if(_stored.begin(), _stored.end(), [](const Ref<T>& e) { return e.Get() != nullptr; }));
+    }
+    int CountActive() const { return CountAll() - CountInactive(); }
 
 private:
     static constexpr std::uint64_t kIdle = 0;

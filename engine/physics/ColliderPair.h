@@ -21,7 +21,10 @@ struct ColliderPair {
         if (swapped) *swapped = swap;
         return {ka, kb};
     }
+    static ObjectId IdOf(std::uint64_t key) { return ObjectId{std::uint32_t(key), std::uint32_t(key >> 32)}; }
     bool Has(std::uint64_t key) const { return a == key || b == key; }
+    // Whether both colliders still exist.
+    bool Alive() const { return Object::IsAlive(IdOf(a)) && Object::IsAlive(IdOf(b)); }
     bool operator==(const ColliderPair&) const = default;
 };
 

@@ -234,6 +234,13 @@ bool PhysicsWorld::ShouldCollide(const btCollisionObject* a, const btCollisionOb
 
 void PhysicsWorld::SetIgnored(const Collider& a, const Collider& b, bool ignore) {
     const ColliderPair pair = ColliderPair::Of(a, b);
+    // Every ragdoll excludes its own bones from each other, level after level: the pairs of
+    // colliders gone with their scenes are dropped whenever the set has doubled since the last
+    // sweep, so it stays the size of what is alive.
+    if (ignore && _ignored.size() >= _ignoredSweepAt) {
+        std::erase_if(_ignored, [](const ColliderPair& p) { return !p.Alive(); });
+        _ignoredSweepAt = std::max(kFirstIgnoredSweep, _ignored.size() * 2);
+    }
     const bool changed = ignore ? _ignored.insert(pair).second : _ignored.erase(pair) > 0;
     if (!changed) return;
     // Pairs already touching were admitted before: filter the two objects again.

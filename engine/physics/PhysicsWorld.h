@@ -82,6 +82,8 @@ public:
 
     void SetIgnored(const Collider& a, const Collider& b, bool ignore);
     bool IsIgnored(const Collider& a, const Collider& b) const;
+    // Excluded pairs held, those of destroyed colliders not yet swept out included.
+    std::size_t IgnoredPairCount() const { return _ignored.size(); }
 
     bool ShouldCollide(const btCollisionObject* a, const btCollisionObject* b) const;
 
@@ -117,6 +119,8 @@ private:
     std::vector<Collider*> _ownObjects;   // colliders with their own Bullet object
     std::vector<Joint*> _joints;
     std::unordered_set<ColliderPair, ColliderPairHash> _ignored;
+    std::size_t _ignoredSweepAt = kFirstIgnoredSweep;
+    static constexpr std::size_t kFirstIgnoredSweep = 1024;
     std::vector<JointBreak> _breaks;  // per-step scratch
 
     ScopedSubscription _stepSubscription;

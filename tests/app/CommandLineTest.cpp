@@ -47,6 +47,16 @@ TEST(CommandLineTest, ReadsTheLevelFlags) {
         EXPECT_NE(HelpText().find(listed), std::string::npos) << listed;
 }
 
+// A soak is an autoplayed run of many levels.
+TEST(CommandLineTest, SoakAutoplaysItsLevels) {
+    const Options soak = Parse({"--headless", "--soak", "1000"}).options;
+    EXPECT_EQ(soak.soak, 1000);
+    EXPECT_TRUE(soak.autoplay);
+    EXPECT_FALSE(soak.idle);
+    EXPECT_FALSE(Parse({"--autoplay"}).options.soak.has_value());
+    EXPECT_NE(HelpText().find("--soak N"), std::string::npos);
+}
+
 TEST(CommandLineTest, DataFolderFromFlagThenEnvironmentThenDefault) {
     EXPECT_EQ(Parse({"--data-dir", "/flag"}, "/env").options.dataDir, "/flag");
     EXPECT_EQ(Parse({}, "/env").options.dataDir, "/env");
@@ -69,6 +79,8 @@ TEST(CommandLineTest, BadInputNamesTheProblem) {
         {{"--level"}, "--level"}, {{"--level", "0"}, "from 1"}, {{"--level", "2nd"}, "2nd"},
         {{"--max-seconds", "0"}, "--max-seconds"}, {{"--max-seconds", "86401"}, "86400"},
         {{"--max-seconds", "1.5"}, "1.5"},
+        {{"--soak"}, "--soak"}, {{"--soak", "0"}, "from 1"}, {{"--soak", "many"}, "many"},
+        {{"--soak", "5", "--frames", "10"}, "cannot be combined with --frames"},
     };
     for (const auto& c : cases) {
         auto r = Parse(c.args);

@@ -223,9 +223,17 @@ TEST_F(PoolTest, DoubleReleaseNeverHandsOneElementToTwoUsers) {
 TEST_F(PoolTest, ElementsThatWentWithTheirUsersSceneLeaveTheCounts) {
     ComponentPool<CountingElement> pool(source, nullptr);
     for (int i = 0; i < 16; ++i) engine->DestroyImmediate(pool.Get().GetGameObject());
-    EXPECT_EQ(pool.CountAll(), 16);  // the pool cannot know yet
-    pool.Get();                      // making a new element sweeps the dead ones out
+    // Counted out at once, before any sweep: between levels a pool reads as idle again.
+    EXPECT_EQ(pool.CountAll(), 0);
+    EXPECT_EQ(pool.CountActive(), 0);
+    pool.Get();  // making a new element sweeps the dead ones out of the table
     EXPECT_EQ(pool.CountAll(), 1);
+    EXPECT_EQ(pool.CountActive(), 1);
+    CountingElement& idle = pool.Get();
+    pool.Release(idle);
+    engine->DestroyImmediate(idle.GetGameObject());  // an idle one gone behind the pool's back
+    EXPECT_EQ(pool.CountAll(), 1);
+    EXPECT_EQ(pool.CountInactive(), 0);
     EXPECT_EQ(pool.CountActive(), 1);
 }
 

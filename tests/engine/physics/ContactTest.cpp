@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/FixedJoint.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "tests/engine/physics/PhysicsFixture.h"
 #include "tests/support/LogCapture.h"
 
@@ -127,6 +128,23 @@ TEST_F(ContactTest, IgnoredPairsPassThroughEachOther) {
     EXPECT_LT(ghost.GetTransform().GetPosition().y, -2.0f);      // fell through
     EXPECT_NEAR(solid.GetTransform().GetPosition().y, 0.5f, 0.05f);  // rests on the floor
     EXPECT_EQ(rec.enters, 0);
+}
+
+// Ragdolls exclude pairs of their own bones level after level: the pairs of destroyed colliders
+// do not pile up, and a pair still alive outlasts every sweep.
+TEST_F(ContactTest, ExcludedPairsOfDestroyedCollidersAreForgotten) {
+    BoxCollider& floor = Floor();
+    Collider& ghost = *Ball("ghost", Vector3(0.0f, 2.0f, 0.0f)).GetGameObject().GetComponent<Collider>();
+    Physics::IgnoreCollision(ghost, floor);
+    for (int i = 0; i < 5000; ++i) {
+        GameObject& bone = GameObject::Create("bone");
+        Physics::IgnoreCollision(bone.AddComponent<SphereCollider>(), floor);
+        engine->DestroyImmediate(bone);
+    }
+    EXPECT_LE(PhysicsWorld::Get()->IgnoredPairCount(), 2048u);
+    EXPECT_TRUE(Physics::GetIgnoreCollision(ghost, floor));
+    Steps(60);
+    EXPECT_LT(ghost.GetTransform().GetPosition().y, -2.0f);  // still falls through
 }
 
 TEST_F(ContactTest, IgnoringAPairAlreadyTouchingSeparatesThem) {
