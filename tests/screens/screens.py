@@ -21,7 +21,10 @@ import subprocess
 import sys
 from pathlib import Path
 
-from PIL import Image, ImageChops
+try:
+    from PIL import Image, ImageChops
+except ImportError:
+    sys.exit("python3-pil is missing for this Python: scripts/setup installs it for /usr/bin/python3")
 
 HERE = Path(__file__).resolve().parent
 REFERENCES = HERE / "references"
