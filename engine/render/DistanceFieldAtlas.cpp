@@ -6,7 +6,6 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/assets/AssetDatabase.h"
-#include "engine/core/EngineLifetime.h"
 #include "engine/core/Log.h"
 
 namespace tether {
@@ -28,8 +27,6 @@ Rect ToUv(const nlohmann::json& r, float width, float height) {
 
 }  // namespace
 
-TETHER_ENGINE_RESET(DistanceFieldAtlases) { InstalledAtlases().clear(); }
-
 bool DistanceFieldAtlas::Load(std::string_view tablePath) {
     static std::uint64_t serials = 0;
     *this = DistanceFieldAtlas();
@@ -44,6 +41,7 @@ bool DistanceFieldAtlas::Load(std::string_view tablePath) {
     const char* field = "texture";
     try {
         _texturePath = table.at("texture").get<std::string>();
+        _textureFile = (AssetDatabase::Main().Root() / _texturePath).string();
         field = "width";
         _width = table.at("width").get<int>();
         field = "height";
@@ -122,7 +120,7 @@ float DistanceFieldAtlas::Kerning(char32_t left, char32_t right) const {
 const std::vector<std::uint8_t>& DistanceFieldAtlas::Texels() {
     if (_texelsTried) return _texels;
     _texelsTried = true;
-    const std::string file = (AssetDatabase::Main().Root() / _texturePath).string();
+    const std::string& file = _textureFile;
     int w = 0, h = 0, channels = 0;
     stbi_uc* data = stbi_load(file.c_str(), &w, &h, &channels, 1);
     if (!data) {

@@ -4,9 +4,10 @@
 // a signed distance to a shape's edge: 0.5 on the edge, above inside, `Spread` texels away
 // saturating at 0 or 1; so a shape drawn from it stays sharp at any size.
 //
-// The atlases the UI draws with are installed once at start-up (the "SDFAtlas" settings asset
-// does it) and live as long as the engine. Loading reads the table only; the texels are read on
-// first use, by the UI's GL pass, so a headless run never decodes the image.
+// The atlases the UI draws with are installed when the "SDFAtlas" settings asset loads, and
+// stay for the process, as loaded content does (the asset database loads a settings file once,
+// however many engines boot). Loading reads the table only; the texels are read on first use,
+// by the UI's GL pass, so a headless run never decodes the image.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -73,7 +74,7 @@ public:
     static char32_t NextCodePoint(std::string_view text, std::size_t& at);
 
 private:
-    std::string _tablePath, _texturePath;
+    std::string _tablePath, _texturePath, _textureFile;  // the file: resolved when the table loads
     int _width = 0, _height = 0;
     float _spread = 1.0f, _pixelSize = 1.0f, _ascender = 0.0f, _descender = 0.0f;
     AtlasGlyph _ascii[128];
