@@ -104,8 +104,6 @@ float RoundedBox(P p, P centre, P half, float radius) {
 
 float Circle(P p, P centre, float radius) { return radius - Length(P{p.x - centre.x, p.y - centre.y}); }
 
-float Capsule(P p, P a, P b, float radius) { return radius - SegmentDistance(p, a, b); }
-
 // A ring's arc from angle `from` to `to` (radians, counter-clockwise, y up) with round ends.
 float Arc(P p, P centre, float radius, float thickness, float from, float to) {
     const P d{p.x - centre.x, p.y - centre.y};
@@ -115,16 +113,6 @@ float Arc(P p, P centre, float radius, float thickness, float from, float to) {
     const P e0{centre.x + std::cos(from) * radius, centre.y + std::sin(from) * radius};
     const P e1{centre.x + std::cos(to) * radius, centre.y + std::sin(to) * radius};
     return thickness * 0.5f - std::min(Length(P{p.x - e0.x, p.y - e0.y}), Length(P{p.x - e1.x, p.y - e1.y}));
-}
-
-std::vector<P> Star(P centre, float outer, float inner) {
-    std::vector<P> v;
-    for (int i = 0; i < 10; ++i) {
-        const float a = std::numbers::pi_v<float> * (0.5f + float(i) / 5.0f);
-        const float r = i % 2 ? inner : outer;
-        v.push_back(P{centre.x + std::cos(a) * r, centre.y + std::sin(a) * r});
-    }
-    return v;
 }
 
 struct Icon {
@@ -143,20 +131,6 @@ std::vector<Icon> Icons() {
         // The aim marker: a ring round a dot.
         {"AimRing", 128, 0,
          [](P p) { return std::max(Arc(p, P{64, 64}, 54, 12, 0, 2 * pi), Circle(p, P{64, 64}, 10)); }},
-        // The rope: a slack curve with the anchor ring at one end.
-        {"Rope", 128, 0,
-         [](P p) {
-             float d = -1e9f;
-             P prev{24, 100};
-             for (int i = 1; i <= 16; ++i) {
-                 const float t = float(i) / 16.0f;
-                 const P next{24 + 80 * t, 100 - 76 * t + 26 * std::sin(pi * t)};
-                 d = std::max(d, Capsule(p, prev, next, 7));
-                 prev = next;
-             }
-             return std::max(d, Arc(p, P{24, 100}, 14, 8, 0, 2 * pi));
-         }},
-        {"Star", 128, 0, [](P p) { return Polygon(p, Star(P{64, 60}, 62, 26)); }},
         // Retry: a circular arrow, open at the top right, its head pointing on clockwise.
         {"Retry", 128, 0,
          [](P p) {
@@ -164,9 +138,8 @@ std::vector<Icon> Icons() {
              const float head = Polygon(p, {P{90, 98}, P{126, 90}, P{102, 60}});
              return std::max(ring, head);
          }},
+        // Next: a triangle pointing on.
         {"Play", 128, 0, [](P p) { return Polygon(p, {P{30, 8}, P{116, 64}, P{30, 120}}); }},
-        {"Pause", 128, 0,
-         [](P p) { return std::max(RoundedBox(p, P{38, 64}, P{18, 56}, 6), RoundedBox(p, P{90, 64}, P{18, 56}, 6)); }},
     };
 }
 
