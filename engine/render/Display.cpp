@@ -75,7 +75,6 @@ public:
     }
     bool IsHeadless() const override { return true; }
     void RenderFrame() override {}
-    void* TextureHandle(Texture*) override { return nullptr; }
 };
 
 class WindowDisplay final : public Display {
@@ -229,9 +228,6 @@ public:
 
     bool IsHeadless() const override { return false; }
     int UIDrawCalls() const override { return _uiPass->DrawCalls(); }
-    void* TextureHandle(Texture* texture) override {
-        return reinterpret_cast<void*>(std::uintptr_t(_renderer->TextureId(texture)));
-    }
 
 private:
     void UpdateScreen() {
@@ -384,7 +380,6 @@ CallbackSink<UIBatch&>& Display::UIDrawing() { return UIDrawers(); }
 ImFont* Display::UIFont() { return _uiFont; }
 float Display::UIFontSize() { return kFontBakeSize; }
 Display* Display::Current() { return gCurrent; }
-void* Display::UITexture(Texture* texture) { return gCurrent ? gCurrent->TextureHandle(texture) : nullptr; }
 
 }  // namespace tether
 

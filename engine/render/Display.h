@@ -18,7 +18,6 @@ struct ImFont;
 namespace tether {
 
 class Engine;
-class Texture;
 class UIBatch;
 
 struct DisplayOptions {
@@ -50,7 +49,6 @@ public:
     virtual bool IsHeadless() const = 0;
     // Draws a frame now (the engine's Rendering moment calls this).
     virtual void RenderFrame() = 0;
-    virtual void* TextureHandle(Texture* texture) = 0;
     // Hooks RenderFrame into an engine's Rendering moment and input into its frame start.
     // Open attaches the current engine, if there is one.
     void Attach(Engine& engine);
@@ -66,9 +64,6 @@ public:
     // Dear ImGui's font (DejaVu Sans) and the pixel size it was baked at; null when headless.
     static ImFont* UIFont();
     static float UIFontSize();
-
-    // A Dear ImGui texture handle for `texture` in the open window; null when headless.
-    static void* UITexture(Texture* texture);
 
     // The open window's display, or null.
     static Display* Current();
