@@ -208,7 +208,13 @@ int Run(const tether::app::Options& options, tether::app::InputReplayer* replay)
     std::optional<app::LevelReferee> referee(std::in_place);
     Autoplayer player(options.idle);
     std::optional<app::Soak> soak;
-    if (options.soak) soak.emplace(*options.soak, int(levels.size())).Begin();
+    if (options.soak) {
+        soak.emplace(*options.soak, int(levels.size())).Begin();
+        // A soak goes on from the saved progress: its levels are numbered from where it starts.
+        if (const int inPlay = app::Soak::LevelInPlay()) levelNumber = inPlay;
+        std::printf("%s\n", app::Soak::ProgressLine().c_str());
+        std::fflush(stdout);
+    }
     float played = 0.0f;
     int status = 0;
     std::string lastLine;
