@@ -168,7 +168,11 @@ int Run(const tether::app::Options& options, tether::app::InputReplayer* replay)
     auto settle = [&] {
         for (int i = 0; i < 600 && !levelSettled(); ++i)
             if (!runFrame()) return false;
-        return levelSettled();
+        if (!levelSettled()) return false;
+        // However many frames came before, a level's fixed steps start afresh: played after
+        // others, it steps on the same frames as from a fresh start.
+        engine.RestartFixedSteps();
+        return true;
     };
 
     const bool needsLevels = options.listLevels || options.level || options.soak;

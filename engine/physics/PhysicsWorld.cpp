@@ -629,11 +629,9 @@ void PhysicsWorld::Step(float step) {
 void PhysicsWorld::ForgetHistoryIfEmpty() {
     if (_world->getNumCollisionObjects() != 0 || !_bodies.empty() || !_ownObjects.empty() || !_joints.empty()) return;
     // The broadphase's trees, proxy ids and incremental cursors decide the order in which pairs
-    // are found, and so the order the solver meets them in; the solver's seed and the phase of
-    // the fixed steps are history too.
+    // are found, and so the order the solver meets them in; the solver's seed is history too.
     _broadphase->resetPool(_dispatcher.get());
     _solver->reset();
-    if (Engine* engine = Engine::TryCurrent()) engine->RestartFixedSteps();
 }
 
 void PhysicsWorld::CollectBreaks() {
