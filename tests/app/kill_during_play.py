@@ -20,6 +20,8 @@ seeded generator, so a failing run can be repeated with the same --seed (the aim
 exact moment within a few milliseconds does not). Where each kill landed is read back from the
 last event the killed run logged and from the temporary files a write left behind.
 
+The run stops at the first failure and prints it with the command that repeats it.
+
     kill_during_play.py EXE WORK_DIR [--kills N] [--seed S] [--per-trial K]
 """
 import argparse
@@ -83,9 +85,10 @@ class Run:
 class Progress:
     """What a run's log says about its progress, read in order."""
 
-    def __init__(self, start):
+    def __init__(self, start, written):
         self.completed = start  # completions begun, counted from the loaded progress
         self.saved = start      # the completion count a finished save holds
+        self.written = written  # the saves of this data folder that a finished save listed
         self.last_event = "start-up"
         self._in_save_list = False
         self._listed = set()
@@ -96,6 +99,7 @@ class Progress:
                 self._listed.add(line.strip())
                 return
             self._in_save_list = False
+            self.written |= self._listed
             if "progress" in self._listed:
                 self.saved = self.completed
                 self.last_event = "after a save"
@@ -112,8 +116,10 @@ class Progress:
 
     def finish(self):
         # The save list ends with an empty line; a kill may come before it.
-        if self._in_save_list and "progress" in self._listed:
-            self.saved = self.completed
+        if self._in_save_list:
+            self.written |= self._listed
+            if "progress" in self._listed:
+                self.saved = self.completed
 
 
 def startup(run, failures, where):
@@ -200,7 +206,7 @@ def main():
         if first is None:
             run.kill()
             break
-        progress = Progress(first[0])
+        progress = Progress(first[0], set())
         for _ in range(args.per_trial):
             if kills >= args.kills:
                 break
@@ -247,8 +253,8 @@ def main():
             if not progress.saved <= count <= progress.completed:
                 problems.append(f"{count} levels completed after the restart; the killed run had saved "
                                 f"{progress.saved} and completed {progress.completed}")
-            if source == "fresh" and progress.saved > 0:
-                problems.append("started with the default progress after a save")
+            problems += [f"{save} started from its defaults after it was saved" for save in sorted(progress.written)
+                         if f"{save} WITH DEFAULT VALUE" in before]
             if left and temporary_files(data):
                 problems.append("temporary files of the interrupted write were not swept: " + ", ".join(left))
             if problems:
@@ -256,7 +262,7 @@ def main():
                 break
             if progress.completed > progress.saved:
                 in_flight["kept" if count == progress.completed else "to play again"] += 1
-            progress = Progress(count)
+            progress = Progress(count, progress.written)
         run.kill()
         shutil.rmtree(data, ignore_errors=True)
 
