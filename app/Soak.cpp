@@ -72,6 +72,23 @@ std::vector<Soak::PoolCount> Soak::PoolCounts() {
     return counts;
 }
 
+int Soak::LevelInPlay() {
+    const SceneHandle* current = WorldGraphManager::Level().Handle.Get();
+    for (const LevelEntry& level : ShippedLevels())
+        if (current && level.handle == current) return level.number;
+    return 0;
+}
+
+std::string Soak::ProgressLine() {
+    WorldGraphManager* manager = WorldGraphManager::CurrentManager();
+    const int completed = manager ? manager->Data().CompletedLevelsCount.Value() : 0;
+    const int number = LevelInPlay();
+    const std::vector<LevelEntry> levels = ShippedLevels();
+    const std::string name = number > 0 ? levels[std::size_t(number - 1)].name : "-";
+    return "progress: " + std::to_string(completed) + " levels completed, playing level " + std::to_string(number) + " (" +
+           name + ")";
+}
+
 void Soak::Begin() {
     _idlePools = PoolCounts();
     _peakResident = _lastResident = ResidentBytes();

@@ -171,7 +171,11 @@ int Run(const tether::app::Options& options, tether::app::InputReplayer* replay)
     auto settle = [&] {
         for (int i = 0; i < 600 && !levelSettled(); ++i)
             if (!runFrame()) return false;
-        return levelSettled();
+        if (!levelSettled()) return false;
+        // However many frames came before, a level's fixed steps start afresh: played after
+        // others, it steps on the same frames as from a fresh start.
+        engine.RestartFixedSteps();
+        return true;
     };
 
     const bool needsLevels = options.listLevels || options.level || options.soak;
@@ -211,7 +215,13 @@ int Run(const tether::app::Options& options, tether::app::InputReplayer* replay)
     std::optional<app::LevelReferee> referee(std::in_place);
     Autoplayer player(options.idle);
     std::optional<app::Soak> soak;
-    if (options.soak) soak.emplace(*options.soak, int(levels.size())).Begin();
+    if (options.soak) {
+        soak.emplace(*options.soak, int(levels.size())).Begin();
+        // A soak goes on from the saved progress: its levels are numbered from where it starts.
+        if (const int inPlay = app::Soak::LevelInPlay()) levelNumber = inPlay;
+        std::printf("%s\n", app::Soak::ProgressLine().c_str());
+        std::fflush(stdout);
+    }
     float played = 0.0f;
     int status = 0;
     std::string lastLine;

@@ -95,6 +95,10 @@ public:
     void BroadcastApplicationFocus(bool focused);
     void BroadcastApplicationQuit();
 
+    // The fixed steps start over from a whole step, as at start-up: the time not yet stepped
+    // is dropped.
+    void RestartFixedSteps() { _fixedAccumulator = 0.0; }
+
     RoutineScheduler& Routines() { return _routines; }
     std::size_t ObjectCount() const { return _objects.size(); }
 

@@ -159,6 +159,7 @@ PhysicsWorld* PhysicsWorld::Get() {
     GameObject& host = GameObject::Create("physics_world", &engine->PersistentScene());
     PhysicsWorld& world = host.AddComponent<PhysicsWorld>();
     world._stepSubscription = engine->PhysicsStep().SubscribeScoped([&world](float step) { world.Step(step); });
+    world._unloadSubscription = engine->SceneUnloaded().SubscribeScoped([&world](Scene&) { world.ForgetHistoryIfEmpty(); });
     sCurrent = &world;
     return &world;
 }
@@ -623,6 +624,14 @@ void PhysicsWorld::Step(float step) {
     _dispatching = true;
     _contacts.Dispatch(_breaks);
     _dispatching = false;
+}
+
+void PhysicsWorld::ForgetHistoryIfEmpty() {
+    if (_world->getNumCollisionObjects() != 0 || !_bodies.empty() || !_ownObjects.empty() || !_joints.empty()) return;
+    // The broadphase's trees, proxy ids and incremental cursors decide the order in which pairs
+    // are found, and so the order the solver meets them in; the solver's seed is history too.
+    _broadphase->resetPool(_dispatcher.get());
+    _solver->reset();
 }
 
 void PhysicsWorld::CollectBreaks() {

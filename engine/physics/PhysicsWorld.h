@@ -87,6 +87,11 @@ public:
 
     bool ShouldCollide(const btCollisionObject* a, const btCollisionObject* b) const;
 
+    // Called when a scene unloads. Once the last object has left (a level and its environment
+    // unloaded), the simulation forgets what it simulated before, so the next level plays as it
+    // would in a fresh process. Nothing while anything is in.
+    void ForgetHistoryIfEmpty();
+
     bool InStep() const { return _inStep; }
     std::uint64_t StepCount() const { return _stepCount; }
 
@@ -124,6 +129,7 @@ private:
     std::vector<JointBreak> _breaks;  // per-step scratch
 
     ScopedSubscription _stepSubscription;
+    ScopedSubscription _unloadSubscription;
     std::uint64_t _stepCount = 0;
     float _lastStep = 0.02f;
     bool _inStep = false;
