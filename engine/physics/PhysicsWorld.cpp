@@ -514,8 +514,12 @@ void PhysicsWorld::SyncBodies() {
 void PhysicsWorld::SortWriteOrder() {
     _writeOrder = _bodies;
     for (Rigidbody* b : _writeOrder) RigidbodyAccess::Link(*b).depth = Depth(b->GetTransform());
-    std::stable_sort(_writeOrder.begin(), _writeOrder.end(), [](const Rigidbody* a, const Rigidbody* b) {
-        return RigidbodyAccess::Link(*a).depth < RigidbodyAccess::Link(*b).depth;
+    // Bodies of one depth keep their world order. Not std::stable_sort: its buffer would be an
+    // allocation whenever a body comes or goes.
+    std::sort(_writeOrder.begin(), _writeOrder.end(), [](const Rigidbody* a, const Rigidbody* b) {
+        const RigidbodyLink& la = RigidbodyAccess::Link(*a);
+        const RigidbodyLink& lb = RigidbodyAccess::Link(*b);
+        return la.depth != lb.depth ? la.depth < lb.depth : la.worldIndex < lb.worldIndex;
     });
     _writeOrderDirty = false;
 }
