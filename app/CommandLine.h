@@ -38,6 +38,7 @@ struct Options {
     std::string record;              // file the run's inputs are recorded to
     std::string replay;              // recorded inputs to play instead of live ones
     bool digest = false;             // print the digest of every body's pose at the end
+    bool startupReport = false;      // time start-up by stage to the first playable frame, then exit
 };
 
 struct ParseResult {
