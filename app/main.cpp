@@ -254,7 +254,7 @@ int Run(const tether::app::Options& options, tether::app::InputReplayer* replay,
                 played = 0.0f;
                 continue;
             }
-            std::printf("soak: peak resident memory %.1f MB (VmHWM)\n",
+            std::printf("peak resident memory: %.1f MB (VmHWM)\n",
                         double(app::Soak::PeakResidentBytes()) / (1024.0 * 1024.0));
             lastLine = soak->Summary();
             status = soak->Held() ? 0 : 1;
