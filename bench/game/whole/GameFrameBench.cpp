@@ -6,7 +6,8 @@
 //
 // Reported per level: the median and the 99th percentile of a frame, the slowest frame, and the
 // heap allocations of steady play (from the first frame the player may shoot to the level's end)
-// apart from those of the level's load (from the load asked for to the first playable frame).
+// apart from those of the level's load (from the load asked for to the first playable frame), and
+// apart from the frames in which the gun fired or a character died (the events' median time too).
 // The figures are over every frame of every iteration.
 #include <benchmark/benchmark.h>
 
@@ -78,8 +79,9 @@ void BM_AutoplayedLevelFrame(benchmark::State& state) {
     }
     app::PrepareAutoplayedRun(true);
 
-    std::vector<double> frameMs;
+    std::vector<double> frameMs, eventFrameMs;
     frameMs.reserve(std::size_t(kMaxLevelFrames) * 8);
+    eventFrameMs.reserve(std::size_t(kMaxLevelFrames));
     long long loadAllocations = 0, steadyAllocations = 0;
     long loadFrames = 0, steadyFrames = 0, allocatingFrames = 0, won = 0;
     // Frames in which the gun fired or a character died: a rope's anchors, a kill's effects.
@@ -120,7 +122,10 @@ void BM_AutoplayedLevelFrame(benchmark::State& state) {
             steadyAllocations += allocations;
             allocatingFrames += allocations > 0;
             eventFrames += event;
-            if (event) eventAllocations += allocations;
+            if (event) {
+                eventAllocations += allocations;
+                eventFrameMs.push_back(elapsed * 1e3);
+            }
             ++steadyFrames;
         }
         won += referee->GetOutcome() == app::LevelReferee::Outcome::Won;
@@ -137,6 +142,7 @@ void BM_AutoplayedLevelFrame(benchmark::State& state) {
     state.counters["quiet_allocs/frame"] =
         steadyFrames > eventFrames ? double(steadyAllocations - eventAllocations) / double(steadyFrames - eventFrames) : 0.0;
     state.counters["event_frames"] = double(eventFrames) / iterations;
+    state.counters["event_median_ms"] = Percentile(eventFrameMs, 0.5);
     state.counters["load_allocs"] = double(loadAllocations) / iterations;
     state.counters["load_frames"] = double(loadFrames) / iterations;
     display.reset();
