@@ -329,13 +329,17 @@ void Engine::DestroyImmediate(Object& object) {
 }
 
 void Engine::FlushDestroyed() {
-    std::vector<ObjectId> batch;
+    // The queue and the batch swap buffers and both are kept, so a frame that destroys objects
+    // allocates no list. The batch is out of its member while walked: a destruction may flush.
+    std::vector<ObjectId> batch = std::move(_destroyBatch);
     while (!_destroyQueue.empty()) {
         batch.clear();
         batch.swap(_destroyQueue);
         for (ObjectId id : batch)
             if (Object* o = Object::Find(id)) DestroyNow(*o);
     }
+    batch.clear();
+    _destroyBatch = std::move(batch);
 }
 
 void Engine::DestroyNow(Object& object) {

@@ -302,12 +302,16 @@ void PhysicsWorld::RemoveBody(Rigidbody& body) {
     RigidbodyLink& link = RigidbodyAccess::Link(body);
     if (!link.registered) return;
     link.registered = false;
-    for (Joint* j : std::vector<Joint*>(link.joints)) JointAccess::Release(*j);
+    RemovalScratch scratch = std::move(_removal);
+    scratch.joints.assign(link.joints.begin(), link.joints.end());
+    for (Joint* j : scratch.joints) JointAccess::Release(*j);
     if (link.body) _world->removeRigidBody(link.body.get());
     // Colliders that leave with the body end their contacts (told once the body is gone).
-    std::vector<Collider*> moving = link.colliders;
+    std::vector<Collider*>& moving = scratch.moving;
+    moving.assign(link.colliders.begin(), link.colliders.end());
     moving.insert(moving.end(), link.triggers.begin(), link.triggers.end());
-    std::vector<ContactTracker::Contact> ended;
+    std::vector<ContactTracker::Contact>& ended = scratch.ended;
+    ended.clear();
     for (Collider* c : moving)
         if (c->IsDestroying() || !c->IsActiveAndEnabled()) _contacts.TakePairsOf(*c, ended);
     // Take the colliders off without rebuilding the body they are leaving.
@@ -319,7 +323,8 @@ void PhysicsWorld::RemoveBody(Rigidbody& body) {
         cl.shape.reset();
     }
     link.colliders.clear();
-    for (Collider* c : std::vector<Collider*>(link.triggers)) RemoveCollider(*c, false);
+    scratch.triggers.assign(link.triggers.begin(), link.triggers.end());
+    for (Collider* c : scratch.triggers) RemoveCollider(*c, false);
     link.triggers.clear();
     link.body.reset();
     link.compound.reset();
@@ -335,6 +340,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& body) {
     for (Collider* c : moving)
         if (!c->IsDestroying() && c->IsActiveAndEnabled()) AddCollider(*c);
     _contacts.DeliverExits(ended);
+    _removal = std::move(scratch);
 }
 
 void PhysicsWorld::AddCollider(Collider& c) {

@@ -167,8 +167,9 @@ TEST_F(SteadyFrameTest, AParticleWordChangedAgainAllocatesNothing) {
     EXPECT_LT(system.ParticleCount(), longest);
 }
 
-// A rope's segments and anchors leave the world whenever a rope is released: the step after it
-// reorders what the world writes back (parents before children) without allocating.
+// A rope's segments and anchors leave the world whenever a rope is released: taking a body out
+// and the step after it, which reorders what the world writes back (parents before children),
+// allocate nothing.
 TEST_F(SteadyFrameTest, AStepAfterABodyLeftTheWorldAllocatesNothing) {
     GameObject* parent = nullptr;
     std::vector<GameObject*> bodies;
@@ -184,13 +185,48 @@ TEST_F(SteadyFrameTest, AStepAfterABodyLeftTheWorldAllocatesNothing) {
         bodies.push_back(&object);
     }
     Frames(10);
-    for (GameObject* leaving : {bodies[4], bodies[1]}) {
-        leaving->SetActive(false);
+    // Out and back in, as a pooled rope goes and comes; the first time out sizes what a removal
+    // walks, and coming back in builds Bullet objects, which may allocate.
+    GameObject& leaving = *bodies[3];
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
         const long long before = AllocationCount();
+        leaving.SetActive(false);
         Frames(3);  // at least one physics step
-        EXPECT_EQ(AllocationCount() - before, 0) << "heap allocations in the frames after a body left";
+        if (round > 0) {
+            EXPECT_EQ(AllocationCount() - before, 0) << "heap allocations taking a body out and in the frames after";
+        }
+        leaving.SetActive(true);
+        Frames(3);
     }
     EXPECT_LT(bodies[2]->GetTransform().GetPosition().y, 3.0f) << "the bodies still fall";
+}
+
+// A finished rope released back to its pool, as the gun lets its oldest go: its anchors and its
+// chain of segments leave the world, their joints and contacts with them.
+TEST_F(SteadyFrameTest, ARopeReleasedToItsPoolAgainAllocatesNothing) {
+    Character& robot = SpawnRobot();
+    Rope* released = nullptr;
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        const auto connection = Tie(robot, HumanBone::Chest, true, Vector3(0.0f, 1.3f, 0.6f));
+        ASSERT_TRUE(connection);
+        Rope* rope = connection->pointA().rope.Get();
+        if (released) {
+            EXPECT_EQ(rope, released) << "the pool hands the same rope out again";
+        }
+        Frames(30);  // the chain settles into its contacts
+        const long long before = AllocationCount();
+        rope->DestroyConnectionAndReturnToPool();
+        // The first two releases size what a removal walks and both of the engine's destroy
+        // lists (they swap at every flush); the objects go at the frame's end.
+        if (round > 1) {
+            EXPECT_EQ(AllocationCount() - before, 0) << "heap allocations releasing the rope";
+        }
+        EXPECT_FALSE(rope->GetGameObject().IsActiveSelf());
+        released = rope;
+        Frames(3);
+    }
 }
 
 }  // namespace
