@@ -218,14 +218,15 @@ TEST_F(SteadyFrameTest, ARopeReleasedToItsPoolAgainAllocatesNothing) {
         Frames(30);  // the chain settles into its contacts
         const long long before = AllocationCount();
         rope->DestroyConnectionAndReturnToPool();
+        Frames(1);  // the anchors are destroyed at the frame's end
         // The first two releases size what a removal walks and both of the engine's destroy
-        // lists (they swap at every flush); the objects go at the frame's end.
+        // lists (they swap at every flush).
         if (round > 1) {
-            EXPECT_EQ(AllocationCount() - before, 0) << "heap allocations releasing the rope";
+            EXPECT_EQ(AllocationCount() - before, 0) << "heap allocations releasing the rope and in the frame after";
         }
         EXPECT_FALSE(rope->GetGameObject().IsActiveSelf());
         released = rope;
-        Frames(3);
+        Frames(2);
     }
 }
 
