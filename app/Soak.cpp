@@ -46,6 +46,17 @@ std::size_t Soak::ResidentBytes() {
     return read ? std::size_t(resident) * std::size_t(sysconf(_SC_PAGESIZE)) : 0;
 }
 
+std::size_t Soak::PeakResidentBytes() {
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status) return 0;
+    char line[256];
+    unsigned long kilobytes = 0;
+    while (std::fgets(line, sizeof line, status))
+        if (std::sscanf(line, "VmHWM: %lu kB", &kilobytes) == 1) break;
+    std::fclose(status);
+    return std::size_t(kilobytes) * 1024;
+}
+
 int Soak::CountNonFiniteTransforms(std::string* first) {
     Engine& engine = Engine::Current();
     int count = 0;

@@ -47,6 +47,9 @@ public:
 
     // Resident memory of this process in bytes (/proc/self/statm), or 0 where it cannot be read.
     static std::size_t ResidentBytes();
+    // The most resident memory this process has held, in bytes (VmHWM of /proc/self/status), or 0
+    // where it cannot be read.
+    static std::size_t PeakResidentBytes();
     // Scene objects (of every loaded scene and of the persistent one) whose local position,
     // rotation or scale, or world position, is not finite. Names the first in `first`.
     static int CountNonFiniteTransforms(std::string* first = nullptr);

@@ -121,6 +121,16 @@ private:
     PhysicsSettings _settings;
     std::vector<Rigidbody*> _bodies;
     std::vector<Rigidbody*> _writeOrder;  // bodies sorted parents first
+    // What taking a body out walks, kept so that a rope's release allocates nothing once warmed
+    // up. A removal takes it out of the member while in use: the exits it delivers may take
+    // another body out.
+    struct RemovalScratch {
+        std::vector<Joint*> joints;
+        std::vector<Collider*> moving;  // the body's colliders and triggers
+        std::vector<Collider*> triggers;
+        std::vector<ContactTracker::Contact> ended;
+    };
+    RemovalScratch _removal;
     std::vector<Collider*> _ownObjects;   // colliders with their own Bullet object
     std::vector<Joint*> _joints;
     std::unordered_set<ColliderPair, ColliderPairHash> _ignored;
