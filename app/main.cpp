@@ -116,14 +116,17 @@ int Run(const tether::app::Options& options, tether::app::InputReplayer* replay)
         Application::SetHeadless(true);
         display = Display::Open(DisplayOptions{.headless = true});
     }
-    // Headless runs and screenshots are deterministic: every frame lasts exactly 1/60 s.
+    // Headless runs and screenshots are deterministic: every frame lasts exactly 1/60 s (and with
+    // --seed, particles fly the same way too).
     if (display->IsHeadless() || !options.screenshot.empty()) Time::SetFixedFrameTime(1.0f / 60.0f);
     if (replay) replay->Start();
+    else if (options.seed) RandomExt::Shared().seed(*options.seed);
     app::InputRecorder recorder;
     if (!options.record.empty()) {
         app::ReplayHeader header = replay ? replay->Header() : app::ReplayHeader{};
         if (!replay) {
-            header = {.frameTime = Time::FixedFrameTime(), .level = options.level, .seed = std::random_device{}(),
+            header = {.frameTime = Time::FixedFrameTime(), .level = options.level,
+                      .seed = options.seed ? *options.seed : std::random_device{}(),
                       .screenWidth = Screen::Width(), .screenHeight = Screen::Height()};
             header.autoplay = !options.autoplay ? app::ReplayHeader::Autoplay::None
                               : options.idle    ? app::ReplayHeader::Autoplay::Idle

@@ -81,11 +81,21 @@ TEST(CommandLineTest, BadInputNamesTheProblem) {
         {{"--max-seconds", "1.5"}, "1.5"},
         {{"--soak"}, "--soak"}, {{"--soak", "0"}, "from 1"}, {{"--soak", "many"}, "many"},
         {{"--soak", "5", "--frames", "10"}, "cannot be combined with --frames"},
+        {{"--seed"}, "--seed"}, {{"--seed", "-1"}, "-1"}, {{"--seed", "4294967296"}, "4294967295"},
+        {{"--seed", "3", "--replay", "r.replay"}, "seed of its recording"},
     };
     for (const auto& c : cases) {
         auto r = Parse(c.args);
         EXPECT_NE(r.error.find(c.mentions), std::string::npos) << r.error;
     }
+}
+
+// A seed over the whole range; without one each run draws its own.
+TEST(CommandLineTest, SeedsFromZeroToTheLargest32BitNumber) {
+    EXPECT_EQ(Parse({"--seed", "0"}).options.seed, 0u);
+    EXPECT_EQ(Parse({"--seed", "4294967295"}).options.seed, 4294967295u);
+    EXPECT_FALSE(Parse({}).options.seed.has_value());
+    EXPECT_NE(HelpText().find("--seed N"), std::string::npos);
 }
 
 TEST(CommandLineTest, FramesUpToTheMaximumAreAccepted) {
