@@ -31,7 +31,9 @@ std::string HelpText() {
            "  --idle               like --autoplay, without a single shot\n"
            "  --soak N             autoplay N levels in a row (won: the next, failed: again), checking\n"
            "                       transforms, pools and memory; exit 0 when every check held\n"
-           "  --max-seconds S      game time an autoplayed level may take (default " +
+           "  --max-seconds S      seconds an autoplayed or replayed level may run, slow motion and\n"
+           "                       standstills included (frames of 1/60 s headless, the clock in a\n"
+           "                       window; default " +
            std::to_string(kDefaultMaxSeconds) + ")\n"
            "  --record FILE        write the run's inputs to FILE, frame by frame (docs/replays.md)\n"
            "  --replay FILE        play the inputs recorded in FILE instead of live ones; the run\n"

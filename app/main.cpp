@@ -151,11 +151,14 @@ int Run(const tether::app::Options& options, tether::app::InputReplayer* replay,
     bool seen = false;
     long frame = 0;
     app::ScreenReport report(options.screenReport);
+    // A frame not shown (while the level asked for with --level is not in yet) draws nothing
+    // and leaves the window's events queued, so a tap made then reaches the asked level.
+    bool shown = !options.level;
     auto runFrame = [&] {
-        if (!display->PumpEvents()) return false;
+        if (shown && !display->PumpEvents()) return false;
         // A window in the background or minimised holds the game still until it is back.
         bool away = false;
-        while (!display->IsHeadless() && (!Application::IsFocused() || Application::IsPaused())) {
+        while (shown && !display->IsHeadless() && (!Application::IsFocused() || Application::IsPaused())) {
             away = true;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             if (!display->PumpEvents()) return false;
@@ -164,8 +167,9 @@ int Run(const tether::app::Options& options, tether::app::InputReplayer* replay,
         if (replay) replay->FeedDue();
         const float seconds = display->FrameSeconds();
         engine.Tick(replay ? replay->FrameSeconds(seconds) : seconds);
-        display->Present();
         ++frame;
+        if (!shown) return !Application::QuitRequested();
+        display->Present();
         report.Write(frame);
         if (watched && !seen) seen = ReportObject(watched, frame, false);
         if (startup) {
@@ -215,6 +219,7 @@ int Run(const tether::app::Options& options, tether::app::InputReplayer* replay,
                 return 1;
             }
         }
+        shown = true;
     }
 
     if (options.autoplay) app::PrepareAutoplayedRun(!options.idle);
@@ -234,18 +239,18 @@ int Run(const tether::app::Options& options, tether::app::InputReplayer* replay,
         std::printf("%s\n", app::Soak::ProgressLine().c_str());
         std::fflush(stdout);
     }
-    float played = 0.0f;
+    app::RunClock clock;
     int status = 0;
     std::string lastLine;
     while (!(options.frames && frame >= *options.frames)) {
         if (options.autoplay || startup) player.Step(WorldGraphManager::Level().Scene.Get());
         if (!runFrame()) break;
-        played += Time::DeltaTime();
+        clock.Advance();
         if (!playToTheEnd) continue;
-        const bool outOfTime = played >= float(options.maxSeconds) || (replay && replay->Finished());
+        const bool outOfTime = clock.OutOfTime(options.maxSeconds) || (replay && replay->Finished());
         const app::LevelReferee::Outcome outcome = referee->GetOutcome();
         if (outcome == app::LevelReferee::Outcome::Playing && !outOfTime) continue;
-        lastLine = referee->LastLine(levelNumber, played, "out of time");
+        lastLine = referee->LastLine(levelNumber, clock.GameSeconds(), "out of time");
         status = outcome == app::LevelReferee::Outcome::Won      ? app::kExitWon
                  : outcome == app::LevelReferee::Outcome::Failed ? app::kExitFailed
                                                                  : app::kExitOutOfTime;
@@ -264,7 +269,7 @@ int Run(const tether::app::Options& options, tether::app::InputReplayer* replay,
                 soak->LevelArrived();
                 referee.emplace();
                 player = Autoplayer(options.idle);
-                played = 0.0f;
+                clock = app::RunClock();
                 continue;
             }
             std::printf("peak resident memory: %.1f MB (VmHWM)\n",

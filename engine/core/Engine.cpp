@@ -208,7 +208,7 @@ void Engine::Register(std::unique_ptr<GameObject> object, Scene* scene) {
     GameObject& go = *object;
     go._scene = scene;
     go._engineIndex = _objects.size();
-    scene->_roots.push_back(&go);
+    scene->AddRoot(go);
     _objects.push_back(std::move(object));
     go._activeInHierarchy = go._activeSelf;
     go._transform->_sequence = _nextSequence++;
@@ -407,7 +407,7 @@ void Engine::DestroyGameObjectNow(GameObject& root) {
 }
 
 void Engine::RemoveRoot(GameObject& object) {
-    if (object._scene) std::erase(object._scene->_roots, &object);
+    if (object._scene) object._scene->RemoveRoot(object);
 }
 
 Object& Engine::Adopt(std::unique_ptr<Object> object) {
@@ -480,7 +480,7 @@ void Engine::MoveGameObjectToScene(GameObject& object, Scene& scene) {
     }
     if (object._scene == &scene) return;
     RemoveRoot(object);
-    scene._roots.push_back(&object);
+    scene.AddRoot(object);
     object.WalkDown(true, [&](const GameObject& g) {
         const_cast<GameObject&>(g)._scene = &scene;
         return true;
@@ -492,7 +492,8 @@ void Engine::UnloadSceneNow(Scene& scene) {
         Log::Error("The persistent scene cannot be unloaded");
         return;
     }
-    std::vector<Ref<GameObject>> roots(scene._roots.begin(), scene._roots.end());
+    const auto& live = scene.GetRootGameObjects();
+    std::vector<Ref<GameObject>> roots(live.begin(), live.end());
     for (auto& r : roots)
         if (GameObject* g = r.Get()) DestroyGameObjectNow(*g);
     std::erase(_sceneOrder, &scene);
