@@ -139,7 +139,7 @@ TEST_P(AutoplayerFrameRateTest, WinsTheLevel) {
                                                   << " presses " << player.Presses();
 }
 
-INSTANTIATE_TEST_SUITE_P(FramesASecond, AutoplayerFrameRateTest, ::testing::Values(5, 10, 20, 30),
+INSTANTIATE_TEST_SUITE_P(FramesASecond, AutoplayerFrameRateTest, ::testing::Values(3, 5, 10, 20, 30),
                          [](const ::testing::TestParamInfo<int>& rate) { return std::to_string(rate.param); });
 
 // With the saw behind the player, far out of the view's turn, nothing serves as a rope's second
