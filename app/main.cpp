@@ -1,13 +1,11 @@
 // The `tether` executable: reads the command line, boots the engine and runs the frame loop,
 // in a window or headless.
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/Autoplayer.h"
@@ -24,6 +22,7 @@
 #include "engine/core/Time.h"
 #include "core/RandomExt.h"
 #include "engine/assets/AssetDatabase.h"
+#include "engine/platform/Platform.h"
 #include "engine/render/Display.h"
 #include "engine/scene/Boot.h"
 #include "engine/services/RemoteConfig.h"
@@ -117,7 +116,7 @@ int Run(const tether::app::Options& options, tether::app::InputReplayer* replay)
         display = Display::Open(DisplayOptions{.headless = true});
     }
     // Headless runs and screenshots are deterministic: every frame lasts exactly 1/60 s.
-    if (display->IsHeadless() || !options.screenshot.empty()) Time::SetFixedFrameTime(1.0f / 60.0f);
+    if (display->IsHeadless() || !options.screenshot.empty() || options.fixedFrames) Time::SetFixedFrameTime(1.0f / 60.0f);
     if (replay) replay->Start();
     app::InputRecorder recorder;
     if (!options.record.empty()) {
@@ -150,7 +149,7 @@ int Run(const tether::app::Options& options, tether::app::InputReplayer* replay)
         bool away = false;
         while (!display->IsHeadless() && (!Application::IsFocused() || Application::IsPaused())) {
             away = true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            Platform::WaitAway(50);
             if (!display->PumpEvents()) return false;
         }
         if (away) display->FrameSeconds();  // the time away is no game time
@@ -158,6 +157,7 @@ int Run(const tether::app::Options& options, tether::app::InputReplayer* replay)
         const float seconds = display->FrameSeconds();
         engine.Tick(replay ? replay->FrameSeconds(seconds) : seconds);
         display->Present();
+        Platform::EndFrame();
         ++frame;
         report.Write(frame);
         if (watched && !seen) seen = ReportObject(watched, frame, false);

@@ -10,6 +10,7 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Application.h"
@@ -104,6 +105,9 @@ public:
         // Touches also arrive as a synthetic mouse for the debug panel's widgets; the game
         // itself reads the fingers and ignores that mouse.
         SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+        // In a browser the frame loop itself hands control back after each frame
+        // (Platform::EndFrame); the swap must not do it a second time.
+        SDL_SetHint(SDL_HINT_EMSCRIPTEN_ASYNCIFY, "0");
         bool gles = false;
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -129,6 +133,9 @@ public:
             return false;
         }
         SDL_GL_MakeCurrent(_window, _context);
+        // A browser's WebGL 2 is OpenGL ES 3 under whatever profile was asked for.
+        const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+        gles = gles || (version && std::string_view(version).starts_with("OpenGL ES"));
         SDL_GL_SetSwapInterval(Application::TargetFrameRate() < 0 ? 1 : 0);
         _renderer = std::make_unique<GLRenderer>();
         if (!_renderer->Init(gles)) return false;

@@ -1,0 +1,59 @@
+// Runs before the game's module starts, in the page.
+//  - The address's query is the command line: ?autoplay&level=1 runs `tether --autoplay --level 1`.
+//    An autoplayed run gets fixed 1/60 s frames, as a headless desktop run has, so it ends with
+//    the same last line.
+//  - The data folder is /data, kept in the browser's IndexedDB: loaded before main runs, and
+//    written back after every whole save (Module.tether.syncData, called by the game).
+//  - The first touch, click or key press in the page lets the game open its audio device.
+var Module = typeof Module != 'undefined' ? Module : {};
+
+Module.arguments = (function () {
+  var args = ['--data-dir', '/data'];
+  var query = new URLSearchParams(window.location.search);
+  var autoplay = false;
+  query.forEach(function (value, key) {
+    args.push('--' + key);
+    if (value !== '') args.push(value);
+    autoplay = autoplay || key === 'autoplay' || key === 'idle' || key === 'soak';
+  });
+  if (autoplay) args.push('--fixed-frames');
+  return args;
+})();
+
+Module.tether = (function () {
+  var touched = false;
+  ['pointerdown', 'touchstart', 'keydown'].forEach(function (type) {
+    window.addEventListener(type, function () { touched = true; }, { capture: true, passive: true });
+  });
+  // One write-back at a time; a save that lands during one is written by the next.
+  var syncing = false, again = false;
+  function syncData() {
+    if (syncing) { again = true; return; }
+    syncing = true;
+    FS.syncfs(false, function (error) {
+      syncing = false;
+      if (error) console.error('tether: the data folder could not be stored in IndexedDB: ' + error);
+      else Module.tether.stored += 1;
+      if (again) { again = false; syncData(); }
+    });
+  }
+  return {
+    touched: function () { return touched; },
+    syncData: syncData,
+    stored: 0,
+    // Time spent in the game per animation frame (ms), for the page's figures.
+    frames: { count: 0, busy: 0, resumed: 0 },
+    firstFrame: 0,
+  };
+})();
+
+Module.preRun = Module.preRun || [];
+Module.preRun.push(function () {
+  FS.mkdir('/data');
+  FS.mount(IDBFS, {}, '/data');
+  addRunDependency('tether-data');
+  FS.syncfs(true, function (error) {
+    if (error) console.error('tether: the data folder could not be loaded from IndexedDB: ' + error);
+    removeRunDependency('tether-data');
+  });
+});
