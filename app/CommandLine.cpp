@@ -15,8 +15,6 @@ std::string HelpText() {
            "Options:\n"
            "  --help               show this text and exit\n"
            "  --headless           run without a window (fixed 60 fps frame time, deterministic)\n"
-           "  --fixed-frames       every frame lasts exactly 1/60 s in a window too, as headless:\n"
-           "                       an autoplayed level then ends as it does headless\n"
            "  --frames N           run N frames (at most " + std::to_string(kMaxFrames) + "), then exit\n"
            "  --data-dir DIR       persistent data folder (saves, log); also TETHER_DATA_DIR\n"
            "  --content DIR        content folder (default: the shipped content)\n"
@@ -96,8 +94,6 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args, const std::st
             r.options.help = true;
         } else if (a == "--headless") {
             r.options.headless = true;
-        } else if (a == "--fixed-frames") {
-            r.options.fixedFrames = true;
         } else if (a == "--autoplay") {
             r.options.autoplay = true;
         } else if (a == "--idle") {

@@ -24,7 +24,6 @@ struct Options {
     bool headless = false;
     bool autoplay = false;
     bool idle = false;               // autoplay without a single shot
-    bool fixedFrames = false;        // every frame lasts 1/60 s, in a window too
     bool listLevels = false;         // print the levels in play order and exit
     std::optional<long> level;       // 1-based level of the shipped world graph
     long maxSeconds = kDefaultMaxSeconds;  // game time a level run may take

@@ -116,7 +116,7 @@ int Run(const tether::app::Options& options, tether::app::InputReplayer* replay)
         display = Display::Open(DisplayOptions{.headless = true});
     }
     // Headless runs and screenshots are deterministic: every frame lasts exactly 1/60 s.
-    if (display->IsHeadless() || !options.screenshot.empty() || options.fixedFrames) Time::SetFixedFrameTime(1.0f / 60.0f);
+    if (display->IsHeadless() || !options.screenshot.empty()) Time::SetFixedFrameTime(1.0f / 60.0f);
     if (replay) replay->Start();
     app::InputRecorder recorder;
     if (!options.record.empty()) {

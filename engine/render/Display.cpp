@@ -105,9 +105,6 @@ public:
         // Touches also arrive as a synthetic mouse for the debug panel's widgets; the game
         // itself reads the fingers and ignores that mouse.
         SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-        // In a browser the frame loop itself hands control back after each frame
-        // (Platform::EndFrame); the swap must not do it a second time.
-        SDL_SetHint(SDL_HINT_EMSCRIPTEN_ASYNCIFY, "0");
         bool gles = false;
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);

@@ -30,12 +30,10 @@ TEST(CommandLineTest, ReadsEveryOption) {
     EXPECT_EQ(r.options.screenReport, "seen.json");
 }
 
-// The level flags; --idle is an autoplay that never shoots, --fixed-frames makes a windowed run
-// step as a headless one does.
+// The level flags; --idle is an autoplay that never shoots.
 TEST(CommandLineTest, ReadsTheLevelFlags) {
-    auto r = Parse({"--list-levels", "--level", "12", "--idle", "--max-seconds", "30", "--fixed-frames"});
+    auto r = Parse({"--list-levels", "--level", "12", "--idle", "--max-seconds", "30"});
     ASSERT_EQ(r.error, "");
-    EXPECT_TRUE(r.options.fixedFrames);
     EXPECT_TRUE(r.options.listLevels);
     EXPECT_EQ(r.options.level, 12);
     EXPECT_TRUE(r.options.autoplay);
@@ -43,10 +41,9 @@ TEST(CommandLineTest, ReadsTheLevelFlags) {
     EXPECT_EQ(r.options.maxSeconds, 30);
     const Options plain = Parse({"--autoplay"}).options;
     EXPECT_FALSE(plain.idle);
-    EXPECT_FALSE(plain.fixedFrames);
     EXPECT_FALSE(plain.level.has_value());
     EXPECT_EQ(plain.maxSeconds, kDefaultMaxSeconds);
-    for (const char* listed : {"--level", "--idle", "--max-seconds", "--fixed-frames", "--list-levels", "Escape", "R "})
+    for (const char* listed : {"--level", "--idle", "--max-seconds", "--list-levels", "Escape", "R "})
         EXPECT_NE(HelpText().find(listed), std::string::npos) << listed;
 }
 

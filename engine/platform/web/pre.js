@@ -1,7 +1,6 @@
 // Runs before the game's module starts, in the page.
-//  - The address's query is the command line: ?autoplay&level=1 runs `tether --autoplay --level 1`.
-//    An autoplayed run gets fixed 1/60 s frames, as a headless desktop run has, so it ends with
-//    the same last line.
+//  - The address's query is the command line: ?autoplay&level=1 runs `tether --autoplay --level 1`,
+//    ?headless&autoplay&level=1 the same without drawing (1/60 s frames, as on the desktop).
 //  - The data folder is /data, kept in the browser's IndexedDB: loaded before main runs, and
 //    written back after every whole save (Module.tether.syncData, called by the game).
 //  - The first touch, click or key press in the page lets the game open its audio device.
@@ -10,13 +9,10 @@ var Module = typeof Module != 'undefined' ? Module : {};
 Module.arguments = (function () {
   var args = ['--data-dir', '/data'];
   var query = new URLSearchParams(window.location.search);
-  var autoplay = false;
   query.forEach(function (value, key) {
     args.push('--' + key);
     if (value !== '') args.push(value);
-    autoplay = autoplay || key === 'autoplay' || key === 'idle' || key === 'soak';
   });
-  if (autoplay) args.push('--fixed-frames');
   return args;
 })();
 
@@ -49,6 +45,9 @@ Module.tether = (function () {
 
 Module.preRun = Module.preRun || [];
 Module.preRun.push(function () {
+  // Only the frame loop hands control to the page (Platform::EndFrame): SDL's swap and delay
+  // would do it from places that cannot be resumed.
+  ENV.SDL_EMSCRIPTEN_ASYNCIFY = '0';
   FS.mkdir('/data');
   FS.mount(IDBFS, {}, '/data');
   addRunDependency('tether-data');
