@@ -29,17 +29,14 @@ Module.tether = (function () {
     FS.syncfs(false, function (error) {
       syncing = false;
       if (error) console.error('tether: the data folder could not be stored in IndexedDB: ' + error);
-      else Module.tether.stored += 1;
       if (again) { again = false; syncData(); }
     });
   }
   return {
     touched: function () { return touched; },
     syncData: syncData,
-    stored: 0,
     // Time spent in the game per animation frame (ms), for the page's figures.
     frames: { count: 0, busy: 0, resumed: 0 },
-    firstFrame: 0,
   };
 })();
 
