@@ -37,6 +37,10 @@ std::string HelpText() {
            "  --replay FILE        play the inputs recorded in FILE instead of live ones; the run\n"
            "                       ends with the recording, or with the level as --autoplay does\n"
            "  --digest             print a digest of every body's position and rotation at the end\n"
+           "  --seed N             seed the random generator with N (0 to 4294967295), so that\n"
+           "                       particles and words fly the same way every run\n"
+           "  --startup-report     time start-up stage by stage up to the first playable frame (the\n"
+           "                       start screen tapped at once), print it and exit (docs/budgets.md)\n"
            "  --load-scheme-values FILE\n"
            "                       write the colour scheme FILE (in the content folder) from the\n"
            "                       current values of its materials, then exit\n"
@@ -156,6 +160,13 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args, const std::st
             (a == "--record" ? r.options.record : r.options.replay) = *v;
         } else if (a == "--digest") {
             r.options.digest = true;
+        } else if (a == "--seed") {
+            const std::string* v = value("a number");
+            const auto n = v ? WholeNumber(*v, 0, 0xffffffffL) : std::nullopt;
+            if (!n) return fail("--seed needs a whole number from 0 to 4294967295" + (v ? ", not '" + *v + "'" : std::string()));
+            r.options.seed = std::uint32_t(*n);
+        } else if (a == "--startup-report") {
+            r.options.startupReport = true;
         } else if (a == "--load-scheme-values") {
             const std::string* v = value("a file");
             if (!v) return fail("--load-scheme-values needs a colour scheme file");
@@ -166,9 +177,14 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args, const std::st
     }
     if (!r.options.replay.empty() && r.options.autoplay)
         return fail("--replay plays recorded inputs; it cannot be combined with --autoplay or --idle");
+    if (!r.options.replay.empty() && r.options.seed)
+        return fail("--replay plays with the seed of its recording; it cannot be combined with --seed");
     if (!r.options.replay.empty() && r.options.record == r.options.replay)
         return fail("--record would overwrite the recording --replay plays");
     if (r.options.soak && r.options.frames) return fail("--soak plays levels to their end; it cannot be combined with --frames");
+    if (r.options.startupReport && (r.options.level || r.options.soak || r.options.listLevels || !r.options.replay.empty()))
+        return fail("--startup-report times the start to the first level; it cannot be combined with --level, --soak, "
+                    "--list-levels or --replay");
     if (r.options.dataDir.empty()) r.options.dataDir = DefaultDataDir();
     return r;
 }

@@ -14,6 +14,7 @@
 #include "app/Replay.h"
 #include "app/ScreenReport.h"
 #include "app/Soak.h"
+#include "app/StartupReport.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -70,7 +71,8 @@ int LoadSchemeValues(const tether::app::Options& options) {
     return 0;
 }
 
-int Run(const tether::app::Options& options, tether::app::InputReplayer* replay) {
+// `startup`, when given, is printed at the first playable frame, which ends the run.
+int Run(const tether::app::Options& options, tether::app::InputReplayer* replay, tether::app::StartupReport* startup) {
     using namespace tether;
     using tether::app::FolderProblem;
     if (options.headless && !options.screenshot.empty()) {
@@ -115,14 +117,18 @@ int Run(const tether::app::Options& options, tether::app::InputReplayer* replay)
         Application::SetHeadless(true);
         display = Display::Open(DisplayOptions{.headless = true});
     }
-    // Headless runs and screenshots are deterministic: every frame lasts exactly 1/60 s.
+    if (startup) startup->Mark(app::StartupReport::Stage::Engine);
+    // Headless runs and screenshots are deterministic: every frame lasts exactly 1/60 s (and with
+    // --seed, particles fly the same way too).
     if (display->IsHeadless() || !options.screenshot.empty()) Time::SetFixedFrameTime(1.0f / 60.0f);
     if (replay) replay->Start();
+    else if (options.seed) RandomExt::Shared().seed(*options.seed);
     app::InputRecorder recorder;
     if (!options.record.empty()) {
         app::ReplayHeader header = replay ? replay->Header() : app::ReplayHeader{};
         if (!replay) {
-            header = {.frameTime = Time::FixedFrameTime(), .level = options.level, .seed = std::random_device{}(),
+            header = {.frameTime = Time::FixedFrameTime(), .level = options.level,
+                      .seed = options.seed ? *options.seed : std::random_device{}(),
                       .screenWidth = Screen::Width(), .screenHeight = Screen::Height()};
             header.autoplay = !options.autoplay ? app::ReplayHeader::Autoplay::None
                               : options.idle    ? app::ReplayHeader::Autoplay::Idle
@@ -137,6 +143,7 @@ int Run(const tether::app::Options& options, tether::app::InputReplayer* replay)
 
     // Stages A and B, the first scene of the build list, then stage C.
     if (!Boot()) Log::Error("The first scene of the build list did not load; running without it");
+    if (startup) startup->Mark(app::StartupReport::Stage::Boot);
 
     const char* watched = std::getenv("TETHER_REPORT_OBJECT");
     if (watched && !*watched) watched = nullptr;
@@ -161,6 +168,13 @@ int Run(const tether::app::Options& options, tether::app::InputReplayer* replay)
         ++frame;
         report.Write(frame);
         if (watched && !seen) seen = ReportObject(watched, frame, false);
+        if (startup) {
+            startup->AfterFrame();
+            if (startup->Done() || frame >= app::StartupReport::kFrameLimit) {
+                std::fputs(startup->Lines().c_str(), stdout);
+                return false;
+            }
+        }
         return !Application::QuitRequested();
     };
     // Until the level is in (at most ten seconds of frames): the level flags need it.
@@ -168,7 +182,11 @@ int Run(const tether::app::Options& options, tether::app::InputReplayer* replay)
     auto settle = [&] {
         for (int i = 0; i < 600 && !levelSettled(); ++i)
             if (!runFrame()) return false;
-        return levelSettled();
+        if (!levelSettled()) return false;
+        // However many frames came before, a level's fixed steps start afresh: played after
+        // others, it steps on the same frames as from a fresh start.
+        engine.RestartFixedSteps();
+        return true;
     };
 
     const bool needsLevels = options.listLevels || options.level || options.soak;
@@ -206,14 +224,21 @@ int Run(const tether::app::Options& options, tether::app::InputReplayer* replay)
     // replay's time runs out with its recording.
     const bool playToTheEnd = (options.autoplay || replay) && !options.frames;
     std::optional<app::LevelReferee> referee(std::in_place);
-    Autoplayer player(options.idle);
+    // A start-up report taps the start screen as soon as it shows, and shoots no further.
+    Autoplayer player(options.idle || !options.autoplay);
     std::optional<app::Soak> soak;
-    if (options.soak) soak.emplace(*options.soak, int(levels.size())).Begin();
+    if (options.soak) {
+        soak.emplace(*options.soak, int(levels.size())).Begin();
+        // A soak goes on from the saved progress: its levels are numbered from where it starts.
+        if (const int inPlay = app::Soak::LevelInPlay()) levelNumber = inPlay;
+        std::printf("%s\n", app::Soak::ProgressLine().c_str());
+        std::fflush(stdout);
+    }
     float played = 0.0f;
     int status = 0;
     std::string lastLine;
     while (!(options.frames && frame >= *options.frames)) {
-        if (options.autoplay) player.Step(WorldGraphManager::Level().Scene.Get());
+        if (options.autoplay || startup) player.Step(WorldGraphManager::Level().Scene.Get());
         if (!runFrame()) break;
         played += Time::DeltaTime();
         if (!playToTheEnd) continue;
@@ -242,11 +267,14 @@ int Run(const tether::app::Options& options, tether::app::InputReplayer* replay)
                 played = 0.0f;
                 continue;
             }
+            std::printf("peak resident memory: %.1f MB (VmHWM)\n",
+                        double(app::Soak::PeakResidentBytes()) / (1024.0 * 1024.0));
             lastLine = soak->Summary();
             status = soak->Held() ? 0 : 1;
         }
         break;
     }
+    if (startup && !startup->Done()) status = 1;
     if (options.digest) std::printf("%s\n", app::DigestLine(app::DigestBodies()).c_str());
     if (!lastLine.empty()) std::printf("%s\n", lastLine.c_str());
     if (!options.record.empty() && !recorder.Finish()) {
@@ -263,6 +291,7 @@ int Run(const tether::app::Options& options, tether::app::InputReplayer* replay)
 
 int main(int argc, char** argv) {
     using namespace tether::app;
+    StartupReport startup;
     const char* env = std::getenv("TETHER_DATA_DIR");
     ParseResult parsed = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), env ? env : "",
                                           TETHER_DEFAULT_CONTENT_DIR);
@@ -285,5 +314,5 @@ int main(int argc, char** argv) {
         }
         replay.emplace(std::move(file));
     }
-    return Run(parsed.options, replay ? &*replay : nullptr);
+    return Run(parsed.options, replay ? &*replay : nullptr, parsed.options.startupReport ? &startup : nullptr);
 }

@@ -94,11 +94,12 @@ def model(name, mesh, material, position=(0, 0, 0), rotation=None, scale=(1, 1, 
                [{"type": "MeshRenderer", "mesh": f"models/meshes/{mesh}.json", "materials": [material]}])
 
 
-def block(name, position, size, material, rotation=None, extra_components=(), **kw):
-    """A solid box: a collider of `size` with a box model of the same size."""
+def block(name, position, size, material, rotation=None, extra_components=(), mesh="RoundedBox", **kw):
+    """A solid box: a collider of `size` with a model of the same size, its edges rounded unless
+    it is a floor (`mesh` "Box"), whose pieces meet flush."""
     return obj(name, position, rotation, None,
                [{"type": "BoxCollider", "size": vec(size)}, *extra_components],
-               [model("Model", "Box", material, scale=size)], **kw)
+               [model("Model", mesh, material, scale=size)], **kw)
 
 
 def runner(id_, target, seconds, module, ping_pong=False):
@@ -203,7 +204,7 @@ class LevelBuilder:
         stand = obj("Stand", vec([stand_local[0] - centre[0], -centre[1], stand_local[2] - centre[2]]), id=p + "stand")
         arena = obj("Arena", centre, components=arena_components, children=[stand, *robots])
 
-        floors = [block(f"Floor {i + 1}", [0.0, -0.5, (z0 + z1) / 2], [width, 1.0, z1 - z0], self.mat("floor"))
+        floors = [block(f"Floor {i + 1}", [0.0, -0.5, (z0 + z1) / 2], [width, 1.0, z1 - z0], self.mat("floor"), mesh="Box")
                   for i, (z0, z1) in enumerate(self.floor_bands(s, depth))]
         edge = obj("Edge", [0.0, -0.55, depth / 2], children=[
             model("Trim", "Box", self.mat("trim"), scale=[width + 0.3, 1.0, depth + 0.3])])
@@ -368,8 +369,8 @@ class LevelBuilder:
                 wx, wz = w["at"]
                 size = w.get("size", [3.0, 2.0, 0.4])
                 position, move = [float(wx), float(w.get("height", size[1] / 2)), float(wz)], w["move"]
-            walls.append(block(f"Moving Wall {i + 1}", position, size,
-                               self.mat(w.get("look", "panel")), id=wid + "Object", extra_components=[
+            walls.append(block(f"Moving Wall {i + 1}", position, size, self.mat(w.get("look", "panel")),
+                               mesh="Box" if "trapdoor" in w else "RoundedBox", id=wid + "Object", extra_components=[
                                    {"type": "MovingWall", "id": wid, "tweenRunner": ref(wid + "Run")},
                                    runner(wid + "Run", wid + "Object", seconds, position_module(move),
                                           ping_pong="trapdoor" not in w)]))

@@ -2,12 +2,15 @@
 // each, the rig's colliders excluded from colliding with each other as the active ragdoll does)
 // and 5 ropes (11 segments joined by springs) lying on a floor: through the engine's physics
 // layer, and in a bare Bullet world with the same bodies and constraints built directly. Both
-// keep every body awake, so the step does the full work every time.
+// keep every body awake, so the step does the full work every time. The argument is the number
+// of ragdolls: 12, and 24 to see how the cost grows.
 //
 //   physics_bench --benchmark_filter=Ratio
 //
 // BM_StepRatio alternates one layer step and one bare step and reports the median of each and
-// their ratio as counters; BM_LayerStep and BM_BareStep time each world alone.
+// their ratio as counters; BM_LayerStep and BM_BareStep time each world alone. BM_SettledStep is
+// the layer's scene with sleeping on, as a level runs: the ragdolls and ropes settled on the
+// floor are debris that has gone to sleep.
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -34,7 +37,6 @@ namespace {
 using namespace tether;
 
 constexpr float kStep = 0.02f;
-constexpr int kRagdolls = 12;
 constexpr int kRopes = 5;
 constexpr int kRopeSegments = 11;
 constexpr int kSolverIterations = 12;  // the ragdolls' solver settings
@@ -68,7 +70,10 @@ const Bone kBones[15] = {
     {13, {0.12f, 0.05f, -1.1f}, Shape::Box, {0.1f, 0.1f, 0.2f}, 0.5f},           // right foot
 };
 
-Vector3 RagdollOrigin(int i) { return Vector3(3.0f * float(i % 4) - 4.5f, 0.02f, 3.0f * float(i / 4) - 3.0f); }
+// Rows of four; ragdolls past the twelfth lie beyond the ropes.
+Vector3 RagdollOrigin(int i) {
+    return Vector3(3.0f * float(i % 4) - 4.5f, 0.02f, 3.0f * float(i / 4) - 3.0f + (i >= 12 ? 9.0f : 0.0f));
+}
 Vector3 RopeOrigin(int i) { return Vector3(-6.0f, 0.06f, 6.0f + 1.0f * float(i)); }
 constexpr float kRopeSpacing = 0.3f, kRopeRadius = 0.05f;
 
@@ -77,15 +82,15 @@ constexpr float kRopeSpacing = 0.3f, kRopeRadius = 0.05f;
 struct LayerScene {
     std::unique_ptr<Engine> engine;
 
-    LayerScene() {
+    explicit LayerScene(int ragdolls, bool sleeping = false) {
         engine = std::make_unique<Engine>();
         PhysicsSettings settings;
-        settings.sleepLinearThreshold = settings.sleepAngularThreshold = 0.0f;  // measure awake bodies
+        if (!sleeping) settings.sleepLinearThreshold = settings.sleepAngularThreshold = 0.0f;  // measure awake bodies
         Physics::SetSettings(settings);
         GameObject& floor = GameObject::Create("floor");
         floor.GetTransform().SetPosition(Vector3(0.0f, -0.5f, 0.0f));
         floor.AddComponent<BoxCollider>().SetSize(Vector3(40.0f, 1.0f, 40.0f));
-        for (int r = 0; r < kRagdolls; ++r) BuildRagdoll(RagdollOrigin(r));
+        for (int r = 0; r < ragdolls; ++r) BuildRagdoll(RagdollOrigin(r));
         for (int r = 0; r < kRopes; ++r) BuildRope(RopeOrigin(r));
     }
     ~LayerScene() {
@@ -179,13 +184,13 @@ struct BareScene {
     std::vector<std::unique_ptr<btRigidBody>> bodies;
     std::vector<std::unique_ptr<btTypedConstraint>> constraints;
 
-    BareScene() {
+    explicit BareScene(int ragdolls) {
         world.setGravity(btVector3(0, -9.81f, 0));
         world.getSolverInfo().m_numIterations = Physics::Settings().defaultSolverIterations;
         // The layer's friction: both directions, anchors on bodies that cannot roll.
         world.getSolverInfo().m_solverMode |= SOLVER_USE_2_FRICTION_DIRECTIONS;
         AddBody(std::make_unique<btBoxShape>(btVector3(20, 0.5f, 20)), 0.0f, btVector3(0, -0.5f, 0));
-        for (int r = 0; r < kRagdolls; ++r) BuildRagdoll(RagdollOrigin(r));
+        for (int r = 0; r < ragdolls; ++r) BuildRagdoll(RagdollOrigin(r));
         for (int r = 0; r < kRopes; ++r) BuildRope(RopeOrigin(r));
     }
     ~BareScene() {
@@ -284,18 +289,32 @@ struct BareScene {
 constexpr int kSettleSteps = 150;  // 3 s: everything has come to rest on the floor
 
 void BM_LayerStep(benchmark::State& state) {
-    LayerScene scene;
+    LayerScene scene(int(state.range(0)));
     for (int i = 0; i < kSettleSteps; ++i) scene.Step();
     for (auto _ : state) scene.Step();
 }
-BENCHMARK(BM_LayerStep)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_LayerStep)->Arg(12)->Arg(24)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_BareStep(benchmark::State& state) {
-    BareScene scene;
+    BareScene scene(int(state.range(0)));
     for (int i = 0; i < kSettleSteps; ++i) scene.Step();
     for (auto _ : state) scene.Step();
 }
-BENCHMARK(BM_BareStep)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_BareStep)->Arg(12)->Arg(24)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The scene as a level leaves it: sleeping on, everything settled and gone to sleep after the
+// settling steps. The counter says how many bodies are still awake.
+void BM_SettledStep(benchmark::State& state) {
+    LayerScene scene(int(state.range(0)), true);
+    for (int i = 0; i < kSettleSteps; ++i) scene.Step();
+    for (auto _ : state) scene.Step();
+    btDiscreteDynamicsWorld& world = static_cast<btDiscreteDynamicsWorld&>(*PhysicsWorldOf());
+    int awake = 0;
+    for (int i = 0; i < world.getNumCollisionObjects(); ++i)
+        if (btRigidBody::upcast(world.getCollisionObjectArray()[i]) && world.getCollisionObjectArray()[i]->isActive()) ++awake;
+    state.counters["awake_bodies"] = awake;
+}
+BENCHMARK(BM_SettledStep)->Arg(12)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 double Median(std::vector<double>& v) {
     std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(v.size() / 2), v.end());
@@ -303,8 +322,8 @@ double Median(std::vector<double>& v) {
 }
 
 void BM_StepRatio(benchmark::State& state) {
-    LayerScene layer;
-    BareScene bare;
+    LayerScene layer(int(state.range(0)));
+    BareScene bare(int(state.range(0)));
     for (int i = 0; i < kSettleSteps; ++i) {
         layer.Step();
         bare.Step();
@@ -325,13 +344,13 @@ void BM_StepRatio(benchmark::State& state) {
     state.counters["bare_median_us"] = b;
     state.counters["ratio"] = l / b;
 }
-BENCHMARK(BM_StepRatio)->Unit(benchmark::kMicrosecond)->Iterations(2000);
+BENCHMARK(BM_StepRatio)->Arg(12)->Arg(24)->Unit(benchmark::kMicrosecond)->Iterations(2000);
 
 // How much is still moving after the scene settled, and how many contact manifolds each world
 // holds: both worlds must be doing the same work for the ratio to mean anything.
 void BM_SceneState(benchmark::State& state) {
-    LayerScene layer;
-    BareScene bare;
+    LayerScene layer(12);
+    BareScene bare(12);
     for (int i = 0; i < kSettleSteps; ++i) {
         layer.Step();
         bare.Step();
@@ -353,6 +372,26 @@ void BM_SceneState(benchmark::State& state) {
     state.counters["bare_manifolds"] = bare.world.getDispatcher()->getNumManifolds();
     state.counters["layer_constraints"] = lw.getNumConstraints();
     state.counters["bare_constraints"] = bare.world.getNumConstraints();
+    // Rows the solver works through on every iteration of a step (joints, then contact points).
+    auto rows = [](btDiscreteDynamicsWorld& w) {
+        int n = 0;
+        for (int i = 0; i < w.getNumConstraints(); ++i) {
+            btTypedConstraint::btConstraintInfo1 info;
+            w.getConstraint(i)->getInfo1(&info);
+            n += info.m_numConstraintRows;
+        }
+        return n;
+    };
+    auto points = [](btDiscreteDynamicsWorld& w) {
+        int n = 0;
+        for (int i = 0; i < w.getDispatcher()->getNumManifolds(); ++i)
+            n += w.getDispatcher()->getManifoldByIndexInternal(i)->getNumContacts();
+        return n;
+    };
+    state.counters["layer_joint_rows"] = rows(lw);
+    state.counters["bare_joint_rows"] = rows(bare.world);
+    state.counters["layer_contact_points"] = points(lw);
+    state.counters["bare_contact_points"] = points(bare.world);
 }
 BENCHMARK(BM_SceneState)->Iterations(10);
 

@@ -50,6 +50,12 @@ BEVEL = "models/meshes/BevelCylinder.json"
 DEAD = material("Purple")
 GLOW = material("Glow")
 
+# Oil as it looks in the sun: particles are drawn unlit, in their own colour, so a colour of what
+# oil is (near black) drew black specks on every ground. A dark amber reads as oil on grass,
+# steel and snow alike; what has landed is darker and lets the ground show through a little.
+def oil(shade, alpha=1.0):
+    return {"r": round(0.36 * shade, 3), "g": round(0.23 * shade, 3), "b": round(0.1 * shade, 3), "a": alpha}
+
 # The soles: the foot that carries the body grips, the other slides.
 GRIP = {"dynamicFriction": 1.2, "staticFriction": 1.2, "frictionCombine": "Maximum"}
 SLIDE = {"dynamicFriction": 0.15, "staticFriction": 0.15, "frictionCombine": "Minimum"}
@@ -180,14 +186,14 @@ def faces(palette):
 def oil_leak():
     drips = {"type": "ParticleSystem", "id": "oilDrips", "looping": True, "playOnAwake": True, "duration": 1.0,
              "startLifetime": 1.6, "startSpeed": 0.3, "startSize": 0.035,
-             "startColor": {"r": 0.08, "g": 0.07, "b": 0.06, "a": 1.0}, "gravityModifier": 1.0,
-             "maxParticles": 24, "rateOverTime": 2.5, "shape": "Sphere", "shapeRadius": 0.04,
+             "startColor": oil(0.85), "gravityModifier": 1.0, "maxParticles": 24, "rateOverTime": 2.5,
+             "shape": "Sphere", "shapeRadius": 0.04,
              "simulationSpace": "World", "collision": True, "bounce": 0.0, "lifetimeLoss": 1.0,
              "collisionRadius": 0.02, "collideWithWorld": True,
              "collisionSubEmitter": {"ref": "oilSplatters"}, "material": GLOW}
     splatters = {"type": "ParticleSystem", "id": "oilSplatters", "looping": True, "playOnAwake": True,
                  "startLifetime": 6.0, "startSpeed": 0.0, "startSize": 0.09,
-                 "startColor": {"r": 0.06, "g": 0.05, "b": 0.05, "a": 0.9}, "maxParticles": 50,
+                 "startColor": oil(0.7, 0.85), "maxParticles": 50,
                  "rateOverTime": 0.0, "shape": "Point", "simulationSpace": "World",
                  "colorOverLifetime": {"colorKeys": [{"color": {"r": 1, "g": 1, "b": 1, "a": 1}, "time": 0.0}],
                                        "alphaKeys": [{"alpha": 1.0, "time": 0.0}, {"alpha": 1.0, "time": 0.8},
@@ -468,8 +474,8 @@ def effects():
                       "colorOverLifetime": fading([(0.0, {"r": 1, "g": 1, "b": 1, "a": 1}),
                                                    (0.5, {"r": 1, "g": 0.6, "b": 0.2, "a": 1})])})
     effect("OilBurst", {"duration": 0.5, "startLifetime": 1.1, "startSpeed": 3.5, "startSize": 0.13,
-                        "startColor": {"r": 0.1, "g": 0.09, "b": 0.08, "a": 1.0}, "gravityModifier": 1.0,
-                        "maxParticles": 64, "bursts": [{"time": 0.0, "count": 48}], "shape": "Hemisphere",
+                        "startColor": oil(1.0), "gravityModifier": 1.0, "maxParticles": 64,
+                        "bursts": [{"time": 0.0, "count": 48}], "shape": "Hemisphere",
                         "shapeRadius": 0.15, "collision": True, "bounce": 0.1, "lifetimeLoss": 0.3,
                         "sizeOverLifetime": shrinking(),
                         "colorOverLifetime": fading([(0.0, {"r": 1, "g": 1, "b": 1, "a": 1})])})

@@ -97,8 +97,8 @@ Quaternion ConfigurableJoint::DriveRestRelativeRotation() const {
 }
 
 void ConfigurableJoint::CreateConstraints(const Frames& f, std::vector<std::unique_ptr<btTypedConstraint>>& out) {
-    out.push_back(std::make_unique<btGeneric6DofSpring2Constraint>(*f.bodyA, *f.bodyB, bullet::ToBt(f.pivotA, f.basisA),
-                                                                   bullet::ToBt(f.pivotB, f.basisB), RO_XYZ));
+    out.push_back(std::make_unique<bullet::SixDofConstraint>(*f.bodyA, *f.bodyB, bullet::ToBt(f.pivotA, f.basisA),
+                                                             bullet::ToBt(f.pivotB, f.basisB)));
     out.push_back(std::make_unique<bullet::AngularDriveConstraint>(*f.bodyA, *f.bodyB, ToBt(f.basisA)));
 }
 

@@ -139,4 +139,28 @@ void AngularDriveConstraint::getInfo2(btConstraintInfo2* info) {
     }
 }
 
+// ---- SixDofConstraint ---------------------------------------------------------------------
+
+namespace {
+// A limit row acts once the axis turns toward the limit faster than the solver's error
+// correction (erp × room per step: 10 rad/s per radian of room at 50 Hz and Bullet's 0.2)
+// would close it. The rows stay while the room is within this reach of the axis' speed, a
+// generous bound for steps up to 1/20 s.
+constexpr btScalar kLimitLookahead = btScalar(0.25);  // seconds
+constexpr btScalar kLimitMinRoom = btScalar(0.05);    // radians
+}  // namespace
+
+void SixDofConstraint::getInfo1(btConstraintInfo1* info) {
+    btGeneric6DofSpring2Constraint::getInfo1(info);
+    const btVector3 relative = m_rbA.getAngularVelocity() - m_rbB.getAngularVelocity();
+    for (int i = 0; i < 3; ++i) {
+        btRotationalLimitMotor2& limit = m_angularLimits[i];
+        if (limit.m_currentLimit != 4) continue;  // locked or free: as Bullet has it
+        const btScalar room = btMin(limit.m_currentLimitError, -limit.m_currentLimitErrorHi);
+        if (room <= kLimitMinRoom + btFabs(getAxis(i).dot(relative)) * kLimitLookahead) continue;
+        limit.m_currentLimit = 0;  // getInfo2 writes no rows for it this step
+        info->m_numConstraintRows -= 2;
+    }
+}
+
 }  // namespace tether::bullet

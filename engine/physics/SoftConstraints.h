@@ -1,7 +1,8 @@
 #pragma once
-// Bullet constraints of the physics layer's own: a distance spring and an angular drive. Both
-// are solved implicitly (as soft constraint rows), so stiff springs stay stable at any mass
-// ratio, and both report their reaction through Bullet's joint feedback like any constraint.
+// Bullet constraints of the physics layer's own: a distance spring and an angular drive, solved
+// implicitly (as soft constraint rows), so stiff springs stay stable at any mass ratio, and a
+// six-degree joint that skips the limits it cannot reach. All report their reaction through
+// Bullet's joint feedback like any constraint.
 #include <btBulletDynamicsCommon.h>
 
 namespace tether::bullet {
@@ -70,6 +71,19 @@ private:
     btQuaternion _basisA;
     btQuaternion _rest{0, 0, 0, 1};
     SoftRow _rows[3];
+};
+
+// Bullet's six-degree joint, less the rows of limits it cannot reach this step. Bullet gives a
+// limited angular axis two rows (low and high) on every step, wherever the angle is; a row only
+// acts once the axis turns toward its limit fast enough to close the room left within the
+// step. An axis far from both limits at the speed it turns drops the two rows for the step: the
+// solver does less, and a limit the axis could reach keeps its rows (the next step looks again).
+class SixDofConstraint final : public btGeneric6DofSpring2Constraint {
+public:
+    SixDofConstraint(btRigidBody& a, btRigidBody& b, const btTransform& frameA, const btTransform& frameB)
+        : btGeneric6DofSpring2Constraint(a, b, frameA, frameB, RO_XYZ) {}
+
+    void getInfo1(btConstraintInfo1* info) override;
 };
 
 }  // namespace tether::bullet

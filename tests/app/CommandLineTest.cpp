@@ -57,6 +57,23 @@ TEST(CommandLineTest, SoakAutoplaysItsLevels) {
     EXPECT_NE(HelpText().find("--soak N"), std::string::npos);
 }
 
+// A start-up report times the start to the first level, so it takes no flag that chooses
+// another start.
+TEST(CommandLineTest, StartupReportRefusesAnotherStart) {
+    const ParseResult report = Parse({"--headless", "--startup-report"});
+    ASSERT_EQ(report.error, "");
+    EXPECT_TRUE(report.options.startupReport);
+    EXPECT_FALSE(Parse({"--headless"}).options.startupReport);
+    const std::vector<std::vector<std::string>> refused = {
+        {"--level", "2"}, {"--soak", "3"}, {"--list-levels"}, {"--replay", "run.replay"}};
+    for (std::vector<std::string> args : refused) {
+        SCOPED_TRACE(args.front());
+        args.push_back("--startup-report");
+        EXPECT_NE(Parse(args).error.find("--startup-report times the start"), std::string::npos) << Parse(args).error;
+    }
+    EXPECT_NE(HelpText().find("--startup-report"), std::string::npos);
+}
+
 TEST(CommandLineTest, DataFolderFromFlagThenEnvironmentThenDefault) {
     EXPECT_EQ(Parse({"--data-dir", "/flag"}, "/env").options.dataDir, "/flag");
     EXPECT_EQ(Parse({}, "/env").options.dataDir, "/env");
@@ -81,11 +98,21 @@ TEST(CommandLineTest, BadInputNamesTheProblem) {
         {{"--max-seconds", "1.5"}, "1.5"},
         {{"--soak"}, "--soak"}, {{"--soak", "0"}, "from 1"}, {{"--soak", "many"}, "many"},
         {{"--soak", "5", "--frames", "10"}, "cannot be combined with --frames"},
+        {{"--seed"}, "--seed"}, {{"--seed", "-1"}, "-1"}, {{"--seed", "4294967296"}, "4294967295"},
+        {{"--seed", "3", "--replay", "r.replay"}, "seed of its recording"},
     };
     for (const auto& c : cases) {
         auto r = Parse(c.args);
         EXPECT_NE(r.error.find(c.mentions), std::string::npos) << r.error;
     }
+}
+
+// A seed over the whole range; without one each run draws its own.
+TEST(CommandLineTest, SeedsFromZeroToTheLargest32BitNumber) {
+    EXPECT_EQ(Parse({"--seed", "0"}).options.seed, 0u);
+    EXPECT_EQ(Parse({"--seed", "4294967295"}).options.seed, 4294967295u);
+    EXPECT_FALSE(Parse({}).options.seed.has_value());
+    EXPECT_NE(HelpText().find("--seed N"), std::string::npos);
 }
 
 TEST(CommandLineTest, FramesUpToTheMaximumAreAccepted) {

@@ -145,6 +145,47 @@ TEST_F(JointTest, LockedAngularMotionHoldsAgainstTorque) {
     EXPECT_NEAR(AngleBetween(body.GetTransform().GetRotation(), kQuaternionIdentity), 20.0f, 2.0f);
 }
 
+// A limited axis holds at its limit however it gets there: turning slowly from far inside
+// (the joint leaves the limit out of the solver until it comes near) or fast.
+TEST_F(JointTest, LimitedAngularAxesStopAtTheirLimitsSlowOrFast) {
+    struct Case {
+        Vector3 spin;  // rad/s, world = joint frame at the start
+        float limit;   // degrees the spin turns toward
+    };
+    const Case cases[] = {
+        {{1.0f, 0.0f, 0.0f}, 40.0f},  {{25.0f, 0.0f, 0.0f}, 40.0f},  // X up to its high limit
+        {{-1.0f, 0.0f, 0.0f}, 10.0f}, {{-5.0f, 0.0f, 0.0f}, 10.0f},  // X down to its low one
+        {{0.0f, 1.0f, 0.0f}, 20.0f},  {{0.0f, 0.0f, -25.0f}, 30.0f}, // Y and Z within ± their limit
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(n);
+        Rigidbody& body = Box("limited", Vector3(3.0f * float(n++), 0.0f, 0.0f));
+        body.SetUseGravity(false);
+        body.SetMaxAngularVelocity(50.0f);
+        ConfigurableJoint& joint = body.GetGameObject().AddComponent<ConfigurableJoint>();
+        joint.SetXMotion(ConfigurableJointMotion::Locked);
+        joint.SetYMotion(ConfigurableJointMotion::Locked);
+        joint.SetZMotion(ConfigurableJointMotion::Locked);
+        joint.SetAngularXMotion(ConfigurableJointMotion::Limited);
+        joint.SetAngularYMotion(ConfigurableJointMotion::Limited);
+        joint.SetAngularZMotion(ConfigurableJointMotion::Limited);
+        joint.SetLowAngularXLimit(SoftJointLimit{-10.0f});
+        joint.SetHighAngularXLimit(SoftJointLimit{40.0f});
+        joint.SetAngularYLimit(SoftJointLimit{20.0f});
+        joint.SetAngularZLimit(SoftJointLimit{30.0f});
+        Steps(1);
+        body.SetAngularVelocity(c.spin);
+        float widest = 0.0f;
+        for (int i = 0; i < 100; ++i) {
+            Steps(1);
+            widest = std::max(widest, AngleBetween(body.GetTransform().GetRotation(), kQuaternionIdentity));
+        }
+        EXPECT_NEAR(widest, c.limit, 2.0f);
+        EXPECT_NEAR(AngleBetween(body.GetTransform().GetRotation(), kQuaternionIdentity), c.limit, 2.0f);
+    }
+}
+
 TEST_F(JointTest, BreaksAboveItsBreakForceOnlyAndReportsOnce) {
     struct Case {
         float pull;
