@@ -1,13 +1,11 @@
 // The `tether` executable: reads the command line, boots the engine and runs the frame loop,
 // in a window or headless.
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/Autoplayer.h"
@@ -25,6 +23,7 @@
 #include "engine/core/Time.h"
 #include "core/RandomExt.h"
 #include "engine/assets/AssetDatabase.h"
+#include "engine/platform/Platform.h"
 #include "engine/render/Display.h"
 #include "engine/scene/Boot.h"
 #include "engine/services/RemoteConfig.h"
@@ -160,7 +159,7 @@ int Run(const tether::app::Options& options, tether::app::InputReplayer* replay,
         bool away = false;
         while (shown && !display->IsHeadless() && (!Application::IsFocused() || Application::IsPaused())) {
             away = true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            Platform::WaitAway(50);
             if (!display->PumpEvents()) return false;
         }
         if (away) display->FrameSeconds();  // the time away is no game time
@@ -168,8 +167,12 @@ int Run(const tether::app::Options& options, tether::app::InputReplayer* replay,
         const float seconds = display->FrameSeconds();
         engine.Tick(replay ? replay->FrameSeconds(seconds) : seconds);
         ++frame;
-        if (!shown) return !Application::QuitRequested();
+        if (!shown) {
+            Platform::EndFrame();
+            return !Application::QuitRequested();
+        }
         display->Present();
+        Platform::EndFrame();
         report.Write(frame);
         if (watched && !seen) seen = ReportObject(watched, frame, false);
         if (startup) {

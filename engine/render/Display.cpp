@@ -10,6 +10,7 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Application.h"
@@ -131,6 +132,9 @@ public:
             return false;
         }
         SDL_GL_MakeCurrent(_window, _context);
+        // A browser's WebGL 2 is OpenGL ES 3 under whatever profile was asked for.
+        const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+        gles = gles || (version && std::string_view(version).starts_with("OpenGL ES"));
         SDL_GL_SetSwapInterval(Application::TargetFrameRate() < 0 ? 1 : 0);
         _renderer = std::make_unique<GLRenderer>();
         if (!_renderer->Init(gles)) return false;
