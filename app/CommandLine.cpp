@@ -31,7 +31,9 @@ std::string HelpText() {
            "  --idle               like --autoplay, without a single shot\n"
            "  --soak N             autoplay N levels in a row (won: the next, failed: again), checking\n"
            "                       transforms, pools and memory; exit 0 when every check held\n"
-           "  --max-seconds S      game time an autoplayed level may take (default " +
+           "  --max-seconds S      seconds an autoplayed or replayed level may run, slow motion and\n"
+           "                       standstills included (frames of 1/60 s headless, the clock in a\n"
+           "                       window; default " +
            std::to_string(kDefaultMaxSeconds) + ")\n"
            "  --record FILE        write the run's inputs to FILE, frame by frame (docs/replays.md)\n"
            "  --replay FILE        play the inputs recorded in FILE instead of live ones; the run\n"
@@ -39,6 +41,8 @@ std::string HelpText() {
            "  --digest             print a digest of every body's position and rotation at the end\n"
            "  --seed N             seed the random generator with N (0 to 4294967295), so that\n"
            "                       particles and words fly the same way every run\n"
+           "  --startup-report     time start-up stage by stage up to the first playable frame (the\n"
+           "                       start screen tapped at once), print it and exit (docs/budgets.md)\n"
            "  --load-scheme-values FILE\n"
            "                       write the colour scheme FILE (in the content folder) from the\n"
            "                       current values of its materials, then exit\n"
@@ -163,6 +167,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args, const std::st
             const auto n = v ? WholeNumber(*v, 0, 0xffffffffL) : std::nullopt;
             if (!n) return fail("--seed needs a whole number from 0 to 4294967295" + (v ? ", not '" + *v + "'" : std::string()));
             r.options.seed = std::uint32_t(*n);
+        } else if (a == "--startup-report") {
+            r.options.startupReport = true;
         } else if (a == "--load-scheme-values") {
             const std::string* v = value("a file");
             if (!v) return fail("--load-scheme-values needs a colour scheme file");
@@ -178,6 +184,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args, const std::st
     if (!r.options.replay.empty() && r.options.record == r.options.replay)
         return fail("--record would overwrite the recording --replay plays");
     if (r.options.soak && r.options.frames) return fail("--soak plays levels to their end; it cannot be combined with --frames");
+    if (r.options.startupReport && (r.options.level || r.options.soak || r.options.listLevels || !r.options.replay.empty()))
+        return fail("--startup-report times the start to the first level; it cannot be combined with --level, --soak, "
+                    "--list-levels or --replay");
     if (r.options.dataDir.empty()) r.options.dataDir = DefaultDataDir();
     return r;
 }

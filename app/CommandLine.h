@@ -40,6 +40,7 @@ struct Options {
     std::string replay;              // recorded inputs to play instead of live ones
     bool digest = false;             // print the digest of every body's pose at the end
     std::optional<std::uint32_t> seed;  // of the shared random generator; a new one each run if not
+    bool startupReport = false;      // time start-up by stage to the first playable frame, then exit
 };
 
 struct ParseResult {

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "engine/core/Time.h"
 #include "game/characters/Character.h"
 #include "game/characters/DamagableCharacter.h"
 #include "game/characters/Enemy.h"
@@ -42,6 +43,11 @@ void PrepareAutoplayedRun(bool tutorial) {
 
 std::string ListLine(const LevelEntry& level) {
     return std::to_string(level.number) + " " + level.name + " " + level.environment;
+}
+
+void RunClock::Advance() {
+    _game += Time::DeltaTime();
+    _run += Time::UnscaledDeltaTime();
 }
 
 LevelReferee::LevelReferee() {

@@ -29,6 +29,21 @@ void PrepareAutoplayedRun(bool tutorial);
 // "N name environment", the line --list-levels prints for a level.
 std::string ListLine(const LevelEntry& level);
 
+// How long a run has lasted, told two ways: in game time, which the last line gives, and in
+// unscaled time, which --max-seconds limits, so slow motion and a standstill (a time scale of 0)
+// count as a person watching the run counts them.
+class RunClock {
+public:
+    // After each frame.
+    void Advance();
+    float GameSeconds() const { return _game; }
+    float RunSeconds() const { return _run; }
+    bool OutOfTime(long maxSeconds) const { return _run >= float(maxSeconds); }
+
+private:
+    float _game = 0.0f, _run = 0.0f;
+};
+
 class LevelReferee {
 public:
     enum class Outcome { Playing, Won, Failed };

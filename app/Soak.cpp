@@ -46,6 +46,17 @@ std::size_t Soak::ResidentBytes() {
     return read ? std::size_t(resident) * std::size_t(sysconf(_SC_PAGESIZE)) : 0;
 }
 
+std::size_t Soak::PeakResidentBytes() {
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status) return 0;
+    char line[256];
+    unsigned long kilobytes = 0;
+    while (std::fgets(line, sizeof line, status))
+        if (std::sscanf(line, "VmHWM: %lu kB", &kilobytes) == 1) break;
+    std::fclose(status);
+    return std::size_t(kilobytes) * 1024;
+}
+
 int Soak::CountNonFiniteTransforms(std::string* first) {
     Engine& engine = Engine::Current();
     int count = 0;
@@ -70,6 +81,23 @@ std::vector<Soak::PoolCount> Soak::PoolCounts() {
                 counts.push_back({pool->ToString(), pool->CountActive()});
     }
     return counts;
+}
+
+int Soak::LevelInPlay() {
+    const SceneHandle* current = WorldGraphManager::Level().Handle.Get();
+    for (const LevelEntry& level : ShippedLevels())
+        if (current && level.handle == current) return level.number;
+    return 0;
+}
+
+std::string Soak::ProgressLine() {
+    WorldGraphManager* manager = WorldGraphManager::CurrentManager();
+    const int completed = manager ? manager->Data().CompletedLevelsCount.Value() : 0;
+    const int number = LevelInPlay();
+    const std::vector<LevelEntry> levels = ShippedLevels();
+    const std::string name = number > 0 ? levels[std::size_t(number - 1)].name : "-";
+    return "progress: " + std::to_string(completed) + " levels completed, playing level " + std::to_string(number) + " (" +
+           name + ")";
 }
 
 void Soak::Begin() {

@@ -19,6 +19,11 @@ public:
 
     // Call once the first level has arrived, before any play: the pools' idle counts.
     void Begin();
+    // The level in play as its place in the world graph (from 1), or 0 when none is.
+    static int LevelInPlay();
+    // "progress: C levels completed, playing level K (Name)": the progress the run started
+    // from, as loaded from the save, so a restarted run shows what it found.
+    static std::string ProgressLine();
     // Call when a level has ended, with how. Checks the scene and samples memory.
     void LevelEnded(LevelReferee::Outcome outcome);
     // Whether every level has been played.
@@ -42,6 +47,9 @@ public:
 
     // Resident memory of this process in bytes (/proc/self/statm), or 0 where it cannot be read.
     static std::size_t ResidentBytes();
+    // The most resident memory this process has held, in bytes (VmHWM of /proc/self/status), or 0
+    // where it cannot be read.
+    static std::size_t PeakResidentBytes();
     // Scene objects (of every loaded scene and of the persistent one) whose local position,
     // rotation or scale, or world position, is not finite. Names the first in `first`.
     static int CountNonFiniteTransforms(std::string* first = nullptr);

@@ -16,6 +16,7 @@
 #include "app/Replay.h"
 #include "app/ScreenReport.h"
 #include "app/Soak.h"
+#include "app/StartupReport.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -75,7 +76,8 @@ int LoadSchemeValues(const tether::app::Options& options) {
     return 0;
 }
 
-int Run(const tether::app::Options& options, tether::app::InputReplayer* replay) {
+// `startup`, when given, is printed at the first playable frame, which ends the run.
+int Run(const tether::app::Options& options, tether::app::InputReplayer* replay, tether::app::StartupReport* startup) {
     using namespace tether;
     using tether::app::FolderProblem;
     if (options.headless && !options.screenshot.empty()) {
@@ -120,6 +122,7 @@ int Run(const tether::app::Options& options, tether::app::InputReplayer* replay)
         Application::SetHeadless(true);
         display = Display::Open(DisplayOptions{.headless = true});
     }
+    if (startup) startup->Mark(app::StartupReport::Stage::Engine);
     // Headless runs and screenshots are deterministic: every frame lasts exactly 1/60 s (and with
     // --seed, particles fly the same way too).
     if (display->IsHeadless() || !options.screenshot.empty()) Time::SetFixedFrameTime(1.0f / 60.0f);
@@ -145,21 +148,25 @@ int Run(const tether::app::Options& options, tether::app::InputReplayer* replay)
 
     // Stages A and B, the first scene of the build list, then stage C.
     if (!Boot()) Log::Error("The first scene of the build list did not load; running without it");
+    if (startup) startup->Mark(app::StartupReport::Stage::Boot);
 
     const char* watched = std::getenv("TETHER_REPORT_OBJECT");
     if (watched && !*watched) watched = nullptr;
     bool seen = false;
     long frame = 0;
     app::ScreenReport report(options.screenReport);
+    // A frame not shown (while the level asked for with --level is not in yet) draws nothing
+    // and leaves the window's events queued, so a tap made then reaches the asked level.
+    bool shown = !options.level;
     // A screenshot keeps only the last frame, and every frame lasts 1/60 s whatever is drawn: the
     // frames before the last few play undrawn, as headless frames do.
     const long drawFrom = options.screenshot.empty() || !options.frames ? 0 : *options.frames - kDrawnFrames;
     auto runFrame = [&] {
-        display->SetDrawing(frame >= drawFrom);
-        if (!display->PumpEvents()) return false;
+        display->SetDrawing(shown && frame >= drawFrom);
+        if (shown && !display->PumpEvents()) return false;
         // A window in the background or minimised holds the game still until it is back.
         bool away = false;
-        while (!display->IsHeadless() && (!Application::IsFocused() || Application::IsPaused())) {
+        while (shown && !display->IsHeadless() && (!Application::IsFocused() || Application::IsPaused())) {
             away = true;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             if (!display->PumpEvents()) return false;
@@ -168,10 +175,18 @@ int Run(const tether::app::Options& options, tether::app::InputReplayer* replay)
         if (replay) replay->FeedDue();
         const float seconds = display->FrameSeconds();
         engine.Tick(replay ? replay->FrameSeconds(seconds) : seconds);
-        display->Present();
         ++frame;
+        if (!shown) return !Application::QuitRequested();
+        display->Present();
         report.Write(frame);
         if (watched && !seen) seen = ReportObject(watched, frame, false);
+        if (startup) {
+            startup->AfterFrame();
+            if (startup->Done() || frame >= app::StartupReport::kFrameLimit) {
+                std::fputs(startup->Lines().c_str(), stdout);
+                return false;
+            }
+        }
         return !Application::QuitRequested();
     };
     // Until the level is in (at most ten seconds of frames): the level flags need it.
@@ -179,7 +194,11 @@ int Run(const tether::app::Options& options, tether::app::InputReplayer* replay)
     auto settle = [&] {
         for (int i = 0; i < 600 && !levelSettled(); ++i)
             if (!runFrame()) return false;
-        return levelSettled();
+        if (!levelSettled()) return false;
+        // However many frames came before, a level's fixed steps start afresh: played after
+        // others, it steps on the same frames as from a fresh start.
+        engine.RestartFixedSteps();
+        return true;
     };
 
     const bool needsLevels = options.listLevels || options.level || options.soak;
@@ -208,6 +227,7 @@ int Run(const tether::app::Options& options, tether::app::InputReplayer* replay)
                 return 1;
             }
         }
+        shown = true;
     }
 
     if (options.autoplay) app::PrepareAutoplayedRun(!options.idle);
@@ -217,21 +237,28 @@ int Run(const tether::app::Options& options, tether::app::InputReplayer* replay)
     // replay's time runs out with its recording.
     const bool playToTheEnd = (options.autoplay || replay) && !options.frames;
     std::optional<app::LevelReferee> referee(std::in_place);
-    Autoplayer player(options.idle);
+    // A start-up report taps the start screen as soon as it shows, and shoots no further.
+    Autoplayer player(options.idle || !options.autoplay);
     std::optional<app::Soak> soak;
-    if (options.soak) soak.emplace(*options.soak, int(levels.size())).Begin();
-    float played = 0.0f;
+    if (options.soak) {
+        soak.emplace(*options.soak, int(levels.size())).Begin();
+        // A soak goes on from the saved progress: its levels are numbered from where it starts.
+        if (const int inPlay = app::Soak::LevelInPlay()) levelNumber = inPlay;
+        std::printf("%s\n", app::Soak::ProgressLine().c_str());
+        std::fflush(stdout);
+    }
+    app::RunClock clock;
     int status = 0;
     std::string lastLine;
     while (!(options.frames && frame >= *options.frames)) {
-        if (options.autoplay) player.Step(WorldGraphManager::Level().Scene.Get());
+        if (options.autoplay || startup) player.Step(WorldGraphManager::Level().Scene.Get());
         if (!runFrame()) break;
-        played += Time::DeltaTime();
+        clock.Advance();
         if (!playToTheEnd) continue;
-        const bool outOfTime = played >= float(options.maxSeconds) || (replay && replay->Finished());
+        const bool outOfTime = clock.OutOfTime(options.maxSeconds) || (replay && replay->Finished());
         const app::LevelReferee::Outcome outcome = referee->GetOutcome();
         if (outcome == app::LevelReferee::Outcome::Playing && !outOfTime) continue;
-        lastLine = referee->LastLine(levelNumber, played, "out of time");
+        lastLine = referee->LastLine(levelNumber, clock.GameSeconds(), "out of time");
         status = outcome == app::LevelReferee::Outcome::Won      ? app::kExitWon
                  : outcome == app::LevelReferee::Outcome::Failed ? app::kExitFailed
                                                                  : app::kExitOutOfTime;
@@ -250,14 +277,17 @@ int Run(const tether::app::Options& options, tether::app::InputReplayer* replay)
                 soak->LevelArrived();
                 referee.emplace();
                 player = Autoplayer(options.idle);
-                played = 0.0f;
+                clock = app::RunClock();
                 continue;
             }
+            std::printf("peak resident memory: %.1f MB (VmHWM)\n",
+                        double(app::Soak::PeakResidentBytes()) / (1024.0 * 1024.0));
             lastLine = soak->Summary();
             status = soak->Held() ? 0 : 1;
         }
         break;
     }
+    if (startup && !startup->Done()) status = 1;
     if (options.digest) std::printf("%s\n", app::DigestLine(app::DigestBodies()).c_str());
     if (!lastLine.empty()) std::printf("%s\n", lastLine.c_str());
     if (!options.record.empty() && !recorder.Finish()) {
@@ -281,6 +311,7 @@ int Run(const tether::app::Options& options, tether::app::InputReplayer* replay)
 
 int main(int argc, char** argv) {
     using namespace tether::app;
+    StartupReport startup;
     const char* env = std::getenv("TETHER_DATA_DIR");
     ParseResult parsed = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), env ? env : "",
                                           TETHER_DEFAULT_CONTENT_DIR);
@@ -303,5 +334,5 @@ int main(int argc, char** argv) {
         }
         replay.emplace(std::move(file));
     }
-    return Run(parsed.options, replay ? &*replay : nullptr);
+    return Run(parsed.options, replay ? &*replay : nullptr, parsed.options.startupReport ? &startup : nullptr);
 }

@@ -7,7 +7,8 @@ materials, the scene handles in content/graphs/handles/, the world graph content
 at it and lists the scenes in content/build.json (entries it does not write are kept, in order).
 
 Each environment gets a colour scheme (content/schemes/environments/) holding the colours of
-its materials. The output is reproducible: GUIDs are derived from names, files are written sorted and
+its materials, and a darker, bluer "Night" alternative of it that the A/B value `color_scheme`
+chooses. The output is reproducible: GUIDs are derived from names, files are written sorted and
 indented the same way every time. `--check` writes nothing and fails when any file differs
 from what it would write. The format of the descriptions is in docs/content.md."""
 import argparse
@@ -414,7 +415,14 @@ def material(role, rgb, e):
             "floats": {"_Glossiness": float(gloss)}}
 
 
-def environment_scene(name, e):
+# The A/B tests model's member that names the colour scheme in use (the A/B value `color_scheme`).
+AB_MODEL = "models/ABTestsModel.json"
+AB_SCHEME_MEMBER = "ColorScheme"
+# Alternative colour schemes of every environment: name, and what each channel of a colour keeps.
+ALTERNATIVE_SCHEMES = {"Night": (0.45, 0.5, 0.75)}
+
+
+def environment_scene(name, e, scheme_member):
     """An environment: the sun and its shadows, the sky gradient and the fog, the camera, a
     ground far below the arenas and props around them. The arenas bring their own floors."""
     s = e["light"]
@@ -435,21 +443,30 @@ def environment_scene(name, e):
     for i, prop in enumerate(e["props"]):
         children.append(model(f"{prop['mesh']} {i + 1}", prop["mesh"], mats[prop["look"]], prop["at"],
                               prop.get("rotation"), prop.get("scale", [1, 1, 1])))
-    components = [{"type": "ColorSchemesManager", "scheme": scheme_path(name)},
+    alternatives = [{"name": alt, "scheme": scheme_path(name, alt)} for alt in ALTERNATIVE_SCHEMES]
+    components = [{"type": "ColorSchemesManager", "scheme": scheme_path(name), "alternatives": alternatives,
+                   "schemeName": {"guid": scheme_member}},
                   {"type": "EnvironmentSettings", "settings": settings}]
     return {"objects": [obj(name, components=components, children=children)]}, mats
 
 
-def scheme_path(environment):
-    return f"schemes/environments/{environment}.json"
+def scheme_path(environment, alternative=""):
+    return f"schemes/environments/{environment}{alternative}.json"
 
 
-def color_scheme(name, e, mats):
-    """The environment's colour scheme: the colour of each of its materials."""
+def color_scheme(name, e, mats, alternative=""):
+    """The environment's colour scheme: the colour of each of its materials, or of an alternative."""
+    def tinted(rgb):
+        if not alternative:
+            return rgb
+        return [round(c * k, 3) for c, k in zip(vec(rgb), ALTERNATIVE_SCHEMES[alternative])]
+
     overrides = [{"material": {"path": mats[role]},
-                  "overrides": [{"type": "ColorOverride", "shaderPropertyPath": "_Color", "value": {**color(rgb), "a": 1.0}}]}
+                  "overrides": [{"type": "ColorOverride", "shaderPropertyPath": "_Color",
+                                 "value": {**color(tinted(rgb)), "a": 1.0}}]}
                  for role, rgb in e["materials"].items()]
-    return {"type": "ColorScheme", "guid": guid("scheme", name), "name": name, "materialOverrides": overrides}
+    return {"type": "ColorScheme", "guid": guid("scheme", name + alternative), "name": name + alternative,
+            "materialOverrides": overrides}
 
 
 def handle(name, build_path, passage=None, environment=None):
@@ -472,12 +489,17 @@ def generate():
 
     environments = json.loads((LEVELS / "environments.json").read_text())
     palettes = {}
+    ab_members = {m["name"]: m["guid"] for m in json.loads((CONTENT / AB_MODEL).read_text())["members"]}
+    if AB_SCHEME_MEMBER not in ab_members:
+        raise ValueError(f"{AB_MODEL} has no member {AB_SCHEME_MEMBER}")
     for name, e in environments.items():
-        scene, mats = environment_scene(name, e)
+        scene, mats = environment_scene(name, e, ab_members[AB_SCHEME_MEMBER])
         put(f"environments/{name}.json", scene)
         for role, rgb in e["materials"].items():
             put(mats[role], material(role, rgb, e))
         put(scheme_path(name), color_scheme(name, e, mats))
+        for alternative in ALTERNATIVE_SCHEMES:
+            put(scheme_path(name, alternative), color_scheme(name, e, mats, alternative))
         palettes[name] = mats
         put(f"graphs/handles/{name}.json", handle(name, f"environments/{name}.json"))
 

@@ -208,7 +208,7 @@ void Engine::Register(std::unique_ptr<GameObject> object, Scene* scene) {
     GameObject& go = *object;
     go._scene = scene;
     go._engineIndex = _objects.size();
-    scene->_roots.push_back(&go);
+    scene->AddRoot(go);
     _objects.push_back(std::move(object));
     go._activeInHierarchy = go._activeSelf;
     go._transform->_sequence = _nextSequence++;
@@ -329,13 +329,17 @@ void Engine::DestroyImmediate(Object& object) {
 }
 
 void Engine::FlushDestroyed() {
-    std::vector<ObjectId> batch;
+    // The queue and the batch swap buffers and both are kept, so a frame that destroys objects
+    // allocates no list. The batch is out of its member while walked: a destruction may flush.
+    std::vector<ObjectId> batch = std::move(_destroyBatch);
     while (!_destroyQueue.empty()) {
         batch.clear();
         batch.swap(_destroyQueue);
         for (ObjectId id : batch)
             if (Object* o = Object::Find(id)) DestroyNow(*o);
     }
+    batch.clear();
+    _destroyBatch = std::move(batch);
 }
 
 void Engine::DestroyNow(Object& object) {
@@ -355,13 +359,16 @@ void Engine::DestroyComponentNow(Component& c) {
 }
 
 void Engine::DestroyGameObjectNow(GameObject& root) {
-    std::vector<GameObject*> subtree;
+    // Out of their members while in use: an OnDestroy may destroy another object at once.
+    DestroyScratch scratch = std::move(_destroyScratch);
+    std::vector<GameObject*>& subtree = scratch.subtree;
+    std::vector<ObjectId>& ids = scratch.ids;
+    subtree.clear();
+    ids.clear();
     root.WalkDown(true, [&](const GameObject& g) {
         subtree.push_back(const_cast<GameObject*>(&g));
         return true;
     });
-    std::vector<ObjectId> ids;
-    ids.reserve(subtree.size());
     for (GameObject* g : subtree) {
         ids.push_back(g->GetId());
         g->_destroying = true;
@@ -379,25 +386,28 @@ void Engine::DestroyGameObjectNow(GameObject& root) {
             if (c._awoken && HasMoment(c.GetType().Moments(), Moment::OnDestroy)) GuardMoment(c, "OnDestroy", [&] { c.OnDestroy(); });
         }
     }
-    if (!Object::IsAlive(root.GetId())) return;  // a callback destroyed it immediately
-    if (Transform* parent = root._transform->GetParent()) std::erase(parent->_children, root._transform);
-    else RemoveRoot(root);
-    // Children first, so no transform is deleted while a descendant still points at it.
-    for (auto it = ids.rbegin(); it != ids.rend(); ++it) {
-        auto* g = static_cast<GameObject*>(Object::Find(*it));
-        if (!g) continue;
-        const std::size_t index = g->_engineIndex;
-        std::unique_ptr<GameObject> owned = std::move(_objects[index]);
-        if (index + 1 != _objects.size()) {
-            _objects[index] = std::move(_objects.back());
-            _objects[index]->_engineIndex = index;
+    if (Object::IsAlive(root.GetId())) {  // else a callback destroyed it immediately
+        if (Transform* parent = root._transform->GetParent()) std::erase(parent->_children, root._transform);
+        else RemoveRoot(root);
+        // Children first, so no transform is deleted while a descendant still points at it.
+        for (auto it = ids.rbegin(); it != ids.rend(); ++it) {
+            auto* g = static_cast<GameObject*>(Object::Find(*it));
+            if (!g) continue;
+            const std::size_t index = g->_engineIndex;
+            std::unique_ptr<GameObject> owned = std::move(_objects[index]);
+            if (index + 1 != _objects.size()) {
+                _objects[index] = std::move(_objects.back());
+                _objects[index]->_engineIndex = index;
+            }
+            _objects.pop_back();
         }
-        _objects.pop_back();
     }
+    subtree.clear();
+    _destroyScratch = std::move(scratch);
 }
 
 void Engine::RemoveRoot(GameObject& object) {
-    if (object._scene) std::erase(object._scene->_roots, &object);
+    if (object._scene) object._scene->RemoveRoot(object);
 }
 
 Object& Engine::Adopt(std::unique_ptr<Object> object) {
@@ -470,7 +480,7 @@ void Engine::MoveGameObjectToScene(GameObject& object, Scene& scene) {
     }
     if (object._scene == &scene) return;
     RemoveRoot(object);
-    scene._roots.push_back(&object);
+    scene.AddRoot(object);
     object.WalkDown(true, [&](const GameObject& g) {
         const_cast<GameObject&>(g)._scene = &scene;
         return true;
@@ -482,7 +492,8 @@ void Engine::UnloadSceneNow(Scene& scene) {
         Log::Error("The persistent scene cannot be unloaded");
         return;
     }
-    std::vector<Ref<GameObject>> roots(scene._roots.begin(), scene._roots.end());
+    const auto& live = scene.GetRootGameObjects();
+    std::vector<Ref<GameObject>> roots(live.begin(), live.end());
     for (auto& r : roots)
         if (GameObject* g = r.Get()) DestroyGameObjectNow(*g);
     std::erase(_sceneOrder, &scene);

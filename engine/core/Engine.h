@@ -95,6 +95,10 @@ public:
     void BroadcastApplicationFocus(bool focused);
     void BroadcastApplicationQuit();
 
+    // The fixed steps start over from a whole step, as at start-up: the time not yet stepped
+    // is dropped.
+    void RestartFixedSteps() { _fixedAccumulator = 0.0; }
+
     RoutineScheduler& Routines() { return _routines; }
     std::size_t ObjectCount() const { return _objects.size(); }
 
@@ -146,6 +150,12 @@ private:
     std::vector<std::unique_ptr<GameObject>> _objects;
     std::vector<std::unique_ptr<Object>> _adopted;
     std::vector<ObjectId> _destroyQueue;
+    std::vector<ObjectId> _destroyBatch;  // the queue being flushed
+    struct DestroyScratch {
+        std::vector<GameObject*> subtree;
+        std::vector<ObjectId> ids;
+    };
+    DestroyScratch _destroyScratch;  // what destroying an object walks, kept between objects
     std::vector<Ref<Component>> _startQueue;
     std::vector<Ref<GameObject>> _constructed;
     std::vector<GameObject*> _hierarchyScratch;  // ApplyHierarchyActive's walk lists, nested

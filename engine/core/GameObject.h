@@ -122,6 +122,7 @@ public:
 private:
     friend class Engine;
     friend class Transform;
+    friend class Scene;
     void Attach(std::unique_ptr<Component> component);
     void RefreshActiveInHierarchy();
 
@@ -133,6 +134,7 @@ private:
     bool _activeSelf = true;
     bool _activeInHierarchy = false;  // true once placed in a scene while active
     std::size_t _engineIndex = 0;
+    std::size_t _rootIndex = 0;  // where it sits in its scene's roots while it is a root
 };
 
 }  // namespace tether

@@ -22,8 +22,11 @@ public:
     int GetBuildIndex() const { return _buildIndex; }
     bool IsLoaded() const { return _loaded; }
     // The root objects in sibling order.
-    const std::vector<GameObject*>& GetRootGameObjects() const { return _roots; }
-    std::size_t RootCount() const { return _roots.size(); }
+    const std::vector<GameObject*>& GetRootGameObjects() const {
+        Compact();
+        return _roots;
+    }
+    std::size_t RootCount() const { return _roots.size() - _holes; }
 
 private:
     friend class Engine;
@@ -33,7 +36,18 @@ private:
     std::string _path;
     int _buildIndex = -1;
     bool _loaded = false;
-    std::vector<GameObject*> _roots;
+    // Adds `root` last in sibling order.
+    void AddRoot(GameObject& root);
+    // Leaves a hole where `root` was, in constant time: destroying n roots costs one compaction
+    // pass, not n shifts of the list.
+    void RemoveRoot(GameObject& root);
+    // Moves `root` to `index` in sibling order (past the end: last).
+    void MoveRoot(GameObject& root, std::size_t index);
+    // Closes the holes in one pass, keeping the order, and renumbers the roots.
+    void Compact() const;
+
+    mutable std::vector<GameObject*> _roots;
+    mutable std::size_t _holes = 0;
 };
 
 }  // namespace tether

@@ -139,7 +139,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     const Vector3 worldScale = GetLossyScale();
 
     if (_parent) std::erase(_parent->_children, this);
-    else if (go.GetScene()) std::erase(go.GetScene()->_roots, &go);
+    else if (go.GetScene()) go.GetScene()->RemoveRoot(go);
 
     _parent = parent;
     if (parent) {
@@ -153,7 +153,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
             });
         }
     } else if (go.GetScene()) {
-        go.GetScene()->_roots.push_back(&go);
+        go.GetScene()->AddRoot(go);
     }
 
     if (worldPositionStays) {
@@ -203,7 +203,7 @@ void MoveTo(std::vector<T*>& list, T* item, std::size_t index) {
 
 void Transform::SetSiblingIndex(std::size_t index) {
     if (_parent) MoveTo(_parent->_children, this, index);
-    else if (Scene* s = GetGameObject().GetScene()) MoveTo(s->_roots, &GetGameObject(), index);
+    else if (Scene* s = GetGameObject().GetScene()) s->MoveRoot(GetGameObject(), index);
 }
 
 void Transform::SetAsLastSibling() { SetSiblingIndex(static_cast<std::size_t>(-1)); }

@@ -246,9 +246,12 @@ void ContactTracker::DeliverExits(const std::vector<Contact>& ended) {
 }
 
 void ContactTracker::ExitPairsOf(const Collider& collider) {
-    std::vector<Contact> ended;
+    // Out of the member while in use: an exit's receiver may take another collider out.
+    std::vector<Contact> ended = std::move(_exitScratch);
+    ended.clear();
     TakePairsOf(collider, ended);
     DeliverExits(ended);
+    _exitScratch = std::move(ended);
 }
 
 }  // namespace tether

@@ -88,6 +88,7 @@ private:
     std::vector<ContactPoint> _flipped;
     std::vector<std::vector<Ref<Component>>> _receiverStack;  // one list per nesting level
     std::size_t _receiverDepth = 0;
+    std::vector<Contact> _exitScratch;  // the pairs ExitPairsOf ends
 };
 
 }  // namespace tether

@@ -159,6 +159,7 @@ PhysicsWorld* PhysicsWorld::Get() {
     GameObject& host = GameObject::Create("physics_world", &engine->PersistentScene());
     PhysicsWorld& world = host.AddComponent<PhysicsWorld>();
     world._stepSubscription = engine->PhysicsStep().SubscribeScoped([&world](float step) { world.Step(step); });
+    world._unloadSubscription = engine->SceneUnloaded().SubscribeScoped([&world](Scene&) { world.ForgetHistoryIfEmpty(); });
     sCurrent = &world;
     return &world;
 }
@@ -302,12 +303,16 @@ void PhysicsWorld::RemoveBody(Rigidbody& body) {
     RigidbodyLink& link = RigidbodyAccess::Link(body);
     if (!link.registered) return;
     link.registered = false;
-    for (Joint* j : std::vector<Joint*>(link.joints)) JointAccess::Release(*j);
+    RemovalScratch scratch = std::move(_removal);
+    scratch.joints.assign(link.joints.begin(), link.joints.end());
+    for (Joint* j : scratch.joints) JointAccess::Release(*j);
     if (link.body) _world->removeRigidBody(link.body.get());
     // Colliders that leave with the body end their contacts (told once the body is gone).
-    std::vector<Collider*> moving = link.colliders;
+    std::vector<Collider*>& moving = scratch.moving;
+    moving.assign(link.colliders.begin(), link.colliders.end());
     moving.insert(moving.end(), link.triggers.begin(), link.triggers.end());
-    std::vector<ContactTracker::Contact> ended;
+    std::vector<ContactTracker::Contact>& ended = scratch.ended;
+    ended.clear();
     for (Collider* c : moving)
         if (c->IsDestroying() || !c->IsActiveAndEnabled()) _contacts.TakePairsOf(*c, ended);
     // Take the colliders off without rebuilding the body they are leaving.
@@ -319,7 +324,8 @@ void PhysicsWorld::RemoveBody(Rigidbody& body) {
         cl.shape.reset();
     }
     link.colliders.clear();
-    for (Collider* c : std::vector<Collider*>(link.triggers)) RemoveCollider(*c, false);
+    scratch.triggers.assign(link.triggers.begin(), link.triggers.end());
+    for (Collider* c : scratch.triggers) RemoveCollider(*c, false);
     link.triggers.clear();
     link.body.reset();
     link.compound.reset();
@@ -335,6 +341,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& body) {
     for (Collider* c : moving)
         if (!c->IsDestroying() && c->IsActiveAndEnabled()) AddCollider(*c);
     _contacts.DeliverExits(ended);
+    _removal = std::move(scratch);
 }
 
 void PhysicsWorld::AddCollider(Collider& c) {
@@ -514,8 +521,12 @@ void PhysicsWorld::SyncBodies() {
 void PhysicsWorld::SortWriteOrder() {
     _writeOrder = _bodies;
     for (Rigidbody* b : _writeOrder) RigidbodyAccess::Link(*b).depth = Depth(b->GetTransform());
-    std::stable_sort(_writeOrder.begin(), _writeOrder.end(), [](const Rigidbody* a, const Rigidbody* b) {
-        return RigidbodyAccess::Link(*a).depth < RigidbodyAccess::Link(*b).depth;
+    // Bodies of one depth keep their world order. Not std::stable_sort: its buffer would be an
+    // allocation whenever a body comes or goes.
+    std::sort(_writeOrder.begin(), _writeOrder.end(), [](const Rigidbody* a, const Rigidbody* b) {
+        const RigidbodyLink& la = RigidbodyAccess::Link(*a);
+        const RigidbodyLink& lb = RigidbodyAccess::Link(*b);
+        return la.depth != lb.depth ? la.depth < lb.depth : la.worldIndex < lb.worldIndex;
     });
     _writeOrderDirty = false;
 }
@@ -623,6 +634,14 @@ void PhysicsWorld::Step(float step) {
     _dispatching = true;
     _contacts.Dispatch(_breaks);
     _dispatching = false;
+}
+
+void PhysicsWorld::ForgetHistoryIfEmpty() {
+    if (_world->getNumCollisionObjects() != 0 || !_bodies.empty() || !_ownObjects.empty() || !_joints.empty()) return;
+    // The broadphase's trees, proxy ids and incremental cursors decide the order in which pairs
+    // are found, and so the order the solver meets them in; the solver's seed is history too.
+    _broadphase->resetPool(_dispatcher.get());
+    _solver->reset();
 }
 
 void PhysicsWorld::CollectBreaks() {

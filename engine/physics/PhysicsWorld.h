@@ -87,6 +87,11 @@ public:
 
     bool ShouldCollide(const btCollisionObject* a, const btCollisionObject* b) const;
 
+    // Called when a scene unloads. Once the last object has left (a level and its environment
+    // unloaded), the simulation forgets what it simulated before, so the next level plays as it
+    // would in a fresh process. Nothing while anything is in.
+    void ForgetHistoryIfEmpty();
+
     bool InStep() const { return _inStep; }
     std::uint64_t StepCount() const { return _stepCount; }
 
@@ -116,6 +121,16 @@ private:
     PhysicsSettings _settings;
     std::vector<Rigidbody*> _bodies;
     std::vector<Rigidbody*> _writeOrder;  // bodies sorted parents first
+    // What taking a body out walks, kept so that a rope's release allocates nothing once warmed
+    // up. A removal takes it out of the member while in use: the exits it delivers may take
+    // another body out.
+    struct RemovalScratch {
+        std::vector<Joint*> joints;
+        std::vector<Collider*> moving;  // the body's colliders and triggers
+        std::vector<Collider*> triggers;
+        std::vector<ContactTracker::Contact> ended;
+    };
+    RemovalScratch _removal;
     std::vector<Collider*> _ownObjects;   // colliders with their own Bullet object
     std::vector<Joint*> _joints;
     std::unordered_set<ColliderPair, ColliderPairHash> _ignored;
@@ -124,6 +139,7 @@ private:
     std::vector<JointBreak> _breaks;  // per-step scratch
 
     ScopedSubscription _stepSubscription;
+    ScopedSubscription _unloadSubscription;
     std::uint64_t _stepCount = 0;
     float _lastStep = 0.02f;
     bool _inStep = false;

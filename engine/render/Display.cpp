@@ -17,13 +17,15 @@
 #include "engine/core/Log.h"
 #include "engine/input/InputSystem.h"
 #include "engine/render/GLRenderer.h"
+#include "engine/render/UIBatch.h"
+#include "engine/render/UIBatchPass.h"
 
 namespace tether {
 
 namespace {
 
 constexpr const char* kFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-constexpr float kFontBakeSize = 48.0f;  // drawn scaled to any size; large enough to stay crisp
+constexpr float kFontBakeSize = 48.0f;  // for the debug panel's windows, drawn scaled
 Display* gCurrent = nullptr;
 
 KeyCode MapKey(SDL_Keycode k) {
@@ -73,7 +75,6 @@ public:
     }
     bool IsHeadless() const override { return true; }
     void RenderFrame() override {}
-    void* TextureHandle(Texture*) override { return nullptr; }
 };
 
 class WindowDisplay final : public Display {
@@ -85,6 +86,7 @@ public:
             ImGui::DestroyContext();
             _uiFont = nullptr;
         }
+        _uiPass.reset();
         _renderer.reset();
         if (_fbo) {
             glDeleteFramebuffers(1, &_fbo);
@@ -132,6 +134,8 @@ public:
         SDL_GL_SetSwapInterval(Application::TargetFrameRate() < 0 ? 1 : 0);
         _renderer = std::make_unique<GLRenderer>();
         if (!_renderer->Init(gles)) return false;
+        _uiPass = std::make_unique<UIBatchPass>();
+        if (!_uiPass->Init(gles)) return false;
 
         IMGUI_CHECKVERSION();
         ImGui::CreateContext();
@@ -168,6 +172,9 @@ public:
         EnsureTarget();
         glBindFramebuffer(GL_FRAMEBUFFER, _fbo);
         _renderer->RenderFrame(_width, _height);
+        _uiBatch.Clear();
+        UIDrawers().Invoke(_uiBatch);
+        _uiPass->Draw(_uiBatch, _width, _height, *_renderer);
         if (_imgui) {
             ImGui_ImplOpenGL3_NewFrame();
             ImGui_ImplSDL2_NewFrame();
@@ -220,9 +227,7 @@ public:
     }
 
     bool IsHeadless() const override { return false; }
-    void* TextureHandle(Texture* texture) override {
-        return reinterpret_cast<void*>(std::uintptr_t(_renderer->TextureId(texture)));
-    }
+    int UIDrawCalls() const override { return _uiPass->DrawCalls(); }
 
 private:
     void UpdateScreen() {
@@ -315,6 +320,8 @@ private:
     SDL_Window* _window = nullptr;
     SDL_GLContext _context = nullptr;
     std::unique_ptr<GLRenderer> _renderer;
+    std::unique_ptr<UIBatchPass> _uiPass;
+    UIBatch _uiBatch;  // rebuilt every frame, its capacity kept
     GLuint _fbo = 0;
     GLuint _rbo[2] = {0, 0};
     int _fboWidth = 0, _fboHeight = 0;
@@ -367,10 +374,14 @@ CallbackList<>& Display::Overlays() {
     return overlays;
 }
 CallbackSink<>& Display::OverlayDrawing() { return Overlays(); }
+CallbackList<UIBatch&>& Display::UIDrawers() {
+    static CallbackList<UIBatch&> drawers;
+    return drawers;
+}
+CallbackSink<UIBatch&>& Display::UIDrawing() { return UIDrawers(); }
 ImFont* Display::UIFont() { return _uiFont; }
 float Display::UIFontSize() { return kFontBakeSize; }
 Display* Display::Current() { return gCurrent; }
-void* Display::UITexture(Texture* texture) { return gCurrent ? gCurrent->TextureHandle(texture) : nullptr; }
 
 }  // namespace tether
 

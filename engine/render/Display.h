@@ -4,7 +4,8 @@
 // display opens nothing and draws nothing, so the same loop runs on a server.
 //
 // A frame: PumpEvents (input, screen size, pause and focus), Engine::Tick (whose Rendering
-// moment draws the cameras, then the overlays through Dear ImGui, into an off-screen image),
+// moment draws the cameras, the canvas UI's batch, then the overlays through Dear ImGui, into
+// an off-screen image),
 // Present (shows that image). SaveScreenshot writes the last drawn image as a PNG.
 #include <cstdint>
 #include <memory>
@@ -17,7 +18,7 @@ struct ImFont;
 namespace tether {
 
 class Engine;
-class Texture;
+class UIBatch;
 
 struct DisplayOptions {
     bool headless = false;
@@ -48,7 +49,6 @@ public:
     virtual bool IsHeadless() const = 0;
     // Draws a frame now (the engine's Rendering moment calls this).
     virtual void RenderFrame() = 0;
-    virtual void* TextureHandle(Texture* texture) = 0;
     // Hooks RenderFrame into an engine's Rendering moment and input into its frame start.
     // Open attaches the current engine, if there is one.
     void Attach(Engine& engine);
@@ -58,15 +58,17 @@ public:
     void SetDrawing(bool drawing) { _drawing = drawing; }
     bool IsDrawing() const { return _drawing; }
 
-    // Overlays drawn through Dear ImGui after the cameras, while the frame's ImGui frame is
-    // open: the canvas UI, the debug panel. Only raised when a window exists.
+    // Fills the frame's UI batch after the cameras (the canvas UI); the batch is drawn with
+    // the distance-field UI pass. Only raised when a window exists.
+    static CallbackSink<UIBatch&>& UIDrawing();
+    // Overlays drawn through Dear ImGui after the UI, while the frame's ImGui frame is open:
+    // the debug panel, the level overlay. Only raised when a window exists.
     static CallbackSink<>& OverlayDrawing();
-    // The UI font (DejaVu Sans) and the pixel size it was baked at; null when headless.
+    // Draw calls of the last frame's UI batch (0 headless).
+    virtual int UIDrawCalls() const { return 0; }
+    // Dear ImGui's font (DejaVu Sans) and the pixel size it was baked at; null when headless.
     static ImFont* UIFont();
     static float UIFontSize();
-
-    // A Dear ImGui texture handle for `texture` in the open window; null when headless.
-    static void* UITexture(Texture* texture);
 
     // The open window's display, or null.
     static Display* Current();
@@ -74,6 +76,7 @@ public:
 protected:
     Display();
     static CallbackList<>& Overlays();
+    static CallbackList<UIBatch&>& UIDrawers();
     static inline ImFont* _uiFont = nullptr;
 
 private:

@@ -13,6 +13,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
+#include "engine/render/GLProgram.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
@@ -161,50 +162,6 @@ void main() {
 }
 )";
 
-unsigned Compile(GLenum kind, const std::string& source) {
-    const GLuint s = glCreateShader(kind);
-    const char* text = source.c_str();
-    glShaderSource(s, 1, &text, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        Log::Error(std::string("shader compile failed: ") + log);
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
-
-// A linked program from the two bodies under the dialect's header; 0 (logged) on failure.
-unsigned Link(const std::string& header, const char* vertexBody, const char* fragmentBody) {
-    const unsigned vs = Compile(GL_VERTEX_SHADER, header + vertexBody);
-    const unsigned fs = Compile(GL_FRAGMENT_SHADER, header + fragmentBody);
-    if (!vs || !fs) {
-        glDeleteShader(vs);
-        glDeleteShader(fs);
-        return 0;
-    }
-    const GLuint program = glCreateProgram();
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    glLinkProgram(program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        glGetProgramInfoLog(program, sizeof log, nullptr, log);
-        Log::Error(std::string("shader link failed: ") + log);
-        glDeleteProgram(program);
-        return 0;
-    }
-    return program;
-}
-
 constexpr int kFloatsPerVertex = 12;  // position 3, normal 3, uv 2, colour 4
 constexpr int kShadowMapSize = 2048;
 // Shadows reach this far from the camera: the arena, not the scenery beyond it.
@@ -245,9 +202,9 @@ GLRenderer::~GLRenderer() {
 
 bool GLRenderer::Init(bool gles) {
     const std::string header = gles ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n";
-    _program = Link(header, kVertexBody, kFragmentBody);
-    _depthProgram = Link(header, kDepthVertexBody, kDepthFragmentBody);
-    _skyProgram = Link(header, kSkyVertexBody, kSkyFragmentBody);
+    _program = LinkGLProgram(header, kVertexBody, kFragmentBody);
+    _depthProgram = LinkGLProgram(header, kDepthVertexBody, kDepthFragmentBody);
+    _skyProgram = LinkGLProgram(header, kSkyVertexBody, kSkyFragmentBody);
     if (!_program || !_depthProgram || !_skyProgram) {
         glDeleteProgram(_program);
         glDeleteProgram(_depthProgram);

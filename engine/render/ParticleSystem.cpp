@@ -103,12 +103,12 @@ void ParticleSystem::OnEnable() { Registry().Add(this); }
 void ParticleSystem::OnDisable() { Registry().Remove(this); }
 
 void ParticleSystem::Play() {
-    if (!_playing) {
-        _time = 0.0f;
-        _emitAccumulator = 0.0f;
-        // Bursts at time 0 fire on play, not one frame late.
-        CountBursts(-1.0f, 0.0f);
-    }
+    // Playing again restarts the cycle: a second landing gets its own burst while the first
+    // one's particles live on.
+    _time = 0.0f;
+    _emitAccumulator = 0.0f;
+    // Bursts at time 0 fire on play, not one frame late.
+    CountBursts(-1.0f, 0.0f);
     _playing = true;
     _emitting = true;
 }

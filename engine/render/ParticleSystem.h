@@ -71,6 +71,8 @@ public:
     ParticleSystem();
     ~ParticleSystem() override;
 
+    // Starts the cycle from its beginning, its bursts at time 0 at once; on a playing system too,
+    // whose live particles keep living.
     void Play();
     // Stops emitting; live particles finish their lives unless `clear`.
     void Stop(bool clear = false);

@@ -83,7 +83,10 @@ void ParticleText::SetText(const std::string& text) {
         width += int(float(advance) * scale + 0.5f);
     }
     const int height = px;
-    std::vector<unsigned char> bitmap(std::size_t(std::max(width, 1) * height), 0);
+    // Kept between texts, so that a word changed on every kill costs no allocation once the
+    // longest has been shown.
+    std::vector<unsigned char>& bitmap = _bitmap;
+    bitmap.assign(std::size_t(std::max(width, 1) * height), 0);
     int penX = 0;
     for (unsigned char c : text) {
         int advance = 0, lsb = 0;
@@ -98,7 +101,8 @@ void ParticleText::SetText(const std::string& text) {
     }
 
     const float cell = _height / float(px);
-    std::vector<Particle> particles;
+    std::vector<Particle>& particles = _glyphParticles;
+    particles.clear();
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             if (bitmap[std::size_t(y * width + x)] < 128) continue;

@@ -3,12 +3,12 @@
 // cell of the glyphs becomes one particle of the emitter on the same object, laid out in the
 // emitter's local XY plane and centred on it.
 #include <string>
+#include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/render/ParticleSystem.h"
 
 namespace tether {
-
-class ParticleSystem;
 
 class ParticleText final : public Component {
     TETHER_TYPE(ParticleText, Component)
@@ -34,6 +34,8 @@ private:
     std::string _fontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     float _height = 1.0f;
     int _resolution = 16;
+    std::vector<unsigned char> _bitmap;     // the rasterised line
+    std::vector<Particle> _glyphParticles;  // one per covered cell
 };
 
 }  // namespace tether

@@ -1,10 +1,7 @@
-// Draws every root canvas through Dear ImGui when a window is open. Nothing here runs
-// headless: layout and events never depend on it.
-#include <imgui.h>
+#include "engine/ui/CanvasRenderer.h"
 
 #include <vector>
 
-#include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Display.h"
 #include "engine/ui/Canvas.h"
@@ -14,10 +11,8 @@
 
 namespace tether {
 
-namespace {
-
-void DrawCanvases() {
-    UIPainter painter(ImGui::GetBackgroundDrawList(), Display::UIFont(), float(Screen::Height()));
+void CanvasRenderer::Build(UIBatch& batch) {
+    UIPainter painter(batch);
     static std::vector<Graphic*> graphics;  // reused: drawing allocates nothing in steady state
     for (Canvas* canvas : Canvas::RootCanvases()) {
         if (!canvas->IsShown()) continue;
@@ -32,9 +27,9 @@ void DrawCanvases() {
     }
 }
 
+namespace {
 // Registered once when the UI library is linked.
-[[maybe_unused]] const SubscriptionId gCanvasOverlay = Display::OverlayDrawing().Subscribe(&DrawCanvases);
-
+[[maybe_unused]] const SubscriptionId gCanvasDrawing = Display::UIDrawing().Subscribe(&CanvasRenderer::Build);
 }  // namespace
 
 }  // namespace tether

@@ -4,9 +4,11 @@
 #include <numbers>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/reflect/Serializer.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/SDFImage.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIPainter.h"
 
@@ -38,6 +40,19 @@ TETHER_REGISTER(Text) {
     type.Field("fontSize", &Text::_fontSize);
     type.Field("alignment", &Text::_alignment);
     type.Field("wrap", &Text::_wrap);
+    type.Field("style", &Text::_style);
+}
+TETHER_REGISTER(SDFStyle) {
+    type.Field("outlineColor", &SDFStyle::outlineColor);
+    type.Field("outlineWidth", &SDFStyle::outlineWidth);
+    type.Field("shadowColor", &SDFStyle::shadowColor);
+    type.Field("shadowOffset", &SDFStyle::shadowOffset);
+    type.Field("shadowSoftness", &SDFStyle::shadowSoftness);
+}
+TETHER_REGISTER(SDFImage) {
+    type.Field("image", &SDFImage::_image);
+    type.Field("style", &SDFImage::_style);
+    type.Field("borderScale", &SDFImage::_borderScale);
 }
 
 void Graphic::Awake() { GetRectTransform(); }
@@ -54,6 +69,14 @@ bool Graphic::Raycast(Vector2 screen) { return GetRectTransform().ContainsScreen
 
 Color Graphic::FinalColor(float alpha) const {
     return Color(_color.r * _tint.r, _color.g * _tint.g, _color.b * _tint.b, _color.a * _tint.a * alpha);
+}
+
+float Graphic::PixelsPerUnit() {
+    RectTransform& rt = GetRectTransform();
+    const float localHeight = rt.GetRect().height;
+    if (localHeight > 0.0f) return rt.GetScreenRect().height / localHeight;
+    const float localWidth = rt.GetRect().width;
+    return localWidth > 0.0f ? rt.GetScreenRect().width / localWidth : 1.0f;
 }
 
 void Image::SetFillAmount(float f) { _fillAmount = std::clamp(f, 0.0f, 1.0f); }
@@ -85,12 +108,19 @@ void Image::Draw(UIPainter& painter, float alpha) {
 Text::Text() { _raycastTarget = false; }
 
 void Text::Draw(UIPainter& painter, float alpha) {
-    RectTransform& rt = GetRectTransform();
-    const Rect r = rt.GetScreenRect();
-    // Pixels per local unit: the canvas scale and every local scale above.
-    const float localHeight = rt.GetRect().height;
-    const float scale = localHeight > 0.0f ? r.height / localHeight : 1.0f;
-    painter.Text(r, _text, _fontSize * scale, FinalColor(alpha), _alignment, _wrap);
+    const float scale = PixelsPerUnit();
+    painter.Text(GetRectTransform().GetScreenRect(), _text, _fontSize * scale, FinalColor(alpha), _alignment, _wrap,
+                 _style.Scaled(scale, alpha));
+}
+
+void SDFImage::Draw(UIPainter& painter, float alpha) {
+    const float scale = PixelsPerUnit();
+    if (painter.DistanceFieldImage(GetRectTransform().GetScreenRect(), _image, _borderScale * scale, FinalColor(alpha),
+                                   _style.Scaled(scale, alpha)) ||
+        _warned)
+        return;
+    _warned = true;
+    Log::Warning(GetGameObject().GetName() + ": no distance-field atlas has the image '" + _image + "'", this);
 }
 
 }  // namespace tether

@@ -36,6 +36,8 @@ public:
 protected:
     // Colour, tint and group alpha combined.
     Color FinalColor(float alpha) const;
+    // Screen pixels a canvas unit spans here: the canvas scale and every local scale above.
+    float PixelsPerUnit();
 
     Color _color{1, 1, 1, 1};
     bool _raycastTarget = true;

@@ -1,9 +1,11 @@
 #pragma once
-// A text label drawn with the UI font (DejaVu Sans). Labels let the pointer through by
-// default (RaycastTarget false), so a button's caption never hides the button.
+// A text label drawn from the UI font's distance-field glyphs (DejaVu Sans), sharp at any
+// size, with an optional outline and shadow. Labels let the pointer through by default
+// (RaycastTarget false), so a button's caption never hides the button.
 #include <string>
 
 #include "engine/ui/Graphic.h"
+#include "engine/ui/SDFStyle.h"
 #include "engine/ui/UIPainter.h"
 
 namespace tether {
@@ -23,6 +25,9 @@ public:
     void SetAlignment(TextAnchor a) { _alignment = a; }
     bool Wrap() const { return _wrap; }
     void SetWrap(bool w) { _wrap = w; }
+    // Outline and shadow, in canvas units.
+    const SDFStyle& Style() const { return _style; }
+    void SetStyle(const SDFStyle& s) { _style = s; }
 
     void Draw(UIPainter& painter, float alpha) override;
 
@@ -31,6 +36,7 @@ private:
     float _fontSize = 32.0f;
     TextAnchor _alignment = TextAnchor::MiddleCenter;
     bool _wrap = true;
+    SDFStyle _style;
 };
 
 }  // namespace tether

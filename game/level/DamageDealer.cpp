@@ -75,9 +75,10 @@ void DamageDealer::Update() {
     if (now - _lastDamageTime < _damageInterval) return;
     ForgetDestroyed();
     _lastDamageEntries.clear();
-    // A victim's callbacks may end contacts or destroy objects: hurt a copy of the list.
-    const std::vector<Contact> victims = _damagablesContactPosition;
-    for (const Contact& c : victims) {
+    // A victim's callbacks may end contacts or destroy objects: hurt a copy of the list, kept
+    // between passes so that a victim lying against the blade costs no allocation per frame.
+    _passVictims.assign(_damagablesContactPosition.begin(), _damagablesContactPosition.end());
+    for (const Contact& c : _passVictims) {
         if (!c.owner) continue;
         const DamageResult result = c.damagable->TakeDamage({_damage, false, c.position, this});
         if (!result) continue;

@@ -66,6 +66,7 @@ private:
     float _damage = 100.0f;
     bool _useTrigger = false;
     std::vector<Contact> _damagablesContactPosition;
+    std::vector<Contact> _passVictims;  // the copy a damage pass walks
     double _lastDamageTime = std::numeric_limits<float>::lowest();
     std::vector<DamageResult> _lastDamageEntries;
     CallbackList<const DamageResult&> _damagedDealt;

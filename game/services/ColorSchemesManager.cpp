@@ -11,8 +11,15 @@
 
 namespace tether {
 
+TETHER_REGISTER(NamedColorScheme) {
+    type.Field("name", &NamedColorScheme::name);
+    type.Field("scheme", &NamedColorScheme::scheme);
+}
+
 TETHER_REGISTER(ColorSchemesManager) {
     type.Field("scheme", &ColorSchemesManager::_scheme);
+    type.Field("alternatives", &ColorSchemesManager::_alternatives);
+    type.Field("schemeName", &ColorSchemesManager::_schemeName);
     type.StaticMethod("LoadSchemeValues", &ColorSchemesManager::LoadSchemeValues,
                       {DebugPanelButtonAttribute("LEVEL", std::vector<std::string>{"Color schemes"}, "Load values").ToTag()});
 }
@@ -28,14 +35,30 @@ ColorSchemesManager::~ColorSchemesManager() { Registry().Remove(this); }
 
 void ColorSchemesManager::OnEnable() {
     Registry().Add(this);
-    if (ColorScheme* scheme = _scheme.Get()) scheme->ApplyScheme();
+    if (_schemeName.TypedMember())
+        _nameChanged = _schemeName.ValueChanged().SubscribeScoped([this](const std::string&, const std::string&) { Apply(); });
+    Apply();
 }
 
-void ColorSchemesManager::OnDisable() { Registry().Remove(this); }
+void ColorSchemesManager::OnDisable() {
+    Registry().Remove(this);
+    _nameChanged.Reset();
+}
+
+ColorScheme* ColorSchemesManager::ChosenScheme() const {
+    if (_schemeName.TypedMember())
+        for (const NamedColorScheme& alternative : _alternatives)
+            if (alternative.name == _schemeName.Value()) return alternative.scheme.Get();
+    return _scheme.Get();
+}
+
+void ColorSchemesManager::Apply() const {
+    if (ColorScheme* scheme = ChosenScheme()) scheme->ApplyScheme();
+}
 
 void ColorSchemesManager::LoadSchemeValues() {
     for (const ColorSchemesManager* manager : Registry().All()) {
-        ColorScheme* scheme = manager->_scheme.Get();
+        ColorScheme* scheme = manager->ChosenScheme();
         if (!scheme) continue;
         if (scheme->GetPath().empty()) {
             scheme->LoadSchemeValues();

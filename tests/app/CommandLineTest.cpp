@@ -57,6 +57,23 @@ TEST(CommandLineTest, SoakAutoplaysItsLevels) {
     EXPECT_NE(HelpText().find("--soak N"), std::string::npos);
 }
 
+// A start-up report times the start to the first level, so it takes no flag that chooses
+// another start.
+TEST(CommandLineTest, StartupReportRefusesAnotherStart) {
+    const ParseResult report = Parse({"--headless", "--startup-report"});
+    ASSERT_EQ(report.error, "");
+    EXPECT_TRUE(report.options.startupReport);
+    EXPECT_FALSE(Parse({"--headless"}).options.startupReport);
+    const std::vector<std::vector<std::string>> refused = {
+        {"--level", "2"}, {"--soak", "3"}, {"--list-levels"}, {"--replay", "run.replay"}};
+    for (std::vector<std::string> args : refused) {
+        SCOPED_TRACE(args.front());
+        args.push_back("--startup-report");
+        EXPECT_NE(Parse(args).error.find("--startup-report times the start"), std::string::npos) << Parse(args).error;
+    }
+    EXPECT_NE(HelpText().find("--startup-report"), std::string::npos);
+}
+
 TEST(CommandLineTest, DataFolderFromFlagThenEnvironmentThenDefault) {
     EXPECT_EQ(Parse({"--data-dir", "/flag"}, "/env").options.dataDir, "/flag");
     EXPECT_EQ(Parse({}, "/env").options.dataDir, "/env");

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <limits>
+#include <memory>
 
 #include "app/Soak.h"
 #include "engine/core/GameObject.h"
@@ -52,6 +54,22 @@ TEST_F(SoakTest, FindsEveryNonFiniteTransform) {
     // A parent gone wrong spoils its children's world positions too.
     root.GetTransform().SetLocalPosition(Vector3(nan));
     EXPECT_EQ(Soak::CountNonFiniteTransforms(), 2);
+}
+
+// The high-water mark holds the most this process was ever resident, after the memory is gone.
+TEST_F(SoakTest, PeakResidentMemoryKeepsTheHighWaterMark) {
+    const std::size_t resident = Soak::ResidentBytes();
+    const std::size_t before = Soak::PeakResidentBytes();
+    ASSERT_GT(resident, 0u);
+    EXPECT_GE(before, resident);
+    constexpr std::size_t kBlock = 64u << 20;  // above any peak the suite reaches before
+    {
+        const std::unique_ptr<char[]> block(new char[kBlock]);
+        std::memset(block.get(), 1, kBlock);  // resident only once written
+        EXPECT_GE(Soak::ResidentBytes(), kBlock);
+    }
+    EXPECT_GE(Soak::PeakResidentBytes(), kBlock);
+    EXPECT_GE(Soak::PeakResidentBytes(), before);
 }
 
 // The summary and the verdict: a non-finite transform after a level fails the soak.

@@ -1,11 +1,21 @@
 // Nothing allocated in a steady frame: a warmed-up scene with the shipped robot standing on a
 // floor, a rope from the shipped pool tied to it, components with every per-frame moment,
 // running and freshly started tweens and a pool handing out and taking back an element every
-// frame ticks a second of frames without one heap allocation.
+// frame ticks a second of frames without one heap allocation. And what happens often in play
+// allocates nothing once warmed up: a blade retrying a victim every frame, a kill word changed,
+// a step after a body left the world.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/ParticleText.h"
 #include "game/characters/Character.h"
+#include "game/level/DamageDealer.h"
 #include "pooling/ComponentPool.h"
 #include "pooling/PoolElementBehaviour.h"
 #include "tests/game/characters/RopedRobotFixture.h"
@@ -33,6 +43,21 @@ class SteadyFramePooled final : public PoolElementBehaviour {
     TETHER_TYPE(SteadyFramePooled, PoolElementBehaviour)
 };
 TETHER_REGISTER(SteadyFramePooled) {}
+
+// Refuses every hit, as a dead or invulnerable robot does: its blade tries again every frame.
+class RefusingVictim final : public Component, public IDamagable {
+    TETHER_TYPE(RefusingVictim, Component)
+
+public:
+    IDamagable* GetDamagable() override { return this; }
+    Vector3 GetDamagablePosition() const override { return GetTransform().GetPosition(); }
+    DamageResult TakeDamage(const Damage& damage) override {
+        ++attempts;
+        return DamageResult::Fail(damage);
+    }
+    int attempts = 0;
+};
+TETHER_REGISTER(RefusingVictim) {}
 
 namespace test {
 namespace {
@@ -104,6 +129,105 @@ TEST_F(SteadyFrameTest, ARobotWithItsPhysicsOffPosesItsBonesWithoutAllocating) {
     Frames(60);
     EXPECT_EQ(AllocationCount() - before, 0) << "heap allocations in 60 frames";
     EXPECT_NE(hand.GetPosition(), handBefore) << "the idle clip moves the arm";
+}
+
+TEST_F(SteadyFrameTest, ABladeRetryingARefusingVictimEveryFrameAllocatesNothing) {
+    GameObject& blade = GameObject::Create("Blade");
+    blade.AddComponent<Rigidbody>().SetKinematic(true);
+    DamageDealer& dealer = blade.AddComponent<DamageDealer>();
+    dealer.SetUseTrigger(true);
+    GameObject& victimObject = GameObject::Create("Victim");
+    RefusingVictim& victim = victimObject.AddComponent<RefusingVictim>();
+    dealer.OnTriggerEnter(victimObject.AddComponent<SphereCollider>());
+    Frames(10);
+    const int attemptsBefore = victim.attempts;
+    const long long before = AllocationCount();
+    Frames(60);
+    EXPECT_EQ(AllocationCount() - before, 0) << "heap allocations in 60 frames";
+    EXPECT_EQ(victim.attempts - attemptsBefore, 60) << "a refused pass is retried every frame";
+}
+
+TEST_F(SteadyFrameTest, AParticleWordChangedAgainAllocatesNothing) {
+    GameObject& object = GameObject::Create("KillWord");
+    object.SetActive(false);
+    ParticleSystem& system = object.AddComponent<ParticleSystem>();
+    system.playOnAwake = false;
+    system.rateOverTime = 0.0f;
+    ParticleText& text = object.AddComponent<ParticleText>();
+    object.SetActive(true);
+    const std::string words[] = {"WRECKED", "BONK", "SMASH", "OUCH"};
+    text.SetText(words[0]);  // the longest first: the buffers reach their peak
+    const int longest = system.ParticleCount();
+    const long long before = AllocationCount();
+    for (int round = 0; round < 3; ++round)
+        for (const std::string& word : words) text.SetText(word);
+    EXPECT_EQ(AllocationCount() - before, 0) << "heap allocations in 12 words";
+    EXPECT_EQ(text.GetText(), "OUCH");
+    EXPECT_GT(system.ParticleCount(), 0);
+    EXPECT_LT(system.ParticleCount(), longest);
+}
+
+// A rope's segments and anchors leave the world whenever a rope is released: taking a body out
+// and the step after it, which reorders what the world writes back (parents before children),
+// allocate nothing.
+TEST_F(SteadyFrameTest, AStepAfterABodyLeftTheWorldAllocatesNothing) {
+    GameObject* parent = nullptr;
+    std::vector<GameObject*> bodies;
+    bodies.reserve(6);
+    for (int i = 0; i < 6; ++i) {
+        GameObject& object = GameObject::Create("Body");
+        // Every second body a child of the one before: two depths to order.
+        if (i % 2 == 1) object.GetTransform().SetParent(&parent->GetTransform(), false);
+        object.GetTransform().SetPosition(Vector3(float(i), 3.0f, 0.0f));
+        object.AddComponent<SphereCollider>();
+        object.AddComponent<Rigidbody>();
+        parent = &object;
+        bodies.push_back(&object);
+    }
+    Frames(10);
+    // Out and back in, as a pooled rope goes and comes; the first time out sizes what a removal
+    // walks, and coming back in builds Bullet objects, which may allocate.
+    GameObject& leaving = *bodies[3];
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        const long long before = AllocationCount();
+        leaving.SetActive(false);
+        Frames(3);  // at least one physics step
+        if (round > 0) {
+            EXPECT_EQ(AllocationCount() - before, 0) << "heap allocations taking a body out and in the frames after";
+        }
+        leaving.SetActive(true);
+        Frames(3);
+    }
+    EXPECT_LT(bodies[2]->GetTransform().GetPosition().y, 3.0f) << "the bodies still fall";
+}
+
+// A finished rope released back to its pool, as the gun lets its oldest go: its anchors and its
+// chain of segments leave the world, their joints and contacts with them.
+TEST_F(SteadyFrameTest, ARopeReleasedToItsPoolAgainAllocatesNothing) {
+    Character& robot = SpawnRobot();
+    Rope* released = nullptr;
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        const auto connection = Tie(robot, HumanBone::Chest, true, Vector3(0.0f, 1.3f, 0.6f));
+        ASSERT_TRUE(connection);
+        Rope* rope = connection->pointA().rope.Get();
+        if (released) {
+            EXPECT_EQ(rope, released) << "the pool hands the same rope out again";
+        }
+        Frames(30);  // the chain settles into its contacts
+        const long long before = AllocationCount();
+        rope->DestroyConnectionAndReturnToPool();
+        Frames(1);  // the anchors are destroyed at the frame's end
+        // The first two releases size what a removal walks and both of the engine's destroy
+        // lists (they swap at every flush).
+        if (round > 1) {
+            EXPECT_EQ(AllocationCount() - before, 0) << "heap allocations releasing the rope and in the frame after";
+        }
+        EXPECT_FALSE(rope->GetGameObject().IsActiveSelf());
+        released = rope;
+        Frames(2);
+    }
 }
 
 }  // namespace

@@ -342,6 +342,40 @@ TEST_F(PoolTest, ParticleEffectReturnsItselfWhenItsEmissionStops) {
     EXPECT_FALSE(effect.GetGameObject().IsActiveSelf());
 }
 
+// An effect from a kill just before a win must not play on in the next level: a scene unload
+// returns every effect still handed out, playing or not, with its particles gone.
+TEST_F(PoolTest, ASceneUnloadReturnsTheEffectsStillHandedOut) {
+    GameObject& fx = GameObject::Create("Burst");
+    auto& ps = fx.AddComponent<ParticleSystem>();
+    ps.looping = false;
+    ps.duration = 5.0f;
+    ps.startLifetime = 5.0f;
+    fx.AddComponent<PoolableParticle>();
+    fx.SetActive(false);
+    ComponentPool<PoolableParticle> pool(fx.GetComponent<PoolableParticle>(), nullptr);
+    Scene& level = engine->CreateScene("Level");
+    PoolableParticle& playing = pool.Get();
+    playing.particleSystem()->Play();
+    playing.particleSystem()->Emit(4);
+    PoolableParticle& held = pool.Get();  // handed out, not yet played
+    Frames(3);
+    ASSERT_EQ(pool.CountActive(), 2);
+    ASSERT_TRUE(playing.particleSystem()->IsAlive());
+
+    engine->UnloadSceneNow(level);
+    EXPECT_EQ(pool.CountActive(), 0);
+    for (PoolableParticle* effect : {&playing, &held}) {
+        EXPECT_FALSE(effect->HandedOut());
+        EXPECT_FALSE(effect->GetGameObject().IsActiveSelf());
+        EXPECT_FALSE(effect->particleSystem()->IsAlive());
+    }
+    // Handed out again, it plays from nothing and is returned by its own stop as before.
+    PoolableParticle& again = pool.Get();
+    again.particleSystem()->Play();
+    EXPECT_TRUE(again.particleSystem()->IsAlive());
+    EXPECT_EQ(pool.CountActive(), 1);
+}
+
 TEST_F(PoolTest, EveryHolderIsNewAndRegisteredHoldersMoveUnderTheRoot) {
     Transform& a = PoolParentProvider::GetParent("Rope");
     Transform& b = PoolParentProvider::GetParent("Rope");

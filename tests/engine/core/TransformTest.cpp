@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <glm/gtc/epsilon.hpp>
+#include <string>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -78,6 +80,26 @@ TEST_F(TransformTest, SiblingOrderAndPathLookup) {
     EXPECT_EQ(scene->GetRootGameObjects().back(), &leaf.GetGameObject());
     leaf.SetAsFirstSibling();
     EXPECT_EQ(scene->GetRootGameObjects().front(), &leaf.GetGameObject());
+}
+
+// Roots destroyed or reparented in bulk leave the others in their order, and every later
+// sibling operation sees the order without the gaps.
+TEST_F(TransformTest, RootsKeepTheirOrderAcrossMassRemoval) {
+    std::vector<GameObject*> roots;
+    for (int i = 0; i < 8; ++i) roots.push_back(&GameObject::Create("r" + std::to_string(i)));
+    Scene& scene = *roots[0]->GetScene();
+    for (int i : {0, 2, 3, 7}) engine->Destroy(*roots[std::size_t(i)]);
+    engine->FlushDestroyed();
+    roots[5]->GetTransform().SetParent(&roots[1]->GetTransform());
+    EXPECT_EQ(scene.RootCount(), 3u);
+    EXPECT_EQ(roots[6]->GetTransform().GetSiblingIndex(), 2u);
+    EXPECT_EQ(scene.GetRootGameObjects(), (std::vector<GameObject*>{roots[1], roots[4], roots[6]}));
+    roots[6]->GetTransform().SetAsFirstSibling();
+    roots[5]->GetTransform().SetParent(nullptr);
+    engine->Destroy(*roots[4]);
+    engine->FlushDestroyed();
+    EXPECT_EQ(scene.GetRootGameObjects(), (std::vector<GameObject*>{roots[6], roots[1], roots[5]}));
+    EXPECT_EQ(roots[5]->GetTransform().GetSiblingIndex(), 2u);
 }
 
 TEST_F(TransformTest, ChangeStampMovesWhenAnAncestorMoves) {

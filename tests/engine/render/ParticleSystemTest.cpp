@@ -5,6 +5,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/ParticleText.h"
+#include "tests/support/AllocationCounter.h"
 #include "tests/support/EngineTest.h"
 
 namespace tether {
@@ -88,6 +89,31 @@ TEST_F(ParticleSystemTest, StopNotifiesOnceTheLastParticleDies) {
     ps.Play();
     ps.Stop();
     EXPECT_FALSE(ps.GetGameObject().IsActiveSelf());
+}
+
+// Two rope ends landing close together show two puffs: a pooled burst effect played again while
+// its first burst still lives emits again, and allocates nothing once warm.
+TEST_F(ParticleSystemTest, PlayingAPlayingSystemBurstsAgain) {
+    ParticleSystem& ps = Make();
+    ps.bursts = {ParticleBurst{0.0f, 8, 1, 0.01f}};
+    ps.startLifetime = 1.0f;
+    ps.duration = 1.0f;
+    ps.looping = false;
+    ps.maxParticles = 20;
+    ps.GetGameObject().SetActive(true);
+    ps.Play();
+    ps.Simulate(0.2f);
+    ASSERT_TRUE(ps.IsPlaying());
+    const long long before = AllocationCount();
+    ps.Play();
+    EXPECT_EQ(ps.ParticleCount(), 16);  // the first burst lives on beside the second
+    EXPECT_EQ(ps.PlaybackTime(), 0.0f);
+    ps.Play();                           // the third is held to maxParticles
+    EXPECT_EQ(ps.ParticleCount(), 20);
+    EXPECT_EQ(AllocationCount() - before, 0);
+    ps.Simulate(0.85f);                  // the first burst dies, the later ones live on
+    EXPECT_EQ(ps.ParticleCount(), 12);
+    EXPECT_TRUE(ps.IsEmitting());        // the cycle restarted with the last play
 }
 
 TEST_F(ParticleSystemTest, CollisionsBounceAndReportEvents) {

@@ -32,6 +32,7 @@
 #include "engine/ui/UIToggle.h"
 #include "tests/support/EngineTest.h"
 #include "tests/support/Screenshot.h"
+#include "tests/support/ShippedUIAtlas.h"
 
 namespace tether {
 namespace {
@@ -131,6 +132,7 @@ TEST_F(ScreenshotTest, SceneAndCanvasReachThePng) {
     GameObject& box = addMesh("Box", PrimitiveType::Box, boxMat, Vector3(-1.0f, 0.5f, 0));
     GameObject& sphere = addMesh("Sphere", PrimitiveType::Sphere, sphereMat, Vector3(1.0f, 0.5f, 0));
 
+    ASSERT_TRUE(test::InstallShippedUIAtlas());
     GameObject& canvasObj = GameObject::Create("Canvas");
     canvasObj.AddComponent<Canvas>();
     canvasObj.AddComponent<RectTransform>();

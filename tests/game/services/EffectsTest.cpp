@@ -1,9 +1,11 @@
 // The effects a player feels at a kill, on the shipped boot scene and templates: the random
-// word over the dead robot, the shake of the view, the puff where a rope end lands.
+// word over the dead robot, the shake of the view, the puff where a rope end lands; and the A/B
+// values that shape them: the kill slow motion's lowest time scale and the colour scheme.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,8 +28,12 @@
 #include "game/player/PlayerWeaponController.h"
 #include "game/services/ABTestsManager.h"
 #include "game/services/CameraShake.h"
+#include "game/services/ColorOverride.h"
+#include "game/services/ColorScheme.h"
+#include "game/services/ColorSchemesManager.h"
 #include "game/services/KillWords.h"
 #include "game/services/ParticleRandomText.h"
+#include "game/services/Slowmo.h"
 #include "scenes/WorldGraphManager.h"
 #include "tests/scenes/LevelContent.h"
 #include "tests/support/ContentFolder.h"
@@ -209,6 +215,45 @@ TEST_F(ShippedEffectsTest, ARopeEndLandingPlaysThePuffWhereItLanded) {
     for (const Particle& p : puff->Particles()) EXPECT_LT(glm::length(puff->WorldPosition(p) - hit.point), 0.2f);
     Frames(60);
     EXPECT_FALSE(puff->IsAlive()) << "a short puff";
+    EXPECT_TRUE(errors.Empty()) << errors.All();
+}
+
+// A remote configuration that arrives while the level plays deepens the next kill's slow motion
+// and recolours the environment with its night scheme; until then the authored ones hold.
+TEST_F(ShippedEffectsTest, AnABResponseSetsTheSlowmoFloorAndTheColourScheme) {
+    const GameObject* environment = GameObject::Find("Meadow");
+    ASSERT_NE(environment, nullptr);
+    const auto* schemes = environment->GetComponent<ColorSchemesManager>();
+    ASSERT_NE(schemes, nullptr);
+    ASSERT_EQ(schemes->ChosenScheme(), schemes->Scheme());
+    const MaterialOverride& floor = schemes->Scheme()->MaterialOverrides().front();
+    EXPECT_EQ(floor.GetMaterial()->GetColor(), static_cast<const ColorOverride&>(*floor.GetOverrides()[0]).TypedValue());
+
+    auto lowestTimeScaleAfterKilling = [&](const char* name) {
+        GameObject* robot = GameObject::Find(name);
+        EXPECT_NE(robot, nullptr) << name;
+        if (!robot) return 1.0f;
+        robot->GetComponentInChildren<DamagableCharacter>()->TakeDamage(Damage::Infinity());
+        float lowest = 1.0f;
+        for (int i = 0; i < 40; ++i) {
+            Frames(1);
+            lowest = std::min(lowest, Time::TimeScale());
+        }
+        EXPECT_FALSE(Slowmo::Running());
+        return lowest;
+    };
+    EXPECT_NEAR(lowestTimeScaleAfterKilling("Robot 1"), 0.3f, 0.03f);
+
+    std::ofstream(std::filesystem::path(Application::PersistentDataPath()) / "remote_config.json")
+        << R"({"slowmo_time_scale": 0.1, "color_scheme": "Night"})";
+    Frames(90);  // the file is looked at about once a second
+    const ColorScheme* night = schemes->ChosenScheme();
+    ASSERT_NE(night, schemes->Scheme());
+    EXPECT_EQ(night->GetName(), "MeadowNight");
+    const MaterialOverride& nightFloor = night->MaterialOverrides().front();
+    ASSERT_EQ(nightFloor.GetMaterial(), floor.GetMaterial());
+    EXPECT_EQ(floor.GetMaterial()->GetColor(), static_cast<const ColorOverride&>(*nightFloor.GetOverrides()[0]).TypedValue());
+    EXPECT_NEAR(lowestTimeScaleAfterKilling("Robot 2"), 0.1f, 0.03f);
     EXPECT_TRUE(errors.Empty()) << errors.All();
 }
 
