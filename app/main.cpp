@@ -32,6 +32,10 @@
 
 namespace {
 
+// The last frames a --screenshot run draws. One gives the same picture to the bit; the others
+// let an overlay window that opens late settle its size, which ImGui measures a frame ahead.
+constexpr long kDrawnFrames = 3;
+
 // Scripts that watch a long run (scripts/long_idle_run) name an object in TETHER_REPORT_OBJECT;
 // its world position is printed on the first frame it exists and after the last frame.
 bool ReportObject(const char* name, long frame, bool reportMissing) {
@@ -153,7 +157,11 @@ int Run(const tether::app::Options& options, tether::app::InputReplayer* replay,
     // A frame not shown (while the level asked for with --level is not in yet) draws nothing
     // and leaves the window's events queued, so a tap made then reaches the asked level.
     bool shown = !options.level;
+    // A screenshot keeps only the last frame, and every frame lasts 1/60 s whatever is drawn: the
+    // frames before the last few play undrawn, as headless frames do.
+    const long drawFrom = options.screenshot.empty() || !options.frames ? 0 : *options.frames - kDrawnFrames;
     auto runFrame = [&] {
+        display->SetDrawing(shown && frame >= drawFrom);
         if (shown && !display->PumpEvents()) return false;
         // A window in the background or minimised holds the game still until it is back.
         bool away = false;
@@ -290,7 +298,14 @@ int Run(const tether::app::Options& options, tether::app::InputReplayer* replay,
         status = 1;
     }
     if (watched) ReportObject(watched, frame, true);
-    if (!options.screenshot.empty() && !display->SaveScreenshot(options.screenshot)) status = 1;
+    if (!options.screenshot.empty()) {
+        // A run that ended before its drawn frames: its last frame as it stands.
+        if (!display->IsDrawing()) {
+            display->SetDrawing(true);
+            display->RenderFrame();
+        }
+        if (!display->SaveScreenshot(options.screenshot)) status = 1;
+    }
     Application::NotifyQuit();
     return status;
 }

@@ -199,7 +199,7 @@ public:
     }
 
     void Present() override {
-        if (!_drawn) return;
+        if (!_drawn || !IsDrawing()) return;
         glBindFramebuffer(GL_READ_FRAMEBUFFER, _fbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         glBlitFramebuffer(0, 0, _width, _height, 0, 0, _width, _height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
@@ -360,7 +360,9 @@ std::unique_ptr<Display> Display::Open(const DisplayOptions& options) {
 }
 
 void Display::Attach(Engine& engine) {
-    _rendering = engine.Rendering().SubscribeScoped(this, &Display::RenderFrame);
+    _rendering = engine.Rendering().SubscribeScoped([this] {
+        if (_drawing) RenderFrame();
+    });
     InputSystem::Attach(engine);
 }
 
