@@ -22,6 +22,12 @@ std::atomic<long long> gAllocations{0};
 long long tether::AllocationCount() { return gAllocations.load(std::memory_order_relaxed); }
 
 #ifdef TETHER_ASAN
+bool tether::AllocationCountIncludesMalloc() { return true; }
+#else
+bool tether::AllocationCountIncludesMalloc() { return false; }
+#endif
+
+#ifdef TETHER_ASAN
 
 // The sanitizer's runtime calls this for every allocation it serves; replacing operator new here
 // would hide mismatched new/delete pairs from it.

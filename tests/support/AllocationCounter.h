@@ -11,4 +11,9 @@ namespace tether {
 // Allocations since the process started; read it before and after the work that is measured.
 long long AllocationCount();
 
+// Whether C malloc is counted too (under the address sanitizer). A path that allocates nothing
+// through operator new may still malloc inside a library (Bullet's arrays, the font
+// rasteriser's glyph buffers): a test of operator new alone says so and skips then.
+bool AllocationCountIncludesMalloc();
+
 }  // namespace tether
