@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "engine/core/Application.h"
@@ -37,6 +38,10 @@ constexpr float kAfterRope = 0.3f;         // rest after a finished rope
 constexpr float kTapInterval = 0.5f;       // between taps on a start screen
 constexpr float kPullSeconds = 3.5f;       // game time a finished rope is given to do its harm
 constexpr float kStrikeMetres = 2.5f;      // a robot this close is roped again, pulled or not
+// A rest this long past its end with nothing in clear sight: the robots stand where they hide
+// what they would be tied to (one held by its rope on the line from the player to a saw hides
+// the saw's middle), and an anchor seen only toward its edges will do.
+constexpr float kStuckSeconds = 10.0f;
 // The view follows the drag with a lag: a small share of the on-screen error per sixtieth of a
 // second keeps the drag from overshooting.
 constexpr float kGain = 0.12f;
@@ -53,6 +58,14 @@ constexpr float kGroundTop = 0.5f;         // a fixed collider no higher than th
 constexpr float kPostPenalty = 20.0f;
 constexpr float kInsideArenaPenalty = 10.0f;
 constexpr float kNearSidePenalty = 6.0f;
+
+// The share of the on-screen error one frame's drag closes. A frame of a sixtieth or less closes
+// its part of kGain; a longer one what as many sixtieths would have closed one after another,
+// which never reaches the whole error (a share that grew with the frame passed 1 below 8 frames a
+// second, and the drag overshot).
+float DragShare(float sixtieths) {
+    return sixtieths <= 1.0f ? kGain * sixtieths : 1.0f - std::pow(1.0f - kGain, sixtieths);
+}
 
 Vector2 ScreenCentre() { return Vector2(float(Screen::Width()), float(Screen::Height())) * 0.5f; }
 
@@ -126,16 +139,35 @@ Vector3 AimPoint(const Collider& collider) {
     return at;
 }
 
-// How far the target's image is from the middle of the screen, in pixels; behind the camera,
+// How far the image of `point` is from the middle of the screen, in pixels; behind the camera,
 // the way to turn toward it.
-Vector2 ScreenError(const Camera& camera, const Collider& target) {
-    const Vector3 seen = camera.WorldToScreenPoint(AimPoint(target));
+Vector2 ScreenError(const Camera& camera, const Vector3& point) {
+    const Vector3 seen = camera.WorldToScreenPoint(point);
     return (Vector2(seen.x, seen.y) - ScreenCentre()) * (seen.z < 0.0f ? -1.0f : 1.0f);
 }
 
-bool Visible(const Camera& camera, const Collider& collider) {
-    const Collider* seen = FirstSeen(camera, AimPoint(collider));
+bool SeenAt(const Camera& camera, const Collider& collider, const Vector3& point) {
+    const Collider* seen = FirstSeen(camera, point);
     return seen && &HazardOf(*seen) == &HazardOf(collider);
+}
+
+// Where to aim at a rope's second end: its aim point while in sight; with something in front of
+// that (the tied robot itself, walking toward the player, stops on the line between them), the
+// nearest spot toward its edges, across the view, that is still in sight; none if no spot is.
+std::optional<Vector3> SeenAimPoint(const Camera& camera, const Collider& collider) {
+    const Vector3 at = AimPoint(collider);
+    if (SeenAt(camera, collider, at)) return at;
+    const Bounds bounds = collider.GetBounds();
+    const Transform& view = camera.GetTransform();
+    const Vector3 across[] = {view.Right(), -view.Right(), view.Up(), -view.Up()};
+    for (const float share : {0.4f, 0.8f})
+        for (const Vector3& side : across) {
+            // How far the box reaches from its middle along `side`.
+            const float reach = glm::dot(glm::abs(side), bounds.Extents());
+            const Vector3 spot = bounds.ClosestPoint(at + side * (share * reach));
+            if (SeenAt(camera, collider, spot)) return spot;
+        }
+    return std::nullopt;
 }
 
 GameObject& SectionRoot(const LevelSection& section) {
@@ -268,7 +300,8 @@ Collider* Autoplayer::ChooseAnchor(const LevelSection& section, const Vector3& r
     for (Collider* c : colliders) {
         if (c == _givenUp.Get()) continue;
         const float score = AnchorScore(*c, robot, section);
-        if (score >= 0.0f && score < bestScore && InViewReach(eye, AimPoint(*c)) && Visible(*camera, *c)) {
+        if (score >= 0.0f && score < bestScore && InViewReach(eye, AimPoint(*c)) &&
+            (_edgesWillDo ? SeenAimPoint(*camera, *c).has_value() : SeenAt(*camera, *c, AimPoint(*c)))) {
             best = c;
             bestScore = score;
         }
@@ -352,13 +385,14 @@ void Autoplayer::Release() {
 // screen's button may still be fading out.
 Vector2 Autoplayer::PressPoint(const Camera& camera, const Collider& target) {
     const Vector2 centre = ScreenCentre();
-    return glm::clamp(centre - ScreenError(camera, target) * kPressLead, centre * Vector2(0.2f, 0.6f), centre * Vector2(1.8f, 1.7f));
+    return glm::clamp(centre - ScreenError(camera, AimPoint(target)) * kPressLead, centre * Vector2(0.2f, 0.6f), centre * Vector2(1.8f, 1.7f));
 }
 
 void Autoplayer::Shoot(Collider* hit) {
     Release();
     _phase = Phase::Resting;
     _givenUp = nullptr;
+    _edgesWillDo = false;
     if (!hit) {
         _timer = kBetweenShots;
         return;
@@ -412,6 +446,8 @@ void Autoplayer::Step(Scene* level) {
             _timer = kAimSeconds;
             return;
         }
+        // The rest runs on below zero while nothing is in sight.
+        _edgesWillDo = _timer <= -kStuckSeconds;
         Collider* target = ChooseTarget(*section);
         if (!target) return;
         _target = target;
@@ -438,15 +474,18 @@ void Autoplayer::Step(Scene* level) {
         }
         // Never tie a rope to what serves no purpose: try another target and keep dragging.
         _givenUp = _target;
+        _edgesWillDo = true;
         if (Collider* other = ChooseTarget(*section)) _target = other;
         _timer = kAimSeconds;
     }
     Collider* target = _target.Get();
     if (!target) return;
-    // Drag toward the target's image on the screen: the view turns with the drag.
-    const Vector2 error = ScreenError(*camera, *target);
+    // Drag toward the target's image on the screen: the view turns with the drag. A robot's
+    // bone is aimed at its middle.
+    const Vector3 at = _halfTied && _edgesWillDo ? SeenAimPoint(*camera, *target).value_or(AimPoint(*target)) : AimPoint(*target);
+    const Vector2 error = ScreenError(*camera, at);
     const float frames = dt * 60.0f;
-    const Vector2 step = glm::clamp(error * (kGain * frames), Vector2(-kMaxDragPixels * frames), Vector2(kMaxDragPixels * frames));
+    const Vector2 step = glm::clamp(error * DragShare(frames), Vector2(-kMaxDragPixels * frames), Vector2(kMaxDragPixels * frames));
     _pointer = glm::clamp(_pointer + step, Vector2(0.0f), ScreenCentre() * 2.0f);
     InputSystem::FeedMouseMove(_pointer);
 }

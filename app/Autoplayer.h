@@ -78,6 +78,9 @@ private:
     Ref<Collider> _target;
     Ref<Collider> _firstHit;      // what the half-tied rope holds
     Ref<Collider> _givenUp;       // the last target the aim could not settle on
+    // An anchor seen only toward its edges will do: the rest went on long past its end with
+    // nothing in clear sight, or the aim did not settle in time.
+    bool _edgesWillDo = false;
     Ref<LevelSection> _section;   // the section the shots so far were made in
     Vector2 _pointer{-1.0f};      // where the pointer was last put
     std::array<Tie, kRememberedTies> _ties;

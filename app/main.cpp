@@ -1,13 +1,11 @@
 // The `tether` executable: reads the command line, boots the engine and runs the frame loop,
 // in a window or headless.
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/Autoplayer.h"
@@ -25,6 +23,7 @@
 #include "engine/core/Time.h"
 #include "core/RandomExt.h"
 #include "engine/assets/AssetDatabase.h"
+#include "engine/platform/Platform.h"
 #include "engine/render/Display.h"
 #include "engine/scene/Boot.h"
 #include "engine/services/RemoteConfig.h"
@@ -32,6 +31,10 @@
 #include "scenes/WorldGraphManager.h"
 
 namespace {
+
+// The last frames a --screenshot run draws. One gives the same picture to the bit; the others
+// let an overlay window that opens late settle its size, which ImGui measures a frame ahead.
+constexpr long kDrawnFrames = 3;
 
 // Scripts that watch a long run (scripts/long_idle_run) name an object in TETHER_REPORT_OBJECT;
 // its world position is printed on the first frame it exists and after the last frame.
@@ -154,13 +157,17 @@ int Run(const tether::app::Options& options, tether::app::InputReplayer* replay,
     // A frame not shown (while the level asked for with --level is not in yet) draws nothing
     // and leaves the window's events queued, so a tap made then reaches the asked level.
     bool shown = !options.level;
+    // A screenshot keeps only the last frame, and every frame lasts 1/60 s whatever is drawn: the
+    // frames before the last few play undrawn, as headless frames do.
+    const long drawFrom = options.screenshot.empty() || !options.frames ? 0 : *options.frames - kDrawnFrames;
     auto runFrame = [&] {
+        display->SetDrawing(shown && frame >= drawFrom);
         if (shown && !display->PumpEvents()) return false;
         // A window in the background or minimised holds the game still until it is back.
         bool away = false;
         while (shown && !display->IsHeadless() && (!Application::IsFocused() || Application::IsPaused())) {
             away = true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            Platform::WaitAway(50);
             if (!display->PumpEvents()) return false;
         }
         if (away) display->FrameSeconds();  // the time away is no game time
@@ -168,8 +175,12 @@ int Run(const tether::app::Options& options, tether::app::InputReplayer* replay,
         const float seconds = display->FrameSeconds();
         engine.Tick(replay ? replay->FrameSeconds(seconds) : seconds);
         ++frame;
-        if (!shown) return !Application::QuitRequested();
+        if (!shown) {
+            Platform::EndFrame();
+            return !Application::QuitRequested();
+        }
         display->Present();
+        Platform::EndFrame();
         report.Write(frame);
         if (watched && !seen) seen = ReportObject(watched, frame, false);
         if (startup) {
@@ -287,7 +298,14 @@ int Run(const tether::app::Options& options, tether::app::InputReplayer* replay,
         status = 1;
     }
     if (watched) ReportObject(watched, frame, true);
-    if (!options.screenshot.empty() && !display->SaveScreenshot(options.screenshot)) status = 1;
+    if (!options.screenshot.empty()) {
+        // A run that ended before its drawn frames: its last frame as it stands.
+        if (!display->IsDrawing()) {
+            display->SetDrawing(true);
+            display->RenderFrame();
+        }
+        if (!display->SaveScreenshot(options.screenshot)) status = 1;
+    }
     Application::NotifyQuit();
     return status;
 }

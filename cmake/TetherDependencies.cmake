@@ -1,4 +1,8 @@
-# Debian 12 packages; scripts/setup installs them.
+# Debian 12 packages; scripts/setup installs them. The web build has its own (scripts/web).
+if(EMSCRIPTEN)
+  include(TetherWebDependencies)
+  return()
+endif()
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 find_package(nlohmann_json 3.10 REQUIRED)

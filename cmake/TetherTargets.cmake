@@ -3,7 +3,7 @@ add_library(tether_options INTERFACE)
 target_compile_features(tether_options INTERFACE cxx_std_20)
 target_include_directories(tether_options INTERFACE ${PROJECT_SOURCE_DIR})
 target_compile_options(tether_options INTERFACE
-  -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor -Wno-missing-field-initializers
+  -Wall -Wextra -Wpedantic $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local> -Wnon-virtual-dtor -Wno-missing-field-initializers
   # GCC 12 reports false -Wrestrict overlaps in inlined std::string code at -O3 (GCC bug 105329).
   $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>
   $<$<BOOL:${TETHER_WERROR}>:-Werror>)

@@ -102,7 +102,7 @@ void DataModel::GetState(std::vector<MemberSave>& out) {
             out[count].guid.assign(member.GUID());
             out[count].data = member.State();
         } else {
-            out.emplace_back(member.GUID(), member.State());
+            out.push_back(MemberSave{member.GUID(), member.State()});
         }
         ++count;
     };

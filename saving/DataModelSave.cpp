@@ -47,7 +47,7 @@ std::vector<MemberSave> DataModelSave::ValueToState(const SaveValue& value) {
 }
 
 bool DataModelSave::AddRuntimeModel(DataModel& model) {
-    if (std::ranges::any_of(_runtimeModels, [&](const auto& m) { return m.Get() == &model; })) return false;
+    if (std::any_of(_runtimeModels.begin(), _runtimeModels.end(), [&](const auto& m) { return m.Get() == &model; })) return false;
     _runtimeModels.emplace_back(&model);
     return true;
 }

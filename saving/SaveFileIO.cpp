@@ -12,6 +12,8 @@
 #include <random>
 #include <regex>
 
+#include "engine/platform/Platform.h"
+
 namespace tether {
 
 namespace fs = std::filesystem;
@@ -164,6 +166,7 @@ bool SaveFileIO::WriteAtomic(const fs::path& target, std::span<const std::uint8_
         ::unlink(temporary.c_str());
         return false;
     }
+    Platform::DataFolderWritten();
     if (_sync && !SyncFolder(target.parent_path())) {
         error = ErrnoText("the new file is in place, but a crash may still undo it: cannot flush the folder of", target);
         return false;

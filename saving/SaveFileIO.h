@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/Platform.h"
+
 namespace tether {
 
 class SaveFileIO {
@@ -20,7 +22,8 @@ public:
     static constexpr const char* kDamagedMark = ".damaged-";
 
     // Whether writes are fsynced (file and folder). On by default; benchmarks and the
-    // crash test measure without it.
+    // crash test measure without it. Off in a browser, whose data folder is in memory and
+    // reaches IndexedDB after each whole write (Platform::DataFolderWritten).
     static void SetSync(bool sync) { _sync = sync; }
     static bool Sync() { return _sync; }
 
@@ -58,7 +61,7 @@ public:
     static std::size_t SweepTemporaryFiles(const std::filesystem::path& root);
 
 private:
-    static inline bool _sync = true;
+    static inline bool _sync = !Platform::IsWeb();
 };
 
 }  // namespace tether

@@ -1,8 +1,7 @@
 #include "engine/assets/Guid.h"
 
-#include <sys/random.h>
+#include <unistd.h>
 
-#include <cerrno>
 #include <random>
 
 #include <nlohmann/json.hpp>
@@ -23,17 +22,12 @@ bool IsHyphenAt(std::size_t i) { return i == 8 || i == 13 || i == 18 || i == 23;
 
 Guid Guid::NewRandom() {
     std::array<std::uint8_t, 16> bytes{};
-    std::size_t filled = 0;
-    while (filled < bytes.size()) {
-        const ssize_t n = ::getrandom(bytes.data() + filled, bytes.size() - filled, 0);
-        if (n > 0) {
-            filled += static_cast<std::size_t>(n);
-        } else if (n < 0 && errno != EINTR) {
-            // No getrandom (very old kernels): the library's device is the next best source.
-            std::random_device device;
-            for (std::size_t i = filled; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(device());
-            filled = bytes.size();
-        }
+    // getentropy fills up to 256 bytes at once from getrandom(2), or from the browser's crypto
+    // source in the web build.
+    if (::getentropy(bytes.data(), bytes.size()) != 0) {
+        // No such source (very old kernels): the library's device is the next best.
+        std::random_device device;
+        for (std::uint8_t& byte : bytes) byte = static_cast<std::uint8_t>(device());
     }
     bytes[6] = static_cast<std::uint8_t>((bytes[6] & 0x0f) | 0x40);  // version 4
     bytes[8] = static_cast<std::uint8_t>((bytes[8] & 0x3f) | 0x80);  // variant 1

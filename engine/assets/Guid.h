@@ -19,7 +19,7 @@ public:
     Guid() = default;
     explicit Guid(const std::array<std::uint8_t, 16>& bytes) : _bytes(bytes) {}
 
-    // A random (version 4) GUID from the system's random source (getrandom(2)).
+    // A random (version 4) GUID from the system's random source (getentropy(3)).
     static Guid NewRandom();
     // Parses the 8-4-4-4-12 hexadecimal form; upper-case digits are accepted. Empty optional
     // for anything else.

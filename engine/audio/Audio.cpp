@@ -15,6 +15,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/platform/Platform.h"
 
 namespace tether {
 
@@ -51,6 +52,9 @@ void UseDummyDriver() { SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", S
 bool OpenDevice() {
     Device& device = TheDevice();
     if (device.tried) return device.open;
+    // A browser page may sound only after the player's first touch: until then clips play
+    // silently, and the device is tried again at the next one.
+    if (!Platform::AudioAllowed()) return false;
     device.tried = true;
     if (Application::IsHeadless()) UseDummyDriver();
     if (!TryOpen()) {
@@ -202,7 +206,10 @@ bool Audio::PlayEffect(std::string_view name) {
     // Voices started together add up to one louder voice: the second is no sound of its own.
     const std::uint64_t frame = Time::FrameCount();
     if (clip.second.effectFrame == frame) return false;
+    const bool opening = !TheDevice().tried;
     if (OpenDevice()) {
+        // The loop that began in silence, before the page could sound, is heard from now on.
+        if (opening && gMusicStarted) StartMusic();
         Mix_Chunk* chunk = ChunkOf(clip);
         if (!chunk || VoicesOfChunk(chunk) >= kVoicesPerClip) return false;
         if (Mix_PlayChannel(-1, chunk, 0) < 0) return false;

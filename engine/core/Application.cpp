@@ -1,18 +1,12 @@
 #include "engine/core/Application.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-
-#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <system_error>
-#include <thread>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-
-extern char** environ;
+#include "engine/platform/Platform.h"
 
 namespace tether {
 
@@ -61,8 +55,7 @@ void Application::NotifyQuit() {
 }
 
 bool Application::OpenURL(const std::string& url) {
-    // The link goes to the opener as one argument, never through a shell, and only web links
-    // are passed: a crafted link cannot run a command or open a local file.
+    // Only web links are passed: a crafted link cannot run a command or open a local file.
     const bool web = url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0;
     if (!web || url.find_first_of("\r\n") != std::string::npos) {
         Log::Warning("Refused to open a link that is not an http(s) address: " + url);
@@ -72,26 +65,7 @@ bool Application::OpenURL(const std::string& url) {
         Log::Info("Would open " + url + " (headless)");
         return true;
     }
-    char opener[] = "xdg-open";
-    std::string arg = url;
-    char* argv[] = {opener, arg.data(), nullptr};
-    pid_t pid = 0;
-    if (::posix_spawnp(&pid, opener, nullptr, nullptr, argv, environ) != 0) {
-        Log::Warning("No link opener (xdg-open) found for " + url);
-        return false;
-    }
-    // Someone must reap the opener or it stays a zombie until the game exits. It may run for
-    // long (some wait for the browser), so a detached thread waits for that one process: the
-    // game never blocks, and no other child's exit status is taken.
-    try {
-        std::thread([pid] {
-            while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-            }
-        }).detach();
-    } catch (const std::system_error& e) {
-        Log::Warning(std::string("Cannot wait for the link opener: ") + e.what());
-    }
-    return true;
+    return Platform::OpenLink(url);
 }
 
 void Application::Reset() {

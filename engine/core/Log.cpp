@@ -1,6 +1,5 @@
 #include "engine/core/Log.h"
 
-#include <execinfo.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -10,6 +9,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/RichText.h"
+#include "engine/platform/Platform.h"
 
 namespace tether {
 
@@ -150,17 +150,6 @@ void Log::SetFileSizeLimit(std::uintmax_t bytes) { State().output.limit = bytes;
 
 void Log::SetEchoToStderr(bool echo) { State().output.echo = echo; }
 
-std::string Log::CaptureStackTrace(int skipFrames) {
-    void* frames[48];
-    const int count = ::backtrace(frames, 48);
-    std::unique_ptr<char*, void (*)(void*)> symbols(::backtrace_symbols(frames, count), std::free);
-    std::string out;
-    if (!symbols) return out;
-    for (int i = skipFrames; i < count; ++i) {
-        out += symbols.get()[i];
-        out += '\n';
-    }
-    return out;
-}
+std::string Log::CaptureStackTrace(int skipFrames) { return Platform::StackTrace(skipFrames + 1); }
 
 }  // namespace tether

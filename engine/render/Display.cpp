@@ -10,6 +10,7 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Application.h"
@@ -131,6 +132,9 @@ public:
             return false;
         }
         SDL_GL_MakeCurrent(_window, _context);
+        // A browser's WebGL 2 is OpenGL ES 3 under whatever profile was asked for.
+        const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+        gles = gles || (version && std::string_view(version).starts_with("OpenGL ES"));
         SDL_GL_SetSwapInterval(Application::TargetFrameRate() < 0 ? 1 : 0);
         _renderer = std::make_unique<GLRenderer>();
         if (!_renderer->Init(gles)) return false;
@@ -195,7 +199,7 @@ public:
     }
 
     void Present() override {
-        if (!_drawn) return;
+        if (!_drawn || !IsDrawing()) return;
         glBindFramebuffer(GL_READ_FRAMEBUFFER, _fbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         glBlitFramebuffer(0, 0, _width, _height, 0, 0, _width, _height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
@@ -356,7 +360,9 @@ std::unique_ptr<Display> Display::Open(const DisplayOptions& options) {
 }
 
 void Display::Attach(Engine& engine) {
-    _rendering = engine.Rendering().SubscribeScoped(this, &Display::RenderFrame);
+    _rendering = engine.Rendering().SubscribeScoped([this] {
+        if (_drawing) RenderFrame();
+    });
     InputSystem::Attach(engine);
 }
 

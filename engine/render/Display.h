@@ -52,6 +52,11 @@ public:
     // Hooks RenderFrame into an engine's Rendering moment and input into its frame start.
     // Open attaches the current engine, if there is one.
     void Attach(Engine& engine);
+    // Whether the Rendering moment draws (on by default). A run that keeps only its last frame
+    // (--screenshot) plays the frames before its last few undrawn, as a headless run plays them:
+    // no game state depends on drawing. Events are still pumped while off.
+    void SetDrawing(bool drawing) { _drawing = drawing; }
+    bool IsDrawing() const { return _drawing; }
 
     // Fills the frame's UI batch after the cameras (the canvas UI); the batch is drawn with
     // the distance-field UI pass. Only raised when a window exists.
@@ -77,6 +82,7 @@ protected:
 private:
     ScopedSubscription _rendering;  // on the attached engine
     std::uint64_t _lastCounter = 0;
+    bool _drawing = true;
 };
 
 }  // namespace tether

@@ -6,6 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/platform/Platform.h"
 
 namespace tether {
 
@@ -72,10 +73,10 @@ void Haptics::Play(HapticPreset preset) {
     if (_record.size() == kRecordCapacity) _record.erase(_record.begin());
     _record.push_back({preset, Time::UnscaledTimeSinceStart()});
     ++_playedCount;
-    if (SDL_Haptic* haptic = FindDevice()) {
-        const Rumble rumble = RumbleOf(preset);
-        SDL_HapticRumblePlay(haptic, rumble.strength, rumble.lengthMs);
-    }
+    const Rumble rumble = RumbleOf(preset);
+    // A browser has its own vibration call and no strength: the length carries the preset.
+    if (Platform::Vibrate(rumble.lengthMs)) return;
+    if (SDL_Haptic* haptic = FindDevice()) SDL_HapticRumblePlay(haptic, rumble.strength, rumble.lengthMs);
 }
 
 bool Haptics::HasDevice() { return Device().haptic != nullptr; }

@@ -71,7 +71,7 @@ void SafeArea::ApplyLayout() {
     RectTransform* rt = GetGameObject().GetComponent<RectTransform>();
     if (!rt || Screen::Width() <= 0 || Screen::Height() <= 0) return;
     const Rect safe = Screen::SafeArea();
-    const Vector2 screen(float(Screen::Width()), float(Screen::Height()));
+    const Vector2 screen{float(Screen::Width()), float(Screen::Height())};
     rt->SetAnchors(safe.Min() / screen, safe.Max() / screen);
     rt->SetSizeDelta(Vector2(0.0f));
     rt->SetAnchoredPosition(Vector2(0.0f));

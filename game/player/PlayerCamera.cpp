@@ -39,6 +39,8 @@ TETHER_REGISTER(PlayerCamera) {
 namespace {
 // The aim at rest: straight through the middle of the view.
 const Vector3 kViewCentre(0.5f, 0.5f, -10.0f);
+// The sensitivity is in degrees per sixty pixels dragged.
+constexpr float kSixtiethOfADegree = 1.0f / 60.0f;
 }  // namespace
 
 void PlayerCamera::Axis::AddAngle(float degrees) {
@@ -91,7 +93,9 @@ void PlayerCamera::OnPointerDown(const PointerEventData& e) {
 void PlayerCamera::OnPointerDrag(const PointerEventData& e) {
     _cameraDragRay = PointerRay(e.position);
     if (!_offsetCameraActive) return;
-    const float factor = Time::UnscaledDeltaTime() * _cameraOffsetSensitivity;
+    // The view turns with the distance dragged, never with the frame's length: a drag across
+    // one long frame turns it as far as the same drag across many short ones.
+    const float factor = _cameraOffsetSensitivity * kSixtiethOfADegree;
     _yAxis.AddAngle(e.delta.x * factor);
     _xAxis.AddAngle(-e.delta.y * factor);
 }

@@ -85,7 +85,7 @@ private:
     Ref<Camera> _cameraRef;
     float _handLerpSpeed = 2.0f;
     bool _useOffsetCamera = false;
-    float _cameraOffsetSensitivity = 5.0f;
+    float _cameraOffsetSensitivity = 5.0f;  // degrees the view turns per sixty pixels dragged
     Axis _xAxis;
     Axis _yAxis;
     float _axisLerpSpeed = 10.0f;

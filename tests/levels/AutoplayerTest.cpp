@@ -3,6 +3,7 @@
 // the aim panel.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -60,9 +61,10 @@ protected:
     }
 
     // Plays, from the tap on the start screen, until the level is won or failed, at most
-    // `seconds` of game time.
+    // `seconds` of real time.
     Outcome Play(Autoplayer& player, float seconds) {
-        for (played = 0; played < int(seconds * 60.0f) && referee->GetOutcome() == Outcome::Playing; ++played) {
+        const int frames = int(std::lround(seconds / Time::FixedFrameTime()));
+        for (played = 0; played < frames && referee->GetOutcome() == Outcome::Playing; ++played) {
             player.Step(WorldGraphManager::Level().Scene.Get());
             Frames(1);
         }
@@ -124,6 +126,21 @@ TEST_F(AutoplayerTest, PlaysThroughAStartStoppedUntilTheFirstRope) {
     EXPECT_EQ(Play(player, 120.0f), Outcome::Won) << referee->LastLine(1, 0.0f, "still playing");
     EXPECT_EQ(connectionsWhileStopped, 1);
 }
+
+// A slow machine's window gives long frames: the drag must still settle on its target and fire,
+// and the robot held by its rope in front of the saw, hiding the saw's middle, which slow frames
+// make likelier, must not stall the autoplayer.
+class AutoplayerFrameRateTest : public AutoplayerTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(AutoplayerFrameRateTest, WinsTheLevel) {
+    Time::SetFixedFrameTime(1.0f / float(GetParam()));
+    Autoplayer player(false);
+    EXPECT_EQ(Play(player, 60.0f), Outcome::Won) << referee->LastLine(1, float(Time::FixedTime()), "still playing")
+                                                  << " presses " << player.Presses();
+}
+
+INSTANTIATE_TEST_SUITE_P(FramesASecond, AutoplayerFrameRateTest, ::testing::Values(3, 5, 10, 20, 30),
+                         [](const ::testing::TestParamInfo<int>& rate) { return std::to_string(rate.param); });
 
 // With the saw behind the player, far out of the view's turn, nothing serves as a rope's second
 // end: the autoplayer may rope the robot when it comes to strike, but never ties the rope to the

@@ -82,14 +82,16 @@ TEST_F(RobotKindsScreenshot, ThreeKindsOneHitOneDeadInALitArena) {
     Character& standard = Spawn("templates/Robot.json", Vector3(-1.7f, 0.0f, 0.3f), 20.0f);
     Character& heavy = Spawn("templates/RobotHeavy.json", Vector3(0.0f, 0.0f, -0.6f), 0.0f);
     Character& armed = Spawn("templates/RobotArmed.json", Vector3(1.8f, 0.0f, 0.3f), -30.0f);
-    auto frames = [&](int n) {
+    // Only the frames just before the picture are drawn: nothing in play depends on drawing.
+    auto frames = [&](int n, bool drawn) {
         for (int i = 0; i < n; ++i) {
+            display->SetDrawing(drawn && i >= n - 3);
             ASSERT_TRUE(display->PumpEvents());
             engine->Tick();
             display->Present();
         }
     };
-    frames(30);
+    frames(30, false);
     // A slack rope from the heavy one's left forearm to the post: it turns physical and keeps standing.
     const auto rope = Tie(heavy, HumanBone::LeftLowerArm, true, postTop);
     std::vector<StaticRopeMesh*> knots;
@@ -101,10 +103,10 @@ TEST_F(RobotKindsScreenshot, ThreeKindsOneHitOneDeadInALitArena) {
     const Vector3 back = -armed.GetTransform().Forward() * 2.5f;
     for (HumanBone bone : {HumanBone::Chest, HumanBone::Head})
         BoneOf(armed, bone).Bone().rigidbody()->AddForce(back, ForceMode::VelocityChange);
-    frames(70);
+    frames(70, false);
     const Vector3 chest = BoneTransform(standard, HumanBone::Chest).GetPosition() + Vector3(0.0f, 0.15f, 0.2f);
     ASSERT_TRUE(HealthOf(standard).TakeDamage(Damage{35.0f, true, chest, nullptr}));
-    frames(12);  // the bar has faded half way in, the sparks are still flying
+    frames(12, true);  // the bar has faded half way in, the sparks are still flying
 
     EXPECT_TRUE(FaceShown(standard, "Damaged"));
     EXPECT_TRUE(FaceShown(heavy, "Angry")) << "its damaged face lasted a second";

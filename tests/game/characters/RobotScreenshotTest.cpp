@@ -41,7 +41,8 @@ TEST_F(RobotScreenshot, StandingRobotShowsItsBodyHeadAndEyes) {
     floor.SetSharedMaterial(&floorMaterial);
     MakeFloor();
     Character& robot = SpawnRobot();
-    for (int frame = 0; frame < 90; ++frame) {  // a second and a half of standing
+    for (int frame = 0; frame < 90; ++frame) {  // a second and a half of standing, the end drawn
+        display->SetDrawing(frame >= 87);
         ASSERT_TRUE(display->PumpEvents());
         engine->Tick();
         display->Present();

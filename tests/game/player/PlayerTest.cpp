@@ -316,6 +316,31 @@ TEST_F(PlayerTest, ADragTurnsTheViewWhileGameTimeIsStopped) {
     EXPECT_GT(Angle(yAxis->GetLocalRotation(), kQuaternionIdentity), 5.0f);
 }
 
+// The view turns with the distance dragged: sixty pixels in one frame of a slow phone turn it
+// as far as sixty pixels over six frames of a fast one.
+TEST_F(PlayerTest, ADragTurnsTheViewAsFarAtAnyFrameRate) {
+    rig->SetParts({.pivot = pivot, .lookAt = lookAt, .xAxis = xAxis, .yAxis = yAxis, .camera = camera,
+                   .useOffsetCamera = true, .useAdaptiveCamera = false});
+    struct Case {
+        int framesASecond;
+        int drags;
+    };
+    for (const Case c : {Case{60, 6}, Case{10, 1}, Case{5, 1}}) {
+        SCOPED_TRACE(c.framesASecond);
+        Time::SetFixedFrameTime(1.0f / float(c.framesASecond));
+        rig->OnActorActivated();  // back to the middle
+        PointerEventData press;
+        press.position = Vector2(100.0f);
+        panel->OnPointerDown(press);
+        for (int i = 0; i < c.drags; ++i) {
+            Frames(1);
+            Drag({60.0f / float(c.drags), 0.0f});
+        }
+        // Five degrees per sixty pixels, the authored default.
+        EXPECT_NEAR(rig->YAxis().currentAngle, 5.0f, 1e-4f);
+    }
+}
+
 TEST_F(PlayerTest, AdaptiveCameraWithoutEnemiesTurnsThePivotToTheOrigin) {
     rig->SetParts({.pivot = pivot, .lookAt = lookAt, .xAxis = xAxis, .yAxis = yAxis, .camera = camera,
                    .useOffsetCamera = false, .useAdaptiveCamera = true});

@@ -430,8 +430,11 @@ TEST_F(ScreensTest, TheVibrationSwitchIsSavedAndReadBackByTheNextRun) {
 // TETHER_SCREENSHOT_DIR set the pictures are kept there (docs/screenshots).
 class ScreensPictureTest : public ScreensTest, public ::testing::WithParamInterface<std::pair<int, int>> {
 protected:
-    void Run(int frames) {
+    // Plays `frames` frames and draws the last few, all a shot needs: nothing in play depends
+    // on drawing, and llvmpipe takes most of a frame's time.
+    void Run(int frames, bool drawn = true) {
         for (int i = 0; i < frames; ++i) {
+            display->SetDrawing(drawn && i >= frames - 3);
             ASSERT_TRUE(display->PumpEvents());
             engine->Tick();
             display->Present();
@@ -464,7 +467,7 @@ TEST_P(ScreensPictureTest, StartHudWinAndFailScreens) {
     display = Display::Open(DisplayOptions{false, w, h, "screens"});
     if (!display) GTEST_SKIP() << "no window or OpenGL 3.3 context could be made on this display";
     ASSERT_NE(Boot(), nullptr);
-    for (int i = 0; i < 300 && !(WorldGraphManager::Level().Loaded() && !WorldGraphManager::IsLoading()); ++i) Run(1);
+    for (int i = 0; i < 300 && !(WorldGraphManager::Level().Loaded() && !WorldGraphManager::IsLoading()); ++i) Run(1, false);
     Run(30);
     const unsigned char accent[3] = {250, 184, 41}, green[3] = {56, 189, 107}, red[3] = {230, 71, 61};
     EXPECT_GT(Shoot("start", accent), 0.002f) << "the title";
@@ -480,7 +483,7 @@ TEST_P(ScreensPictureTest, StartHudWinAndFailScreens) {
     EXPECT_GT(Shoot("win", green), 0.01f) << "the next-level button";
 
     PressKey(KeyCode::R);
-    for (int i = 0; i < 300 && WorldGraphManager::IsLoading(); ++i) Run(1);
+    for (int i = 0; i < 300 && WorldGraphManager::IsLoading(); ++i) Run(1, false);
     Tap(UI("StartScreen"));
     Player::Instance()->TakeDamage(Damage::Infinity(RobotHealth("Robot 1")));
     Run(30);
