@@ -3,8 +3,10 @@
 #include <string>
 
 #include "engine/assets/Instantiate.h"
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 #include "engine/math/Rotation.h"
 #include "engine/physics/Physics.h"
 #include "engine/reflect/Serializer.h"
@@ -30,11 +32,16 @@ TETHER_ENGINE_RESET_CLASS(Gun) { Gun::sShootedList.Clear(); }
 
 namespace {
 
-ParticleSystem* CloneEffect(Template* effect, Transform* parent) {
+// A clone without a parent goes to the gun's own scene and is gone with it. Left where it was
+// made, it lands in whichever scene is active while the level wakes (the boot scene, which
+// stays), and each level load would leave one more behind.
+ParticleSystem* CloneEffect(Template* effect, Transform* parent, Scene& home) {
     if (!effect) return nullptr;
     GameObject* clone = parent ? Instantiate(*effect, parent->GetPosition(), parent->GetRotation(), parent)
                                : Instantiate(*effect);
-    return clone ? clone->GetComponent<ParticleSystem>() : nullptr;
+    if (!clone) return nullptr;
+    if (!parent) Engine::Current().MoveGameObjectToScene(*clone, home);
+    return clone->GetComponent<ParticleSystem>();
 }
 
 }  // namespace
@@ -51,8 +58,9 @@ void Gun::SetParts(const Parts& parts) {
 
 void Gun::Awake() {
     if (!_skin) return;
-    _shootFX = CloneEffect(_skin->ShootFX(), _shootFXParent.Get());
-    _ropeConnectionFX = CloneEffect(_skin->RopeConnectionFX(), nullptr);
+    Scene& home = *GetGameObject().GetScene();
+    _shootFX = CloneEffect(_skin->ShootFX(), _shootFXParent.Get(), home);
+    _ropeConnectionFX = CloneEffect(_skin->RopeConnectionFX(), nullptr, home);
 }
 
 void Gun::OnDestroy() {

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/core/Application.h"
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Rigidbody.h"
@@ -121,6 +123,31 @@ TEST_F(ShippedLevelsTest, EveryLevelLoadsCleanWithJoinedSectionsOverDeathWalls) 
     }
     EXPECT_EQ(hazards, (std::set<std::string>{"drone", "fan", "lever", "saw", "spike wall"}));
     EXPECT_TRUE(problems.Empty()) << problems.All();
+}
+
+// A level loaded again and again leaves nothing in the scenes that stay (the boot scene, the
+// environment, the UI): whatever the level's objects make at load goes with the level, or
+// a long run grows by it on every load. The first load warms up what is kept for good.
+TEST_F(ShippedLevelsTest, ReloadingALevelLeavesNothingInTheScenesThatStay) {
+    ASSERT_NE(Boot(), nullptr);
+    ASSERT_FALSE(LoadedLevel().empty());
+    const auto staying = [] {
+        std::map<std::string, std::size_t> roots;
+        for (const Scene* scene : Engine::Current().LoadedScenes())
+            if (scene != WorldGraphManager::Level().Scene.Get()) roots[scene->GetName()] = scene->GetRootGameObjects().size();
+        return roots;
+    };
+    WorldGraphManager::TryReloadLevel();
+    ASSERT_FALSE(LoadedLevel().empty());
+    const std::map<std::string, std::size_t> warm = staying();
+    const std::size_t objects = engine->ObjectCount();
+    for (int load = 1; load <= 3; ++load) {
+        SCOPED_TRACE("load " + std::to_string(load));
+        WorldGraphManager::TryReloadLevel();
+        ASSERT_FALSE(LoadedLevel().empty());
+        EXPECT_EQ(staying(), warm);
+        EXPECT_EQ(engine->ObjectCount(), objects);
+    }
 }
 
 // The view of the start section at rest, on a phone held upright and in a wide desktop window:
