@@ -145,9 +145,14 @@ async function main() {
       // a person tries again: up to three drags, each a press, six steps and a lift.
       await frames(page, 20);
       let fired = null;
-      for (let attempt = 1; attempt <= 3 && !fired; ++attempt) fired = await dragAndLift(page, hud);
+      let drags = 0;
+      while (drags < 3 && !fired) {
+        ++drags;
+        fired = await dragAndLift(page, hud);
+      }
+      figures.ropeDrags = drags;
       check('a touch drag and lift fires a rope', !!fired,
-            fired ? `ropes ${hud.ropesLeft} -> ${fired.ropesLeft}, half tied: ${fired.halfTied}` : 'no rope');
+            fired ? `ropes ${hud.ropesLeft} -> ${fired.ropesLeft}, half tied: ${fired.halfTied}, drag ${drags}` : 'no rope');
       await frames(page, 4);
       await page.screenshot({ path: path.join(shots, 'web-rope.png') });
     }
