@@ -141,7 +141,16 @@ void UIBatchPass::Draw(const UIBatch& batch, int width, int height, GLRenderer& 
     glUniform2f(_uScreen, float(width), float(height));
     glUniform1i(_uAtlas, 0);
     glUniform1i(_uImage, 1);
+    // Both samplers always hold a plain colour texture: left as they were, a unit could still hold
+    // the shadow map (a depth texture with compare mode), which WebGL refuses to draw with even
+    // where the shader does not read it.
+    const unsigned plain = renderer.TextureId(nullptr);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, plain);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, plain);
     const DistanceFieldAtlas* boundAtlas = nullptr;
+    unsigned boundImage = plain;
     for (const UIBatch::Run& run : batch.Runs()) {
         if (run.atlas && run.atlas != boundAtlas) {
             boundAtlas = run.atlas;
@@ -150,9 +159,11 @@ void UIBatchPass::Draw(const UIBatch& batch, int width, int height, GLRenderer& 
             glUniform2f(_uAtlasSize, float(run.atlas->Width()), float(run.atlas->Height()));
             glUniform1f(_uSpread, run.atlas->Spread());
         }
-        if (run.texture) {
+        const unsigned image = renderer.TextureId(run.texture);
+        if (image != boundImage) {
+            boundImage = image;
             glActiveTexture(GL_TEXTURE1);
-            glBindTexture(GL_TEXTURE_2D, renderer.TextureId(run.texture));
+            glBindTexture(GL_TEXTURE_2D, image);
         }
         glDrawArrays(GL_TRIANGLES, GLint(run.first), GLsizei(run.count));
         ++_drawCalls;
