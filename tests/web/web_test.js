@@ -163,13 +163,15 @@ async function main() {
     page = await open(browser, '&autoplay&level=1');
     await waitFor(page, (r) => r.screen === 'hud', 120);
     const drawnFrom = await page.evaluate(() => ({ ...Module.tether.frames, at: performance.now() }));
-    await new Promise((resolve) => setTimeout(resolve, 20000));
+    // The picture mid-play: a drawn autoplayed run ends with its level, and the page goes black.
+    await new Promise((resolve) => setTimeout(resolve, 6000));
+    await page.screenshot({ path: path.join(shots, 'web-autoplay.png') });
+    await new Promise((resolve) => setTimeout(resolve, 6000));
     const drawnTo = await page.evaluate(() => ({ ...Module.tether.frames, at: performance.now() }));
     const drawn = drawnTo.count - drawnFrom.count;
     figures.drawnFramesPerSecond = Math.round((drawn / ((drawnTo.at - drawnFrom.at) / 1000)) * 10) / 10;
     figures.drawnGameMsPerFrame = Math.round(((drawnTo.busy - drawnFrom.busy) / Math.max(1, drawn)) * 10) / 10;
     check('the autoplayed level plays drawn', drawn > 0, `${figures.drawnFramesPerSecond} frames a second`);
-    await page.screenshot({ path: path.join(shots, 'web-autoplay.png') });
     await page.close();
 
     // The same level without drawing ends with the desktop's last line: the same game, to the
