@@ -158,6 +158,8 @@ TEST_F(AudioTest, AClipThatDoesNotLoadIsLoggedOnceAndTheRestPlays) {
 // A saw grinds at every damage pass: once its clip is loaded and the record reserved, playing,
 // refusing over the cap and asking for the same loop allocate nothing.
 TEST_F(AudioTest, SteadyPlaysAllocateNothing) {
+    // SDL's audio thread mallocs on its own schedule, and the sanitizer's counter sees every thread.
+    if (AllocationCountIncludesMalloc()) GTEST_SKIP() << "counts operator new only; SDL's audio thread mallocs";
     Audio::PlayMusic("audio/Loop.wav");
     for (int i = 0; i < Audio::kVoicesPerClip; ++i) {
         ASSERT_TRUE(Audio::PlayEffect("audio/Long.wav"));
